@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Builds the workbench (Release, build/) and starts it with the given stack files,
+# or with the sample stack in examples/ when none is given.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+bash "$root/scripts/build.sh"
+exe="$root/build/app/voxira"
+if [ ! -x "$exe" ]; then
+  echo "run: the workbench executable is not part of this build yet; the numeric core was built in build/." >&2
+  exit 1
+fi
+if [ $# -eq 0 ]; then
+  set -- "$root"/examples/*.sdf
+fi
+exec "$exe" "$@"

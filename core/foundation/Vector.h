@@ -1,0 +1,174 @@
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <utility>
+
+#include "core/foundation/ElementTypes.h"
+#include "core/foundation/Exception.h"
+
+namespace voxira {
+
+template <class T> class Matrix;
+
+// Selects the constructor that views foreign storage without owning it.
+struct ShallowView {};
+
+// A sized numeric array. Elements are never initialised on allocation.
+// A shallow vector views storage it does not own and cannot be resized.
+// Storage members are defined here so that pointer element types work too;
+// the numeric operations are instantiated for the ten element types.
+template <class T>
+class Vector {
+public:
+    // --- Storage and lifecycle ---
+    Vector() = default;
+    explicit Vector(int n) { allocate(n); }
+    Vector(const Vector& s) : size_(0), data_(nullptr), shallow_(false)
+    {
+        allocate(s.size_);
+        copyFrom(s);
+    }
+    // Steals an owned array; a shallow source is copied, so the result owns its storage.
+    Vector(Vector&& s) : size_(0), data_(nullptr), shallow_(false)
+    {
+        if (s.shallow_) {
+            allocate(s.size_);
+            copyFrom(s);
+        } else {
+            std::swap(size_, s.size_);
+            std::swap(data_, s.data_);
+        }
+    }
+    // A shallow vector over n elements at `data`, which must outlive it.
+    Vector(ShallowView, T* data, int n) : size_(n), data_(n > 0 ? data : nullptr), shallow_(true) {}
+
+    virtual ~Vector()
+    {
+        if (!shallow_) delete[] data_;
+    }
+
+    void setSize(const int n)
+    {
+        if (n == size_) return;
+        if (shallow_)
+            throwError<UsageError>("void Vector<T>::setSize(const int)",
+                                   "This is a shallow vector (cannot be resized)");
+        delete[] data_;
+        data_ = nullptr;
+        size_ = 0;
+        allocate(n);
+    }
+
+    Vector& operator=(const Vector& s)
+    {
+        if (&s == this) return *this;
+        setSize(s.size_);
+        copyFrom(s);
+        return *this;
+    }
+
+    int getSize() const { return size_; }
+    T* getData() { return data_; }
+    const T* getData() const { return data_; }
+    bool isShallow() const { return shallow_; }
+
+    T& operator[](int i) { return data_[i]; }
+    const T& operator[](int i) const { return data_[i]; }
+
+    // Elements first to last, both included; first = last + 1 gives an empty vector.
+    Vector getSubVector(int first, int last) const
+    {
+        Vector r(last - first + 1);
+        for (int i = 0; i < r.size_; ++i) r.data_[i] = data_[first + i];
+        return r;
+    }
+
+    // Conversions between the int and floating element types.
+    Vector<double> toDouble() const
+        requires(std::is_same_v<T, int> || std::is_same_v<T, float> ||
+                 std::is_same_v<T, long double>)
+    {
+        return convertTo<double>();
+    }
+    Vector<long double> toLongDouble() const
+        requires(std::is_same_v<T, int> || std::is_same_v<T, float> ||
+                 std::is_same_v<T, double>)
+    {
+        return convertTo<long double>();
+    }
+    Vector<float> toFloat() const
+        requires(std::is_same_v<T, int> || std::is_same_v<T, double> ||
+                 std::is_same_v<T, long double>)
+    {
+        return convertTo<float>();
+    }
+    Vector<int> toInt() const
+        requires(std::is_same_v<T, float> || std::is_same_v<T, double> ||
+                 std::is_same_v<T, long double>)
+    {
+        return convertTo<int>();
+    }
+    // --- End of storage and lifecycle ---
+
+    // --- Concatenation, pasting, swapping and ordering ---
+    // --- End of concatenation, pasting, swapping and ordering ---
+
+    // --- Element-wise arithmetic, fills and comparisons ---
+    // --- End of element-wise arithmetic, fills and comparisons ---
+
+    // --- Products, norms and distances ---
+    // --- End of products, norms and distances ---
+
+    // --- Order statistics and shape tests ---
+    // --- End of order statistics and shape tests ---
+
+    // --- Moments, dispersion and cumulative operations ---
+    // --- End of moments, dispersion and cumulative operations ---
+
+    // --- Correlation and convolution ---
+    // --- End of correlation and convolution ---
+
+    // --- Histograms and statistics summary ---
+    // --- End of histograms and statistics summary ---
+
+    // --- Printing ---
+    // --- End of printing ---
+
+private:
+    template <class U> friend class Vector;
+
+    void allocate(int n)
+    {
+        if (n > 0) {
+            data_ = new T[n];
+            size_ = n;
+        }
+    }
+    void copyFrom(const Vector& s)
+    {
+        for (int i = 0; i < size_; ++i) data_[i] = s.data_[i];
+    }
+    template <class U> Vector<U> convertTo() const
+    {
+        Vector<U> r(size_);
+        for (int i = 0; i < size_; ++i) r.data_[i] = static_cast<U>(data_[i]);
+        return r;
+    }
+
+    int size_ = 0;
+    T* data_ = nullptr;
+    bool shallow_ = false;
+};
+
+// The histogram type, named so in where texts.
+using Vectorui = Vector<unsigned int>;
+
+// --- Non-member operations ---
+// --- End of non-member operations ---
+
+#define VOXIRA_EXTERN_VECTOR(T) extern template class Vector<T>;
+VOXIRA_FOR_EACH_ELEMENT_TYPE(VOXIRA_EXTERN_VECTOR)
+#undef VOXIRA_EXTERN_VECTOR
+
+} // namespace voxira

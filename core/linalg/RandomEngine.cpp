@@ -1,0 +1,7 @@
+#include "core/linalg/RandomEngine.h"
+
+namespace voxira {
+
+RandomEngine::~RandomEngine() = default;
+
+} // namespace voxira

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "core/foundation/Vector.h"
+
+namespace voxira {
+
+// True when n > 0 has exactly one bit set.
+bool isPowerOfTwo(int n);
+// The smallest power of two >= n; 1 for n <= 1. Defined for n <= 2^30.
+int nextPowerOfTwo(int n);
+
+// ln(n!) summed in single precision; 0 for n <= 1.
+float logFactorial(int n);
+// n!, exact while it fits an int (n <= 12); 1 for n <= 1.
+int factorial(int n);
+// lambda^k e^-lambda / k!, in single precision.
+float poissonProbability(float lambda, unsigned int k);
+
+float degToRad(float degrees);
+float radToDeg(float radians);
+
+} // namespace voxira

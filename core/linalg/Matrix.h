@@ -1,0 +1,162 @@
+#pragma once
+
+#include <climits>
+#include <type_traits>
+
+#include "core/foundation/ElementTypes.h"
+#include "core/foundation/Exception.h"
+#include "core/foundation/Vector.h"
+
+namespace voxira {
+
+template <class T> class SquareMatrix;
+
+namespace detail {
+// The numeric element types that convert into one another as matrices.
+template <class T>
+constexpr bool isConvertibleMatrixType =
+    std::is_same_v<T, int> || std::is_same_v<T, float> || std::is_same_v<T, double> ||
+    std::is_same_v<T, long double>;
+
+// Plain numeric conversion; a floating value is truncated toward zero when converted to int,
+// and NaN or a value outside int gives INT_MIN, as the hardware conversion does.
+template <class U, class T> inline U convertElement(T x)
+{
+    if constexpr (std::is_same_v<U, int> && std::is_floating_point_v<T>) {
+        const long double v = x;
+        if (!(v > -2147483649.0L && v < 2147483648.0L)) return INT_MIN;
+        return static_cast<int>(x);
+    } else {
+        return static_cast<U>(x);
+    }
+}
+} // namespace detail
+
+// A dense matrix stored as an array of row vectors, each of as many elements as there are
+// columns. Element (i, j) is element j of row i. Sizing never initialises the elements.
+// In-place resizes go through the virtual setSize, so a derived class can refuse a size.
+template <class T>
+class Matrix {
+public:
+    // --- Storage and lifecycle ---
+    Matrix() = default;
+    Matrix(const int n, const int p);
+    // A 1 x size matrix holding v when row is true, else a size x 1 matrix.
+    Matrix(const Vector<T>& v, const bool row);
+    Matrix(const Matrix& m);
+    // Steals the rows; the source is left empty (0 x 0).
+    Matrix(Matrix&& m) noexcept;
+    virtual ~Matrix();
+
+    Matrix& operator=(const Matrix& m);
+    // Exchanges the sizes and the row arrays; no element is copied.
+    void swap(Matrix& m);
+
+    // Counts below 1 are recorded as passed and leave no storage in that dimension.
+    virtual void setSize(const int n, const int p);
+    void setSize(const Vector<int>& size);
+
+    void setZeros();
+    void setOnes();
+    void setZeros(const int n, const int p);
+    void setOnes(const int n, const int p);
+
+    void getSize(int& n, int& p) const
+    {
+        n = rows_;
+        p = cols_;
+    }
+    // The row count for 1, the column count for 2, else 0.
+    int getSize(const int dimension) const
+    {
+        return dimension == 1 ? rows_ : dimension == 2 ? cols_ : 0;
+    }
+    Vector<int> getSize() const;
+    int getRows() const { return rows_; }
+    int getCols() const { return cols_; }
+
+    T& operator()(const int i, const int j) { return row_[i][j]; }
+    const T& operator()(const int i, const int j) const { return row_[i][j]; }
+    // Row i itself; callers may change its values but not its length.
+    Vector<T>& operator[](const int i) { return row_[i]; }
+    const Vector<T>& operator[](const int i) const { return row_[i]; }
+
+    // Conversions among the int and floating element types.
+    operator Matrix<double>() const
+        requires(detail::isConvertibleMatrixType<T> && !std::is_same_v<T, double>)
+    {
+        return convertTo<double>();
+    }
+    operator Matrix<long double>() const
+        requires(detail::isConvertibleMatrixType<T> && !std::is_same_v<T, long double>)
+    {
+        return convertTo<long double>();
+    }
+    operator Matrix<float>() const
+        requires(detail::isConvertibleMatrixType<T> && !std::is_same_v<T, float>)
+    {
+        return convertTo<float>();
+    }
+    operator Matrix<int>() const
+        requires(detail::isConvertibleMatrixType<T> && !std::is_same_v<T, int>)
+    {
+        return convertTo<int>();
+    }
+    // --- End of storage and lifecycle ---
+
+    // --- In-place arithmetic ---
+    // --- End of in-place arithmetic ---
+
+    // --- Arithmetic operators and comparisons ---
+    // --- End of arithmetic operators and comparisons ---
+
+    // --- Products and transposition ---
+    // --- End of products and transposition ---
+
+    // --- Rows, columns and blocks ---
+    // --- End of rows, columns and blocks ---
+
+    // --- Row sorting ---
+    // --- End of row sorting ---
+
+    // --- Reductions, statistics and printing ---
+    // --- End of reductions, statistics and printing ---
+
+    // --- Householder transforms and bidiagonalisation ---
+    // --- End of Householder transforms and bidiagonalisation ---
+
+    // --- Givens rotations ---
+    // --- End of Givens rotations ---
+
+    // --- Singular value decomposition, pseudo-inverse and solve ---
+    // --- End of singular value decomposition, pseudo-inverse and solve ---
+
+protected:
+    // Releases the rows and leaves the matrix 0 x 0.
+    void release();
+
+    int rows_ = 0;
+    int cols_ = 0;
+    Vector<T>* row_ = nullptr;
+
+private:
+    template <class U> Matrix<U> convertTo() const
+    {
+        Matrix<U> r(rows_, cols_);
+        for (int i = 0; i < rows_; ++i) {
+            const T* src = row_[i].getData();
+            U* dst = r[i].getData();
+            for (int j = 0; j < cols_; ++j) dst[j] = detail::convertElement<U>(src[j]);
+        }
+        return r;
+    }
+};
+
+// --- Non-member matrix operations ---
+// --- End of non-member matrix operations ---
+
+#define VOXIRA_EXTERN_MATRIX(T) extern template class Matrix<T>;
+VOXIRA_FOR_EACH_ELEMENT_TYPE(VOXIRA_EXTERN_MATRIX)
+#undef VOXIRA_EXTERN_MATRIX
+
+} // namespace voxira

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <ostream>
 
+#include "core/foundation/Strings.h"
+
 namespace voxira {
 
 template <class T>
@@ -191,15 +193,9 @@ namespace {
 std::vector<int> parseExponents(const std::string& text)
 {
     std::vector<int> r;
-    std::string::size_type start = 0;
-    while (start <= text.size()) {
-        std::string::size_type end = text.find(',', start);
-        if (end == std::string::npos) end = text.size();
-        if (end > start) {
-            const long v = std::strtol(text.substr(start, end - start).c_str(), nullptr, 10);
-            r.push_back(static_cast<int>(std::clamp<long>(v, INT_MIN, INT_MAX)));
-        }
-        start = end + 1;
+    for (const std::string& piece : splitString(text, ",")) {
+        const long v = std::strtol(piece.c_str(), nullptr, 10);
+        r.push_back(static_cast<int>(std::clamp<long>(v, INT_MIN, INT_MAX)));
     }
     return r;
 }

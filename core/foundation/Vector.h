@@ -112,6 +112,18 @@ public:
     // --- End of storage and lifecycle ---
 
     // --- Concatenation, pasting, swapping and ordering ---
+    // Copies v over the elements from `position` on; the size is kept.
+    void paste(int position, const Vector& v);
+    // Grow by the elements of v (after, respectively before, the old ones).
+    void append(const Vector& v);
+    void prepend(const Vector& v);
+    // Exchanges storage; when either is shallow, the values of equal-sized vectors.
+    void swap(Vector& v);
+    void reverse();
+    // Ascending order of compare, in place; NaNs are placed last.
+    void qsort();
+    // -1, 0 or +1; for floating types a NaN on either side gives +1.
+    static int compare(const T* a, const T* b);
     // --- End of concatenation, pasting, swapping and ordering ---
 
     // --- Element-wise arithmetic, fills and comparisons ---
@@ -121,6 +133,24 @@ public:
     // --- End of products, norms and distances ---
 
     // --- Order statistics and shape tests ---
+    T max() const;
+    T min() const;
+    // First position of the largest, smallest, or largest-magnitude element.
+    int maxPos() const;
+    int minPos() const;
+    int absMaxPos() const; // -1 for an empty vector
+    int maxAbsPos() const { return absMaxPos(); }
+    // {smallest, largest}
+    Vector range() const;
+    T median() const;
+    // Nearest-rank percentile (p in percent) of a vector sorted in increasing order.
+    T percentile(const float p) const;
+    // First position holding x, or -1.
+    int find(const T& x) const;
+    bool isIncreasing() const;
+    bool isDecreasing() const;
+    bool isSymmetric() const;
+    bool isAntisymmetric() const;
     // --- End of order statistics and shape tests ---
 
     // --- Moments, dispersion and cumulative operations ---
@@ -133,6 +163,9 @@ public:
     // --- End of histograms and statistics summary ---
 
     // --- Printing ---
+    // Writes the title and the values in the layout of the print settings; the values go
+    // through the C standard output when `stream` is std::cout, else the C standard error.
+    void print(const std::string& title, std::ostream& stream) const;
     // --- End of printing ---
 
 private:

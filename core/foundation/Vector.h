@@ -127,9 +127,69 @@ public:
     // --- End of concatenation, pasting, swapping and ordering ---
 
     // --- Element-wise arithmetic, fills and comparisons ---
+    // Fills write every element in place; the sized forms resize first.
+    void fill(const T value);
+    void setZeros();
+    void setOnes();
+    void setZeros(const int n);
+    void setOnes(const int n);
+    // Zeros with a one at `index`; all zeros when index is outside the vector.
+    void setUnit(const int index);
+    // Element i := step * i.
+    void setRamp(const T step);
+    // Element i := start + step * i.
+    void setLinear(const T start, const T step);
+    // Element i := fn(element i), in ascending order.
+    void apply(T (*fn)(T));
+
+    // In-place operations write through a shallow vector. Dividing an integer
+    // or bool element by zero gives 0 (false).
+    void operator+=(const Vector& b);
+    void operator-=(const Vector& b);
+    void operator/=(const Vector& b);
+    void operator+=(const T x);
+    void operator-=(const T x);
+    void operator*=(const T x);
+    void operator/=(const T x);
+
+    // These return a new vector of this vector's size.
+    Vector operator+(const Vector& b) const;
+    Vector operator-(const Vector& b) const;
+    Vector operator/(const Vector& b) const;
+    Vector operator+(const T x) const;
+    Vector operator-(const T x) const;
+    Vector operator*(const T x) const;
+    Vector operator/(const T x) const;
+    Vector operator-() const;
+
+    bool operator==(const Vector& b) const;
+    bool operator!=(const Vector& b) const;
     // --- End of element-wise arithmetic, fills and comparisons ---
 
     // --- Products, norms and distances ---
+    T scalarProduct(const Vector& b) const;
+    // Squared norm.
+    T snorm() const;
+    T norm() const;
+    // Divides by the norm when it is positive.
+    void normalize();
+    // Angle in radians; NaN when either vector is zero.
+    T angle(const Vector& b) const;
+    // Squared Euclidean distance.
+    T sdistance(const Vector& b) const;
+    T distance(const Vector& b) const;
+    // Cross product of two 3-element vectors.
+    Vector vectorProduct(const Vector& b) const;
+    Vector pointwiseProduct(const Vector& b) const;
+    // Matrix with element (i, j) = a[i] * b[j].
+    Matrix<T> outerProduct(const Vector& b) const;
+    // Turns this vector x into the Householder vector v (v[0] = 1) with
+    // (I - beta v v^T) x = |x| e1.
+    void houseHolderVector(T& beta);
+    // The same into v, which receives a copy of this vector first.
+    void houseHolderVector(Vector& v, T& beta) const;
+    // Tolerance under which a magnitude counts as zero.
+    static T epsilon();
     // --- End of products, norms and distances ---
 
     // --- Order statistics and shape tests ---

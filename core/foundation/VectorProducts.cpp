@@ -1,4 +1,5 @@
 #include "core/foundation/Vector.h"
+#include "core/linalg/Matrix.h"
 
 #include <cmath>
 #include <type_traits>
@@ -132,6 +133,19 @@ template <class T> Vector<T> Vector<T>::pointwiseProduct(const Vector& b) const
     Vector r(size_);
     for (int i = 0; i < size_; ++i) r.data_[i] = static_cast<T>(data_[i] * b.data_[i]);
     return r;
+}
+
+// Every pair of sizes is valid: an empty a gives 0 rows of size(b) columns,
+// an empty b gives size(a) rows of no element.
+template <class T> Matrix<T> Vector<T>::outerProduct(const Vector& b) const
+{
+    Matrix<T> m(size_, b.size_);
+    for (int i = 0; i < size_; ++i) {
+        const T ai = data_[i];
+        T* row = m[i].getData();
+        for (int j = 0; j < b.size_; ++j) row[j] = static_cast<T>(ai * b.data_[j]);
+    }
+    return m;
 }
 
 // Householder vector after Golub and Van Loan, algorithm 5.1.1, with v[0] = 1.

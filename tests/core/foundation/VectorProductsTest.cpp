@@ -1,4 +1,5 @@
 #include "core/foundation/Vector.h"
+#include "core/linalg/Matrix.h"
 
 #include <gtest/gtest.h>
 
@@ -500,4 +501,46 @@ TEST(VectorProductsRefusal, HouseHolderIntoAnotherVectorCopiesFirst)
                            "Method not available for type 'int'");
     EXPECT_EQ(elements(v), (std::vector<int>{3, 4}));
     EXPECT_EQ(beta, 7);
+}
+
+TYPED_TEST(VectorProducts, OuterProduct)
+{
+    using T = TypeParam;
+    const Vector<T> a = makeInt<T>({1, 0});
+    const Vector<T> b = makeInt<T>({1, 1, 0});
+    const Matrix<T> m = a.outerProduct(b);
+    ASSERT_EQ(m.getRows(), 2);
+    ASSERT_EQ(m.getCols(), 3);
+    for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 3; ++j) EXPECT_EQ(m(i, j), static_cast<T>(a[i] && b[j]));
+
+    const Matrix<T> noRows = Vector<T>().outerProduct(b);
+    EXPECT_EQ(noRows.getRows(), 0);
+    EXPECT_EQ(noRows.getCols(), 3);
+    const Matrix<T> emptyRows = a.outerProduct(Vector<T>());
+    ASSERT_EQ(emptyRows.getRows(), 2);
+    EXPECT_EQ(emptyRows.getCols(), 0);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(emptyRows[i].getSize(), 0);
+        EXPECT_EQ(emptyRows[i].getData(), nullptr);
+    }
+}
+
+TYPED_TEST(VectorProductsNumber, OuterProductValues)
+{
+    using T = TypeParam;
+    const Matrix<T> m = makeInt<T>({1, 2}).outerProduct(makeInt<T>({3, 4, 5}));
+    ASSERT_EQ(m.getRows(), 2);
+    ASSERT_EQ(m.getCols(), 3);
+    EXPECT_EQ(elements(m[0]), ints<T>({3, 4, 5}));
+    EXPECT_EQ(elements(m[1]), ints<T>({6, 8, 10}));
+}
+
+TEST(VectorProductsWrap, OuterProductWraps)
+{
+    const Matrix<unsigned char> m = make<unsigned char>({16}).outerProduct(make<unsigned char>({16, 17}));
+    EXPECT_EQ(m(0, 0), 0);
+    EXPECT_EQ(m(0, 1), 16);
+    const Matrix<short> s = make<short>({200}).outerProduct(make<short>({200}));
+    EXPECT_EQ(s(0, 0), -25536);
 }

@@ -1,0 +1,104 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "core/foundation/Vector.h"
+#include "core/imaging/Colormap.h"
+#include "core/imaging/ImageHeader.h"
+
+namespace voxira {
+
+// Results of Image::getColorType.
+namespace ImageColorType {
+enum Code : int {
+    Grey = 0,
+    Red = 1,
+    Green = 2,
+    Blue = 3,
+    Mixed = 4,
+};
+} // namespace ImageColorType
+
+// A raster image of 8, 16, 24 or 32 bits per pixel, stored row-major in one
+// contiguous buffer without gaps between rows, with a row-start table.
+// Depth 8 holds grey levels or colormap indices, depth 16 one host-order
+// sample, depths 24 and 32 red, green, blue (and a fourth byte).
+// Images are made as (cols, rows, depth).
+class Image {
+public:
+    Image() = default;
+    Image(int cols, int rows, int depth);
+    Image(const Image& other);
+    // Reads the file dir + name (no separator is inserted).
+    Image(const std::string& name, const std::string& dir);
+    virtual ~Image();
+
+    // Keeps everything when the geometry is unchanged and a buffer exists;
+    // otherwise clears the header and makes a new, uninitialised buffer.
+    void init(int cols, int rows, int depth);
+
+    const ImageHeader& getHeader() const { return header_; }
+    // Assigns the header when it differs (colormaps are not compared); pixels untouched.
+    void setHeader(const ImageHeader& header);
+
+    int getCols() const { return header_.getCols(); }
+    int getRows() const { return header_.getRows(); }
+    int getDepth() const { return header_.getDepth(); }
+    // (rows, cols).
+    Vector<int> getDimensions() const;
+
+    unsigned char* getData() { return data_.get(); }
+    const unsigned char* getData() const { return data_.get(); }
+    unsigned char** getLines() { return lines_.get(); }
+    const unsigned char* const* getLines() const { return lines_.get(); }
+
+    int getBytesPerPixel() const;
+    int getBytesPerRow() const;
+    int getSize() const;
+
+    // Sets every buffer byte to 0.
+    void clear();
+    void swap(Image& other);
+    Image& operator=(const Image& other);
+
+    // Copies src with its top-left pixel at column x, row y.
+    void paste(const Image& src, int x, int y);
+
+    // Depth 8 and a colormap present.
+    bool hasColormap() const { return header_.getDepth() == 8 && header_.hasColormap(); }
+    void setColormap(const Colormap& colormap) { header_.setColormap(colormap); }
+    Colormap* getColormap() { return header_.getColormap(); }
+    const Colormap* getColormap() const { return header_.getColormap(); }
+
+    bool isGrey() const;
+    bool isRed() const;
+    bool isGreen() const;
+    bool isBlue() const;
+    // An ImageColorType code.
+    int getColorType() const;
+
+    // At depth 8: a grey ramp colormap of that size, or none for a size of 0 or less.
+    void setGreyColormap(int size);
+
+    // A new 8-bit image holding one channel (0 red, 1 green, 2 blue, 3 fourth byte).
+    Image getChannel(int channel) const;
+
+    // Text dump to standard output.
+    void print(const std::string& title, bool hideData) const;
+
+    // Writes a TIFF file to dir + "/" + name (name alone for an empty dir).
+    void save(const std::string& name, const std::string& dir, bool overwrite) const;
+    // Reads the file dir + name (no separator is inserted).
+    void load(const std::string& name, const std::string& dir);
+
+private:
+    void release();
+    bool allPixels(bool (*test)(const unsigned char*)) const;
+
+    ImageHeader header_;
+    std::unique_ptr<unsigned char[]> data_;
+    std::unique_ptr<unsigned char*[]> lines_;
+};
+
+} // namespace voxira

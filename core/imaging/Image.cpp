@@ -88,7 +88,13 @@ void Image::init(int cols, int rows, int depth)
 
 void Image::setHeader(const ImageHeader& header)
 {
-    if (header_ != header) header_ = header;
+    if (header_ == header) return;
+    // The buffer was made for the current geometry; a header of another would
+    // make every later access run past it.
+    if (header.getCols() != getCols() || header.getRows() != getRows() || header.getDepth() != getDepth())
+        throwError<SizeError>("void Image::setHeader(const ImageHeader&)",
+                              "Header geometry differs from the image");
+    header_ = header;
 }
 
 Vector<int> Image::getDimensions() const

@@ -39,7 +39,8 @@ public:
     void init(int cols, int rows, int depth);
 
     const ImageHeader& getHeader() const { return header_; }
-    // Assigns the header when it differs (colormaps are not compared); pixels untouched.
+    // Assigns the header when it differs (colormaps are not compared); pixels
+    // untouched. The header must have the image's cols, rows and depth.
     void setHeader(const ImageHeader& header);
 
     int getCols() const { return header_.getCols(); }

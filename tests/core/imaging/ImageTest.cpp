@@ -329,6 +329,27 @@ TEST(Image, SetHeaderAssignsOnlyADifferentHeader)
     EXPECT_FALSE(image.hasColormap());
 }
 
+TEST(Image, SetHeaderRefusesAnotherGeometry)
+{
+    Image image(4, 3, 8);
+    fill(image, 1);
+    for (auto [cols, rows, depth] : std::vector<std::array<int, 3>>{{5, 3, 8}, {4, 2, 8}, {4, 3, 24}}) {
+        ImageHeader h = tiffHeader(image);
+        h.setCols(cols);
+        h.setRows(rows);
+        h.setDepth(depth);
+        expectError<SizeError>([&] { image.setHeader(h); }, "void Image::setHeader(const ImageHeader&)",
+                               "Header geometry differs from the image");
+        EXPECT_EQ(image.getHeader().getType(), ImageFormat::None);
+        EXPECT_EQ(image.getSize(), 12);
+    }
+    ImageHeader h;
+    h.setType(ImageFormat::TIFF);
+    Image empty;
+    empty.setHeader(h);
+    EXPECT_EQ(empty.getHeader().getType(), ImageFormat::TIFF);
+}
+
 TEST(Image, ClearZeroesEveryByte)
 {
     Image image(5, 3, 32);

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+
+#include "core/foundation/ProgressSubject.h"
+#include "core/imaging/Image.h"
+#include "core/imaging/ImageHeader.h"
+
+typedef struct tiff TIFF;
+
+namespace voxira {
+
+// Reads raw IMG files (512 x 512 grey pixels behind a 12-byte header) and
+// TIFF files. The format is decided by the first four bytes. A TIFF pixel
+// read reports its progress per row and stops when the reader is canceled.
+class ImageReader : public virtual ProgressSubject {
+public:
+    ImageReader() = default;
+    ~ImageReader() override;
+
+    // Size, depth, colormap and calibration of a file, without the pixels.
+    void readHeader(ImageHeader& header, const std::string& file) const;
+    void readTiffHeader(ImageHeader& header, TIFF* tif) const;
+    void readTiffColormap(ImageHeader& header, TIFF* tif) const;
+
+    // IMG pixels into an image initialised to 512 x 512 x 8; false when the
+    // file cannot be opened or is too short.
+    bool readImg(Image& image, const std::string& file);
+    // Every scanline of an open TIFF into an image initialised to its geometry.
+    void readTiffPixels(Image& image, TIFF* tif);
+
+    // Reads the whole file. Errors come out as a base-class Exception with
+    // "void ImageReader::read(...)" added to the trace.
+    void read(Image& image, const std::string& file);
+};
+
+} // namespace voxira

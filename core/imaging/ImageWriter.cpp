@@ -1,0 +1,172 @@
+#include "core/imaging/ImageWriter.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <new>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <tiffio.h>
+
+#include "core/imaging/TiffLibrary.h"
+
+namespace voxira {
+
+namespace {
+
+std::string tiffName(TIFF* tif)
+{
+    const char* name = TIFFFileName(tif);
+    return name ? name : "";
+}
+
+struct TiffFree {
+    void operator()(void* p) const { _TIFFfree(p); }
+};
+
+// Creates a new file next to `file` for the complete write; -1 on failure.
+int createSibling(const std::string& file, std::string& path)
+{
+    static std::atomic<unsigned int> counter{0};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char suffix[40];
+        std::snprintf(suffix, sizeof suffix, ".%ld.%u.tmp", static_cast<long>(getpid()),
+                      counter.fetch_add(1));
+        path = file + suffix;
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
+}
+
+void failWrite(const char* where, TIFF* tif)
+{
+    throwFileError<FileWriteError>(where, tiffName(tif), "Cannot write file");
+}
+
+} // namespace
+
+void ImageWriter::write(const Image& image, const std::string& file, bool overwrite) const
+{
+    const char* where = "void ImageWriter::write(...)";
+    if (image.getSize() == 0 || !image.getData())
+        throwFileError<FileWriteError>(where, file, "Cannot write an empty image");
+
+    std::error_code ec;
+    if (!overwrite && std::filesystem::exists(file, ec))
+        throwFileError<FileWriteError>(where, file, "File already exists");
+
+    std::string temporary;
+    const int fd = createSibling(file, temporary);
+    if (fd < 0) throwFileError<FileWriteError>(where, file, "Cannot open file for writing");
+
+    prepareTiffLibrary();
+    // The handle carries the target's name for messages; it owns fd from here on.
+    TIFF* tif = TIFFFdOpen(fd, file.c_str(), "w");
+    if (!tif) {
+        ::close(fd);
+        ::unlink(temporary.c_str());
+        throwFileError<FileWriteError>(where, file, "Cannot open file for writing");
+    }
+
+    try {
+        writeTiff(image, tif);
+        if (!TIFFFlush(tif) || ::fsync(fd) != 0) failWrite(where, tif);
+    } catch (...) {
+        TIFFClose(tif);
+        ::unlink(temporary.c_str());
+        throw;
+    }
+    TIFFClose(tif);
+
+    if (std::rename(temporary.c_str(), file.c_str()) != 0) {
+        ::unlink(temporary.c_str());
+        throwFileError<FileWriteError>(where, file, "Cannot write file");
+    }
+}
+
+void ImageWriter::writeTiff(const Image& image, TIFF* tif) const
+{
+    writeTiffHeader(image.getHeader(), tif);
+    writeTiffPixels(image, tif);
+    if (image.hasColormap()) writeTiffColormap(image.getHeader(), tif);
+}
+
+void ImageWriter::writeTiffHeader(const ImageHeader& header, TIFF* tif) const
+{
+    const char* where = "void ImageWriter::writeTiffHeader(const ImageHeader&, TIFF*)";
+    const int depth = header.getDepth();
+    uint16_t photometric = PHOTOMETRIC_RGB;
+    uint16_t samples = 1;
+    uint16_t bits = 8;
+    switch (depth) {
+    case 8:
+        photometric = header.hasColormap() ? PHOTOMETRIC_PALETTE : PHOTOMETRIC_MINISBLACK;
+        break;
+    case 16:
+        photometric = PHOTOMETRIC_MINISBLACK;
+        bits = 16;
+        break;
+    case 24:
+        samples = 3;
+        break;
+    case 32:
+        samples = 4;
+        break;
+    default:
+        throwFileError<FileWriteError>(where, tiffName(tif), "Cannot write file");
+    }
+    if (!TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, photometric) ||
+        !TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, samples) ||
+        !TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, bits) ||
+        !TIFFSetField(tif, TIFFTAG_IMAGELENGTH, static_cast<uint32_t>(header.getRows())) ||
+        !TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(header.getCols())) ||
+        !TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG))
+        failWrite(where, tif);
+}
+
+void ImageWriter::writeTiffPixels(const Image& image, TIFF* tif) const
+{
+    const char* where = "void ImageWriter::writeTiffPixels(const Image&, TIFF*)";
+    const std::size_t rowBytes = static_cast<std::size_t>(image.getBytesPerRow());
+    const tmsize_t scanline = TIFFScanlineSize(tif);
+    if (scanline <= 0 || static_cast<std::uint64_t>(scanline) < rowBytes) failWrite(where, tif);
+
+    // libtiff may change the buffer it is given, so rows go through a copy.
+    std::unique_ptr<void, TiffFree> buffer(_TIFFmalloc(scanline));
+    if (!buffer) throw std::bad_alloc();
+    const unsigned char* const* lines = image.getLines();
+    for (int i = 0; i < image.getRows(); ++i) {
+        std::memcpy(buffer.get(), lines[i], rowBytes);
+        if (TIFFWriteScanline(tif, buffer.get(), static_cast<uint32_t>(i), 0) < 0)
+            failWrite(where, tif);
+    }
+}
+
+void ImageWriter::writeTiffColormap(const ImageHeader& header, TIFF* tif) const
+{
+    const char* where = "void ImageWriter::writeTiffColormap(const ImageHeader&, TIFF*)";
+    const Colormap* map = header.getColormap();
+    if (!map || header.getDepth() != 8) return;
+    // An 8-bit palette holds exactly 256 entries: a smaller colormap is padded
+    // with black, entries beyond 256 cannot be indexed and are left out.
+    constexpr int entries = 256;
+    uint16_t red[entries] = {};
+    uint16_t green[entries] = {};
+    uint16_t blue[entries] = {};
+    const int n = map->getSize() < entries ? map->getSize() : entries;
+    for (int i = 0; i < n; ++i) {
+        red[i] = static_cast<uint16_t>(map->getRed()[i] << 8);
+        green[i] = static_cast<uint16_t>(map->getGreen()[i] << 8);
+        blue[i] = static_cast<uint16_t>(map->getBlue()[i] << 8);
+    }
+    if (!TIFFSetField(tif, TIFFTAG_COLORMAP, red, green, blue)) failWrite(where, tif);
+}
+
+} // namespace voxira

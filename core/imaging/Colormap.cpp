@@ -116,10 +116,10 @@ bool Colormap::operator==(const Colormap& other) const
 Colormap Colormap::distinctColors()
 {
     static const unsigned char table[16][3] = {
-        {0, 0, 0},       {255, 255, 255}, {255, 0, 0},     {85, 0, 255},
-        {0, 170, 0},     {255, 170, 0},   {170, 255, 127}, {170, 170, 0},
-        {0, 170, 255},   {255, 170, 255}, {170, 0, 255},   {170, 170, 255},
-        {255, 255, 0},   {170, 85, 0},    {0, 255, 255},   {255, 0, 255},
+        {0, 0, 0},     {255, 255, 255}, {255, 0, 0},     {85, 0, 255},
+        {0, 170, 0},   {255, 170, 0},   {170, 255, 127}, {170, 170, 0},
+        {0, 170, 255}, {255, 170, 255}, {170, 0, 255},   {170, 170, 255},
+        {255, 255, 0}, {170, 85, 0},    {0, 255, 255},   {255, 0, 255},
     };
     Colormap map(16);
     for (int i = 0; i < 16; ++i) {
@@ -160,22 +160,22 @@ Colormap Colormap::cold2Hot(const unsigned int n)
     unsigned char* r = map.getRed();
     unsigned char* g = map.getGreen();
     unsigned char* bl = map.getBlue();
-    for (int i = 0; i < q; ++i) {  // blue to cyan
+    for (int i = 0; i < q; ++i) { // blue to cyan
         r[i] = 0;
         g[i] = rampLevel(std::log(static_cast<float>(i)) * a);
         bl[i] = 255;
     }
-    for (int j = 0; j < q; ++j) {  // cyan to green
+    for (int j = 0; j < q; ++j) { // cyan to green
         r[q + j] = 0;
         g[q + j] = 255;
         bl[q + j] = rampLevel(std::log(static_cast<float>(q - j)) * a);
     }
-    for (int k = 1; k <= q; ++k) {  // green to yellow
+    for (int k = 1; k <= q; ++k) { // green to yellow
         r[2 * q + k - 1] = rampLevel(std::log(static_cast<double>(k + 1)) * b);
         g[2 * q + k - 1] = 255;
         bl[2 * q + k - 1] = 0;
     }
-    for (int m = 0; m < q; ++m) {  // yellow to red
+    for (int m = 0; m < q; ++m) { // yellow to red
         r[3 * q + m] = 255;
         g[3 * q + m] = rampLevel(std::log(static_cast<float>(q - m)) * b);
         bl[3 * q + m] = 0;

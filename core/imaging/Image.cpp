@@ -14,11 +14,16 @@ namespace {
 int bytesPerPixelOf(int depth)
 {
     switch (depth) {
-    case 8: return 1;
-    case 16: return 2;
-    case 24: return 3;
-    case 32: return 4;
-    default: return 0;
+    case 8:
+        return 1;
+    case 16:
+        return 2;
+    case 24:
+        return 3;
+    case 32:
+        return 4;
+    default:
+        return 0;
     }
 }
 
@@ -77,7 +82,8 @@ void Image::init(int cols, int rows, int depth)
     std::unique_ptr<unsigned char*[]> lines;
     if (rows > 0) {
         lines.reset(new unsigned char*[static_cast<std::size_t>(rows)]);
-        for (int i = 0; i < rows; ++i) lines[i] = data.get() + i * bytesPerRow;
+        for (int i = 0; i < rows; ++i)
+            lines[i] = data.get() + i * bytesPerRow;
     }
     data_ = std::move(data);
     lines_ = std::move(lines);
@@ -91,7 +97,8 @@ void Image::setHeader(const ImageHeader& header)
     if (header_ == header) return;
     // The buffer was made for the current geometry; a header of another would
     // make every later access run past it.
-    if (header.getCols() != getCols() || header.getRows() != getRows() || header.getDepth() != getDepth())
+    if (header.getCols() != getCols() || header.getRows() != getRows() ||
+        header.getDepth() != getDepth())
         throwError<SizeError>("void Image::setHeader(const ImageHeader&)",
                               "Header geometry differs from the image");
     header_ = header;
@@ -239,7 +246,8 @@ Image Image::getChannel(int channel) const
 {
     const char* where = "Image Image::getChannel(int) const";
     const int depth = getDepth();
-    if (depth != 8 && depth != 24 && depth != 32) throwError<DepthError>(where, "Invalid depth value");
+    if (depth != 8 && depth != 24 && depth != 32)
+        throwError<DepthError>(where, "Invalid depth value");
     if (channel < 0 || channel > 3 || (channel == 3 && depth == 24))
         throwError<ValueError>(where, "Invalid channel number");
 
@@ -256,13 +264,15 @@ Image Image::getChannel(int channel) const
                                          : channel == 1 ? map.getGreen()
                                                         : map.getBlue();
             const int size = map.getSize();
-            for (int i = 0; i < n; ++i) out[i] = mapLevel(table, size, in[i]);
+            for (int i = 0; i < n; ++i)
+                out[i] = mapLevel(table, size, in[i]);
         } else {
             std::memcpy(out, in, static_cast<std::size_t>(n));
         }
     } else {
         const int bpp = getBytesPerPixel();
-        for (int i = 0; i < n; ++i) out[i] = in[i * bpp + channel];
+        for (int i = 0; i < n; ++i)
+            out[i] = in[i * bpp + channel];
     }
     return result;
 }

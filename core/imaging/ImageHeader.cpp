@@ -7,11 +7,16 @@ namespace voxira {
 const char* imageFormatName(int type)
 {
     switch (type) {
-    case ImageFormat::None: return "None";
-    case ImageFormat::Unknown: return "Unknwon";
-    case ImageFormat::IMG: return "IMG";
-    case ImageFormat::TIFF: return "Tiff";
-    default: return nullptr;
+    case ImageFormat::None:
+        return "None";
+    case ImageFormat::Unknown:
+        return "Unknwon";
+    case ImageFormat::IMG:
+        return "IMG";
+    case ImageFormat::TIFF:
+        return "Tiff";
+    default:
+        return nullptr;
     }
 }
 

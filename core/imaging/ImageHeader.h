@@ -10,9 +10,9 @@ namespace voxira {
 // Codes of ImageHeader's format field.
 namespace ImageFormat {
 enum Code : int {
-    None = 0,     // made in memory
-    Unknown = 1,  // a file was examined and not recognised
-    IMG = 2,      // raw 8-bit 512 x 512
+    None = 0,    // made in memory
+    Unknown = 1, // a file was examined and not recognised
+    IMG = 2,     // raw 8-bit 512 x 512
     TIFF = 3,
 };
 } // namespace ImageFormat
@@ -42,7 +42,10 @@ public:
 
     const PixelCalibration& getPixelCalibration() const { return pixelCalibration_; }
     PixelCalibration& getPixelCalibration() { return pixelCalibration_; }
-    void setPixelCalibration(const PixelCalibration& calibration) { pixelCalibration_ = calibration; }
+    void setPixelCalibration(const PixelCalibration& calibration)
+    {
+        pixelCalibration_ = calibration;
+    }
 
     Colormap* getColormap() { return colormap_.get(); }
     const Colormap* getColormap() const { return colormap_.get(); }

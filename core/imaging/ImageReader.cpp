@@ -46,8 +46,9 @@ void ImageReader::readHeader(ImageHeader& header, const std::string& file) const
     {
         std::ifstream in(file, std::ios::in | std::ios::binary);
         if (!in.is_open())
-            throwFileError<FileReadError>("void ImageReader::readHeader(ImageHeader&,const string&)",
-                                          file, "Cannot open file for reading");
+            throwFileError<FileReadError>(
+                "void ImageReader::readHeader(ImageHeader&,const string&)", file,
+                "Cannot open file for reading");
         in.read(reinterpret_cast<char*>(b), 4);
         count = in.gcount();
     }
@@ -56,9 +57,11 @@ void ImageReader::readHeader(ImageHeader& header, const std::string& file) const
     header.setType(ImageFormat::Unknown);
     if (count == 4) {
         const std::string ext = getExtension(file);
-        if (b[0] == '0' && b[1] == '0' && b[2] == '0' && b[3] == '0' && (ext == "img" || ext == "IMG"))
+        if (b[0] == '0' && b[1] == '0' && b[2] == '0' && b[3] == '0' &&
+            (ext == "img" || ext == "IMG"))
             header.setType(ImageFormat::IMG);
-        if ((b[0] == 'I' && b[1] == 'I' && b[2] == '*') || (b[0] == 'M' && b[1] == 'M' && b[3] == '*'))
+        if ((b[0] == 'I' && b[1] == 'I' && b[2] == '*') ||
+            (b[0] == 'M' && b[1] == 'M' && b[3] == '*'))
             header.setType(ImageFormat::TIFF);
     }
 
@@ -100,14 +103,15 @@ void ImageReader::readTiffHeader(ImageHeader& header, TIFF* tif) const
     if (!TIFFGetField(tif, TIFFTAG_YRESOLUTION, &yResolution)) yResolution = 0.0f;
 
     if (bits != 8 && bits != 16)
-        throwFileError<FileFormatError>(where, tiffName(tif),
-                                        formatMessage("Cannot read TIFF with %d bits per sample", bits));
+        throwFileError<FileFormatError>(
+            where, tiffName(tif), formatMessage("Cannot read TIFF with %d bits per sample", bits));
     if (samples != 1 && samples != 3 && samples != 4)
         throwFileError<FileFormatError>(
-            where, tiffName(tif), formatMessage("Cannot read TIFF with %d samples per pixel", samples));
+            where, tiffName(tif),
+            formatMessage("Cannot read TIFF with %d samples per pixel", samples));
     if (length == 0 || width == 0 || length > INT_MAX || width > INT_MAX)
         throwFileError<FileFormatError>(where, tiffName(tif), "Invalid image size");
-    const std::uint64_t pixels = std::uint64_t(length) * width;  // below 2^62
+    const std::uint64_t pixels = std::uint64_t(length) * width; // below 2^62
     if (pixels > INT_MAX || pixels * samples * (bits / 8) > INT_MAX)
         throwFileError<FileFormatError>(where, tiffName(tif), "Image too large");
 
@@ -129,8 +133,8 @@ void ImageReader::readTiffColormap(ImageHeader& header, TIFF* tif) const
     const char* where = "void ImageReader::readTiffColormap(ImageHeader&, TIFF*)";
     uint16_t bits = 0;
     if (!TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bits) || bits < 1 || bits > 16)
-        throwFileError<FileFormatError>(where, tiffName(tif),
-                                        formatMessage("Cannot read TIFF with %d bits per sample", bits));
+        throwFileError<FileFormatError>(
+            where, tiffName(tif), formatMessage("Cannot read TIFF with %d bits per sample", bits));
     uint16_t* red = nullptr;
     uint16_t* green = nullptr;
     uint16_t* blue = nullptr;
@@ -171,17 +175,21 @@ void ImageReader::readTiffPixels(Image& image, TIFF* tif)
     const int depth = image.getDepth();
     if (depth == 24 || depth == 32) {
         uint16_t planar = PLANARCONFIG_CONTIG;
-        if (!TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar)) planar = PLANARCONFIG_CONTIG;
+        if (!TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar))
+            planar = PLANARCONFIG_CONTIG;
         if (planar == PLANARCONFIG_SEPARATE)
-            throwFileError<FileFormatError>(where, tiffName(tif), "Cannot read TIFF with separate planes");
+            throwFileError<FileFormatError>(where, tiffName(tif),
+                                            "Cannot read TIFF with separate planes");
     }
-    if (TIFFIsTiled(tif)) throwFileError<FileFormatError>(where, tiffName(tif), "Cannot read tiled TIFF");
+    if (TIFFIsTiled(tif))
+        throwFileError<FileFormatError>(where, tiffName(tif), "Cannot read tiled TIFF");
 
     const int rows = image.getRows();
     const std::size_t rowBytes = static_cast<std::size_t>(image.getBytesPerRow());
     const tmsize_t scanline = TIFFScanlineSize(tif);
     if (scanline <= 0 || static_cast<std::uint64_t>(scanline) < rowBytes)
-        throwFileError<FileFormatError>(where, tiffName(tif), "TIFF scanline shorter than image row");
+        throwFileError<FileFormatError>(where, tiffName(tif),
+                                        "TIFF scanline shorter than image row");
 
     std::unique_ptr<void, TiffFree> buffer(_TIFFmalloc(scanline));
     if (!buffer) throw std::bad_alloc();

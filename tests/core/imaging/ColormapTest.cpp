@@ -80,11 +80,13 @@ TEST(Colormap, GreyRamp)
         int size;
         std::vector<int> levels;
     };
-    for (const Case& c : std::vector<Case>{{1, {0}}, {2, {0, 255}}, {3, {0, 127, 255}}, {4, {0, 85, 170, 255}}}) {
+    for (const Case& c :
+         std::vector<Case>{{1, {0}}, {2, {0, 255}}, {3, {0, 127, 255}}, {4, {0, 85, 170, 255}}}) {
         Colormap map(c.size);
         map.setGreyRamp();
         for (int i = 0; i < c.size; ++i)
-            EXPECT_EQ(entry(map, i), (Rgb{c.levels[i], c.levels[i], c.levels[i]})) << c.size << " " << i;
+            EXPECT_EQ(entry(map, i), (Rgb{c.levels[i], c.levels[i], c.levels[i]}))
+                << c.size << " " << i;
     }
 
     Colormap ramp(256);
@@ -133,10 +135,12 @@ TEST(Colormap, Predicates)
 TEST(Colormap, MoreThan256EntriesIsNeverIdentity)
 {
     Colormap map(257);
-    for (int i = 0; i < 257; ++i) map.getRed()[i] = map.getGreen()[i] = map.getBlue()[i] = static_cast<unsigned char>(i);
+    for (int i = 0; i < 257; ++i)
+        map.getRed()[i] = map.getGreen()[i] = map.getBlue()[i] = static_cast<unsigned char>(i);
     EXPECT_FALSE(map.isIdentity());
     map.setSize(256);
-    for (int i = 0; i < 256; ++i) map.getRed()[i] = map.getGreen()[i] = map.getBlue()[i] = static_cast<unsigned char>(i);
+    for (int i = 0; i < 256; ++i)
+        map.getRed()[i] = map.getGreen()[i] = map.getBlue()[i] = static_cast<unsigned char>(i);
     EXPECT_TRUE(map.isIdentity());
 }
 
@@ -152,13 +156,15 @@ TEST(Colormap, Equality)
 TEST(Colormap, DistinctColors)
 {
     const std::vector<Rgb> expected = {
-        {0, 0, 0},     {255, 255, 255}, {255, 0, 0},     {85, 0, 255},   {0, 170, 0},   {255, 170, 0},
-        {170, 255, 127}, {170, 170, 0},  {0, 170, 255},   {255, 170, 255}, {170, 0, 255}, {170, 170, 255},
+        {0, 0, 0},     {255, 255, 255}, {255, 0, 0},     {85, 0, 255},
+        {0, 170, 0},   {255, 170, 0},   {170, 255, 127}, {170, 170, 0},
+        {0, 170, 255}, {255, 170, 255}, {170, 0, 255},   {170, 170, 255},
         {255, 255, 0}, {170, 85, 0},    {0, 255, 255},   {255, 0, 255},
     };
     const Colormap map = Colormap::distinctColors();
     ASSERT_EQ(map.getSize(), 16);
-    for (int i = 0; i < 16; ++i) EXPECT_EQ(entry(map, i), expected[i]) << i;
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(entry(map, i), expected[i]) << i;
 }
 
 TEST(Colormap, Cold2HotRefusesSizesNotMultipleOfFour)
@@ -185,10 +191,11 @@ TEST(Colormap, Cold2Hot256)
     const Colormap map = Colormap::cold2Hot(256);
     ASSERT_EQ(map.getSize(), 256);
     const std::vector<std::pair<int, Rgb>> expected = {
-        {0, {0, 0, 255}},     {63, {0, 254, 255}}, {64, {0, 255, 255}},  {127, {0, 255, 0}},
-        {128, {42, 255, 0}},  {191, {254, 255, 0}}, {192, {255, 254, 0}}, {255, {255, 0, 0}},
+        {0, {0, 0, 255}},    {63, {0, 254, 255}},  {64, {0, 255, 255}},  {127, {0, 255, 0}},
+        {128, {42, 255, 0}}, {191, {254, 255, 0}}, {192, {255, 254, 0}}, {255, {255, 0, 0}},
     };
-    for (const auto& [i, rgb] : expected) EXPECT_EQ(entry(map, i), rgb) << i;
+    for (const auto& [i, rgb] : expected)
+        EXPECT_EQ(entry(map, i), rgb) << i;
     // Each quarter ramps one channel monotonically.
     for (int i = 1; i < 64; ++i) {
         EXPECT_LE(map.getGreen()[i - 1], map.getGreen()[i]);

@@ -7,8 +7,8 @@
 #include <typeinfo>
 #include <vector>
 
-#include "core/foundation/ProgressMonitor.h"
 #include "TiffTestSupport.h"
+#include "core/foundation/ProgressMonitor.h"
 
 using namespace voxira;
 using namespace voxira::test;
@@ -48,8 +48,7 @@ std::vector<uint8_t> imgFile(size_t pixelBytes, unsigned seed = 3)
 }
 
 // Runs f and checks the exception of class E it must throw.
-template <class E, class F>
-E expectError(F f, const std::string& where, const std::string& what)
+template <class E, class F> E expectError(F f, const std::string& where, const std::string& what)
 {
     try {
         f();
@@ -78,7 +77,8 @@ void expectReadError(const std::string& file, const std::string& where, const st
         EXPECT_EQ(e.getWhere(), where);
         EXPECT_EQ(e.getWhat(), what);
         EXPECT_EQ(e.getTraceCount(), 1);
-        EXPECT_NE(e.getTrace().find("[1] void ImageReader::read(...)"), std::string::npos) << e.getTrace();
+        EXPECT_NE(e.getTrace().find("[1] void ImageReader::read(...)"), std::string::npos)
+            << e.getTrace();
     }
 }
 
@@ -93,8 +93,8 @@ std::vector<uint16_t> paletteValues(int entries)
 {
     std::vector<uint16_t> map(3 * entries);
     for (int i = 0; i < entries; ++i) {
-        map[i] = static_cast<uint16_t>((i << 8) | 0xAB);                    // red: level i
-        map[entries + i] = static_cast<uint16_t>(((255 - i) << 8) | 0x11);  // green: 255 - i
+        map[i] = static_cast<uint16_t>((i << 8) | 0xAB);                   // red: level i
+        map[entries + i] = static_cast<uint16_t>(((255 - i) << 8) | 0x11); // green: 255 - i
         map[2 * entries + i] = static_cast<uint16_t>(((i * 3) & 0xFF) << 8);
     }
     return map;
@@ -106,10 +106,10 @@ class ImageReaderTest : public testing::Test {
 protected:
     TempDir dir;
 
-    std::string tiff(const std::string& name, const TiffSpec& spec)
+    std::string tiff(const std::string& name, const TiffLayout& layout)
     {
         const std::string path = dir.file(name);
-        EXPECT_TRUE(writeTiffFile(path, spec)) << name;
+        EXPECT_TRUE(writeTiffFile(path, layout)) << name;
         return path;
     }
     std::string bytes(const std::string& name, const std::vector<uint8_t>& content)
@@ -168,17 +168,19 @@ TEST_F(ImageReaderTest, MagicBytes)
         std::vector<uint8_t> head;
         bool tiff;
     };
-    for (const Case& c : {Case{{0x49, 0x49, 0x2A, 0x00}, true}, Case{{0x4D, 0x4D, 0x00, 0x2A}, true},
-                          Case{{0x4D, 0x4D, 0x07, 0x2A}, true}, Case{{0x49, 0x49, 0x2A, 0x07}, true},
-                          Case{{0x49, 0x49, 0x00, 0x2A}, false}, Case{{0x4D, 0x4D, 0x2A, 0x00}, false},
-                          Case{{0x49, 0x49, 0x2A}, false}, Case{{}, false}}) {
+    for (const Case& c :
+         {Case{{0x49, 0x49, 0x2A, 0x00}, true}, Case{{0x4D, 0x4D, 0x00, 0x2A}, true},
+          Case{{0x4D, 0x4D, 0x07, 0x2A}, true}, Case{{0x49, 0x49, 0x2A, 0x07}, true},
+          Case{{0x49, 0x49, 0x00, 0x2A}, false}, Case{{0x4D, 0x4D, 0x2A, 0x00}, false},
+          Case{{0x49, 0x49, 0x2A}, false}, Case{{}, false}}) {
         std::vector<uint8_t> content = c.head;
         content.resize(c.head.size() == 4 ? 64 : c.head.size(), 0);
         const std::string path = bytes("magic.tif", content);
         ImageHeader header;
         // The bytes after the magic are no valid TIFF: a recognised file fails in libtiff.
         expectError<FileFormatError>([&] { ImageReader().readHeader(header, path); }, headerWhere,
-                                     c.tiff ? "Invalid TIFF file" : "Unrecognized image file format");
+                                     c.tiff ? "Invalid TIFF file"
+                                            : "Unrecognized image file format");
         EXPECT_EQ(header.getType(), c.tiff ? ImageFormat::TIFF : ImageFormat::Unknown);
     }
 }
@@ -188,8 +190,8 @@ TEST_F(ImageReaderTest, MissingFile)
     const std::string path = dir.file("none.tif");
     ImageHeader header;
     header.setDepth(24);
-    const FileReadError e = expectError<FileReadError>([&] { ImageReader().readHeader(header, path); },
-                                                       openWhere, "Cannot open file for reading");
+    const FileReadError e = expectError<FileReadError>(
+        [&] { ImageReader().readHeader(header, path); }, openWhere, "Cannot open file for reading");
     EXPECT_EQ(e.getFileName(), path);
     EXPECT_EQ(header.getDepth(), 24);
     expectReadError(path, openWhere, "Cannot open file for reading");
@@ -210,7 +212,8 @@ TEST_F(ImageReaderTest, AcceptedSampleLayouts)
         {"min-is-white", 1, 8, PHOTOMETRIC_MINISWHITE, "w", COMPRESSION_NONE, 0, 8},
         {"grey strips", 1, 8, PHOTOMETRIC_MINISBLACK, "w", COMPRESSION_NONE, 2, 8},
         {"grey lzw", 1, 8, PHOTOMETRIC_MINISBLACK, "w", COMPRESSION_LZW, 3, 8},
-        {"grey deflate big-endian", 1, 8, PHOTOMETRIC_MINISBLACK, "wb", COMPRESSION_ADOBE_DEFLATE, 4, 8},
+        {"grey deflate big-endian", 1, 8, PHOTOMETRIC_MINISBLACK, "wb", COMPRESSION_ADOBE_DEFLATE,
+         4, 8},
         {"16 little-endian", 1, 16, PHOTOMETRIC_MINISBLACK, "wl", COMPRESSION_NONE, 0, 16},
         {"16 big-endian", 1, 16, PHOTOMETRIC_MINISBLACK, "wb", COMPRESSION_NONE, 2, 16},
         {"16 big-endian lzw", 1, 16, PHOTOMETRIC_MINISBLACK, "wb", COMPRESSION_LZW, 5, 16},
@@ -220,18 +223,18 @@ TEST_F(ImageReaderTest, AcceptedSampleLayouts)
         {"rgba lzw", 4, 8, PHOTOMETRIC_RGB, "wb", COMPRESSION_LZW, 0, 32},
     };
     for (const Case& c : cases) {
-        TiffSpec spec;
-        spec.width = 7;
-        spec.height = 5;
-        spec.samples = c.samples;
-        spec.bits = c.bits;
-        spec.photometric = c.photometric;
-        spec.mode = c.mode;
-        spec.compression = c.compression;
-        spec.rowsPerStrip = c.rowsPerStrip;
-        spec.extraAlpha = c.samples == 4;
-        spec.data = pattern(spec.rowBytes() * spec.height);
-        const std::string path = tiff("layout.tif", spec);
+        TiffLayout layout;
+        layout.width = 7;
+        layout.height = 5;
+        layout.samples = c.samples;
+        layout.bits = c.bits;
+        layout.photometric = c.photometric;
+        layout.mode = c.mode;
+        layout.compression = c.compression;
+        layout.rowsPerStrip = c.rowsPerStrip;
+        layout.extraAlpha = c.samples == 4;
+        layout.data = pattern(layout.rowBytes() * layout.height);
+        const std::string path = tiff("layout.tif", layout);
 
         ImageHeader header;
         ImageReader().readHeader(header, path);
@@ -244,22 +247,23 @@ TEST_F(ImageReaderTest, AcceptedSampleLayouts)
         const Image image = readImage(path);
         EXPECT_EQ(image.getDepth(), c.depth) << c.name;
         EXPECT_EQ(image.getHeader().getType(), ImageFormat::TIFF) << c.name;
-        ASSERT_EQ(static_cast<size_t>(image.getSize()), spec.data.size()) << c.name;
-        EXPECT_EQ(std::memcmp(image.getData(), spec.data.data(), spec.data.size()), 0) << c.name;
+        ASSERT_EQ(static_cast<size_t>(image.getSize()), layout.data.size()) << c.name;
+        EXPECT_EQ(std::memcmp(image.getData(), layout.data.data(), layout.data.size()), 0)
+            << c.name;
     }
 }
 
 TEST_F(ImageReaderTest, SixteenBitSamplesArriveInHostOrder)
 {
-    TiffSpec spec;
-    spec.width = 3;
-    spec.height = 1;
-    spec.bits = 16;
-    spec.mode = "wb";
+    TiffLayout layout;
+    layout.width = 3;
+    layout.height = 1;
+    layout.bits = 16;
+    layout.mode = "wb";
     const uint16_t samples[] = {1, 0x1234, 65535};
-    spec.data.resize(sizeof samples);
-    std::memcpy(spec.data.data(), samples, sizeof samples);
-    const Image image = readImage(tiff("deep.tif", spec));
+    layout.data.resize(sizeof samples);
+    std::memcpy(layout.data.data(), samples, sizeof samples);
+    const Image image = readImage(tiff("deep.tif", layout));
     uint16_t read[3];
     std::memcpy(read, image.getData(), sizeof read);
     EXPECT_EQ(read[0], 1);
@@ -273,19 +277,20 @@ TEST_F(ImageReaderTest, RefusedSampleLayouts)
         uint16_t samples, bits, photometric;
         const char* what;
     };
-    for (const Case& c : {Case{1, 1, PHOTOMETRIC_MINISBLACK, "Cannot read TIFF with 1 bits per sample"},
-                          Case{1, 4, PHOTOMETRIC_MINISBLACK, "Cannot read TIFF with 4 bits per sample"},
-                          Case{1, 32, PHOTOMETRIC_MINISBLACK, "Cannot read TIFF with 32 bits per sample"},
-                          Case{2, 8, PHOTOMETRIC_MINISBLACK, "Cannot read TIFF with 2 samples per pixel"},
-                          Case{5, 8, PHOTOMETRIC_SEPARATED, "Cannot read TIFF with 5 samples per pixel"},
-                          Case{2, 1, PHOTOMETRIC_MINISBLACK, "Cannot read TIFF with 1 bits per sample"}}) {
-        TiffSpec spec;
-        spec.samples = c.samples;
-        spec.bits = c.bits;
-        spec.photometric = c.photometric;
-        spec.extraAlpha = c.samples == 2;
-        spec.data = pattern(spec.rowBytes() * spec.height);
-        const std::string path = tiff("refused.tif", spec);
+    for (const Case& c :
+         {Case{1, 1, PHOTOMETRIC_MINISBLACK, "Cannot read TIFF with 1 bits per sample"},
+          Case{1, 4, PHOTOMETRIC_MINISBLACK, "Cannot read TIFF with 4 bits per sample"},
+          Case{1, 32, PHOTOMETRIC_MINISBLACK, "Cannot read TIFF with 32 bits per sample"},
+          Case{2, 8, PHOTOMETRIC_MINISBLACK, "Cannot read TIFF with 2 samples per pixel"},
+          Case{5, 8, PHOTOMETRIC_SEPARATED, "Cannot read TIFF with 5 samples per pixel"},
+          Case{2, 1, PHOTOMETRIC_MINISBLACK, "Cannot read TIFF with 1 bits per sample"}}) {
+        TiffLayout layout;
+        layout.samples = c.samples;
+        layout.bits = c.bits;
+        layout.photometric = c.photometric;
+        layout.extraAlpha = c.samples == 2;
+        layout.data = pattern(layout.rowBytes() * layout.height);
+        const std::string path = tiff("refused.tif", layout);
         ImageHeader header;
         const FileFormatError e = expectError<FileFormatError>(
             [&] { ImageReader().readHeader(header, path); }, tiffHeaderWhere, c.what);
@@ -297,13 +302,13 @@ TEST_F(ImageReaderTest, RefusedSampleLayouts)
 TEST_F(ImageReaderTest, SixteenBitColourPassesHeaderAndFailsInInit)
 {
     for (uint16_t samples : {3, 4}) {
-        TiffSpec spec;
-        spec.samples = samples;
-        spec.bits = 16;
-        spec.photometric = PHOTOMETRIC_RGB;
-        spec.extraAlpha = samples == 4;
-        spec.data = pattern(spec.rowBytes() * spec.height);
-        const std::string path = tiff("rgb48.tif", spec);
+        TiffLayout layout;
+        layout.samples = samples;
+        layout.bits = 16;
+        layout.photometric = PHOTOMETRIC_RGB;
+        layout.extraAlpha = samples == 4;
+        layout.data = pattern(layout.rowBytes() * layout.height);
+        const std::string path = tiff("rgb48.tif", layout);
         ImageHeader header;
         ImageReader().readHeader(header, path);
         EXPECT_EQ(header.getDepth(), 16 * samples);
@@ -313,11 +318,11 @@ TEST_F(ImageReaderTest, SixteenBitColourPassesHeaderAndFailsInInit)
 
 TEST_F(ImageReaderTest, PaletteGivesColormapOfHighBytes)
 {
-    TiffSpec spec;
-    spec.photometric = PHOTOMETRIC_PALETTE;
-    spec.colormap = paletteValues(256);
-    spec.data = pattern(spec.rowBytes() * spec.height);
-    const std::string path = tiff("palette.tif", spec);
+    TiffLayout layout;
+    layout.photometric = PHOTOMETRIC_PALETTE;
+    layout.colormap = paletteValues(256);
+    layout.data = pattern(layout.rowBytes() * layout.height);
+    const std::string path = tiff("palette.tif", layout);
 
     const Image image = readImage(path);
     EXPECT_EQ(image.getDepth(), 8);
@@ -329,17 +334,17 @@ TEST_F(ImageReaderTest, PaletteGivesColormapOfHighBytes)
         EXPECT_EQ(map.getGreen()[i], 255 - i);
         EXPECT_EQ(map.getBlue()[i], (i * 3) & 0xFF);
     }
-    EXPECT_EQ(std::memcmp(image.getData(), spec.data.data(), spec.data.size()), 0);
+    EXPECT_EQ(std::memcmp(image.getData(), layout.data.data(), layout.data.size()), 0);
 }
 
 TEST_F(ImageReaderTest, SixteenBitPaletteHasNoColormap)
 {
-    TiffSpec spec;
-    spec.bits = 16;
-    spec.photometric = PHOTOMETRIC_PALETTE;
-    spec.colormap = paletteValues(65536);
-    spec.data = pattern(spec.rowBytes() * spec.height);
-    const Image image = readImage(tiff("palette16.tif", spec));
+    TiffLayout layout;
+    layout.bits = 16;
+    layout.photometric = PHOTOMETRIC_PALETTE;
+    layout.colormap = paletteValues(65536);
+    layout.data = pattern(layout.rowBytes() * layout.height);
+    const Image image = readImage(tiff("palette16.tif", layout));
     EXPECT_EQ(image.getDepth(), 16);
     EXPECT_FALSE(image.getHeader().hasColormap());
 }
@@ -365,15 +370,17 @@ TEST_F(ImageReaderTest, PaletteWithoutColormap)
     ASSERT_NE(tif, nullptr);
     ImageHeader h;
     h.setDepth(8);
-    const FileFormatError e = expectError<FileFormatError>([&] { ImageReader().readTiffColormap(h, tif); },
-                                                           "void ImageReader::readTiffColormap(ImageHeader&, TIFF*)",
-                                                           "Missing TIFF colormap");
+    const FileFormatError e = expectError<FileFormatError>(
+        [&] { ImageReader().readTiffColormap(h, tif); },
+        "void ImageReader::readTiffColormap(ImageHeader&, TIFF*)", "Missing TIFF colormap");
     TIFFClose(tif);
     EXPECT_EQ(e.getFileName(), path);
     EXPECT_FALSE(h.hasColormap());
 
-    const std::string four = bytes("nomap4.tif", craftTiff(stripEntries(4, 3, 1, 4, PHOTOMETRIC_PALETTE, 6), pixels));
-    expectError<FileFormatError>([&] { ImageReader().readHeader(header, four); }, headerWhere, "Invalid TIFF file");
+    const std::string four =
+        bytes("nomap4.tif", craftTiff(stripEntries(4, 3, 1, 4, PHOTOMETRIC_PALETTE, 6), pixels));
+    expectError<FileFormatError>([&] { ImageReader().readHeader(header, four); }, headerWhere,
+                                 "Invalid TIFF file");
 }
 
 TEST_F(ImageReaderTest, ResolutionGivesCalibration)
@@ -382,16 +389,16 @@ TEST_F(ImageReaderTest, ResolutionGivesCalibration)
         std::optional<float> x, y;
         float width, height, aspect;
     };
-    for (const Case& c : {Case{300.0f, std::nullopt, 1.0f / 300, 1.0f / 300, 1.0f},
-                          Case{std::nullopt, 50.0f, 0.02f, 0.02f, 1.0f},
-                          Case{100.0f, 200.0f, 0.01f, 0.005f, 0.5f},
-                          Case{std::nullopt, std::nullopt, 1.0f, 1.0f, 1.0f},
-                          Case{1e-7f, 1e-7f, 1.0f, 1.0f, 1.0f}}) {
-        TiffSpec spec;
-        spec.xResolution = c.x;
-        spec.yResolution = c.y;
-        spec.data = pattern(spec.rowBytes() * spec.height);
-        const Image image = readImage(tiff("res.tif", spec));
+    for (const Case& c :
+         {Case{300.0f, std::nullopt, 1.0f / 300, 1.0f / 300, 1.0f},
+          Case{std::nullopt, 50.0f, 0.02f, 0.02f, 1.0f}, Case{100.0f, 200.0f, 0.01f, 0.005f, 0.5f},
+          Case{std::nullopt, std::nullopt, 1.0f, 1.0f, 1.0f},
+          Case{1e-7f, 1e-7f, 1.0f, 1.0f, 1.0f}}) {
+        TiffLayout layout;
+        layout.xResolution = c.x;
+        layout.yResolution = c.y;
+        layout.data = pattern(layout.rowBytes() * layout.height);
+        const Image image = readImage(tiff("res.tif", layout));
         const PixelCalibration& cal = image.getHeader().getPixelCalibration();
         EXPECT_FLOAT_EQ(cal.getPixelWidth(), c.width);
         EXPECT_FLOAT_EQ(cal.getPixelHeight(), c.height);
@@ -405,12 +412,12 @@ TEST_F(ImageReaderTest, ResolutionGivesCalibration)
 
 TEST_F(ImageReaderTest, SeparatePlanes)
 {
-    TiffSpec spec;
-    spec.samples = 3;
-    spec.photometric = PHOTOMETRIC_RGB;
-    spec.planar = PLANARCONFIG_SEPARATE;
-    spec.data = pattern(spec.rowBytes() * spec.height * 3);
-    const std::string path = tiff("planes.tif", spec);
+    TiffLayout layout;
+    layout.samples = 3;
+    layout.photometric = PHOTOMETRIC_RGB;
+    layout.planar = PLANARCONFIG_SEPARATE;
+    layout.data = pattern(layout.rowBytes() * layout.height * 3);
+    const std::string path = tiff("planes.tif", layout);
 
     ImageHeader header;
     ImageReader().readHeader(header, path);
@@ -423,15 +430,16 @@ TEST_F(ImageReaderTest, SeparatePlanes)
     TIFF* tif = TIFFOpen(path.c_str(), "r");
     ASSERT_NE(tif, nullptr);
     image.init(4, 3, 24);
-    const FileFormatError e = expectError<FileFormatError>([&] { reader.readTiffPixels(image, tif); },
-                                                           pixelsWhere, "Cannot read TIFF with separate planes");
+    const FileFormatError e =
+        expectError<FileFormatError>([&] { reader.readTiffPixels(image, tif); }, pixelsWhere,
+                                     "Cannot read TIFF with separate planes");
     TIFFClose(tif);
     EXPECT_EQ(e.getFileName(), path);
     EXPECT_EQ(recorder.events, std::vector<std::string>{"started:"});
     expectReadError(path, pixelsWhere, "Cannot read TIFF with separate planes");
 
     // One sample per pixel stored as a separate plane reads as usual.
-    TiffSpec grey;
+    TiffLayout grey;
     grey.planar = PLANARCONFIG_SEPARATE;
     grey.data = pattern(grey.rowBytes() * grey.height);
     const Image g = readImage(tiff("grey-planes.tif", grey));
@@ -440,26 +448,27 @@ TEST_F(ImageReaderTest, SeparatePlanes)
 
 TEST_F(ImageReaderTest, ProgressOfATiffRead)
 {
-    TiffSpec spec;
-    spec.data = pattern(spec.rowBytes() * spec.height);
-    const std::string path = tiff("progress.tif", spec);
+    TiffLayout layout;
+    layout.data = pattern(layout.rowBytes() * layout.height);
+    const std::string path = tiff("progress.tif", layout);
     ImageReader reader;
     Recorder recorder;
     reader.attach(&recorder);
     Image image;
     reader.read(image, path);
-    EXPECT_EQ(recorder.events, (std::vector<std::string>{"started:", "1/3", "2/3", "3/3", "finished:"}));
+    EXPECT_EQ(recorder.events,
+              (std::vector<std::string>{"started:", "1/3", "2/3", "3/3", "finished:"}));
 }
 
 TEST_F(ImageReaderTest, CancelStopsBetweenRowsAndKeepsTheRest)
 {
-    TiffSpec spec;
-    spec.width = 4;
-    spec.height = 5;
-    spec.compression = COMPRESSION_LZW;
-    spec.rowsPerStrip = 5;
-    spec.data = pattern(spec.rowBytes() * spec.height);
-    const std::string path = tiff("cancel.tif", spec);
+    TiffLayout layout;
+    layout.width = 4;
+    layout.height = 5;
+    layout.compression = COMPRESSION_LZW;
+    layout.rowsPerStrip = 5;
+    layout.data = pattern(layout.rowBytes() * layout.height);
+    const std::string path = tiff("cancel.tif", layout);
 
     ImageReader reader;
     Recorder recorder(2);
@@ -469,41 +478,42 @@ TEST_F(ImageReaderTest, CancelStopsBetweenRowsAndKeepsTheRest)
     reader.read(image, path);
     EXPECT_EQ(recorder.events, (std::vector<std::string>{"started:", "1/5", "2/5", "canceled:"}));
     EXPECT_TRUE(reader.isCanceled());
-    EXPECT_EQ(std::memcmp(image.getData(), spec.data.data(), 8), 0);
-    for (int i = 8; i < 20; ++i) EXPECT_EQ(image.getData()[i], 0xEE);
+    EXPECT_EQ(std::memcmp(image.getData(), layout.data.data(), 8), 0);
+    for (int i = 8; i < 20; ++i)
+        EXPECT_EQ(image.getData()[i], 0xEE);
 }
 
 TEST_F(ImageReaderTest, ReadReusesBufferOfSameGeometry)
 {
-    TiffSpec spec;
-    spec.data = pattern(spec.rowBytes() * spec.height, 1);
-    const std::string a = tiff("a.tif", spec);
-    spec.data = pattern(spec.rowBytes() * spec.height, 2);
-    const std::string b = tiff("b.tif", spec);
+    TiffLayout layout;
+    layout.data = pattern(layout.rowBytes() * layout.height, 1);
+    const std::string a = tiff("a.tif", layout);
+    layout.data = pattern(layout.rowBytes() * layout.height, 2);
+    const std::string b = tiff("b.tif", layout);
     Image image;
     ImageReader reader;
     reader.read(image, a);
     const unsigned char* data = image.getData();
     reader.read(image, b);
     EXPECT_EQ(image.getData(), data);
-    EXPECT_EQ(std::memcmp(image.getData(), spec.data.data(), spec.data.size()), 0);
+    EXPECT_EQ(std::memcmp(image.getData(), layout.data.data(), layout.data.size()), 0);
 }
 
 TEST_F(ImageReaderTest, LoadJoinsDirectoryAndNameWithoutSeparator)
 {
-    TiffSpec spec;
-    spec.data = pattern(spec.rowBytes() * spec.height);
-    ASSERT_TRUE(writeTiffFile(dir.file("dira.tif"), spec));
+    TiffLayout layout;
+    layout.data = pattern(layout.rowBytes() * layout.height);
+    ASSERT_TRUE(writeTiffFile(dir.file("dira.tif"), layout));
     std::filesystem::create_directory(dir.file("dir"));
-    spec.data = pattern(spec.rowBytes() * spec.height, 99);
-    ASSERT_TRUE(writeTiffFile(dir.file("dir/a.tif"), spec));
+    layout.data = pattern(layout.rowBytes() * layout.height, 99);
+    ASSERT_TRUE(writeTiffFile(dir.file("dir/a.tif"), layout));
 
     Image joined;
     joined.load("a.tif", dir.file("dir"));
     EXPECT_EQ(joined.getData()[0], pattern(1)[0]);
 
     const Image inside("a.tif", dir.file("dir/"));
-    EXPECT_EQ(std::memcmp(inside.getData(), spec.data.data(), spec.data.size()), 0);
+    EXPECT_EQ(std::memcmp(inside.getData(), layout.data.data(), layout.data.size()), 0);
     EXPECT_EQ(inside.getHeader().getType(), ImageFormat::TIFF);
 
     try {
@@ -537,7 +547,8 @@ TEST_F(ImageReaderTest, ShortAndDamagedHeaders)
     for (const Case& c : cases) {
         const std::string path = bytes("damaged.tif", c.content);
         ImageHeader header;
-        expectError<FileFormatError>([&] { ImageReader().readHeader(header, path); }, headerWhere, c.what);
+        expectError<FileFormatError>([&] { ImageReader().readHeader(header, path); }, headerWhere,
+                                     c.what);
         expectReadError(path, headerWhere, c.what);
     }
 }
@@ -549,16 +560,17 @@ TEST_F(ImageReaderTest, AbsurdSizesFailBeforeAllocation)
         uint16_t samples;
         const char* what;
     };
-    for (const Case& c : {Case{100000, 100000, 1, "Image too large"}, Case{65536, 65536, 1, "Image too large"},
-                          Case{0x7FFFFFFF, 0x7FFFFFFF, 1, "Image too large"},
-                          Case{30000, 30000, 3, "Image too large"}, Case{0x80000000u, 1, 1, "Invalid image size"},
-                          Case{1, 0xFFFFFFFFu, 1, "Invalid image size"}}) {
+    for (const Case& c :
+         {Case{100000, 100000, 1, "Image too large"}, Case{65536, 65536, 1, "Image too large"},
+          Case{0x7FFFFFFF, 0x7FFFFFFF, 1, "Image too large"},
+          Case{30000, 30000, 3, "Image too large"}, Case{0x80000000u, 1, 1, "Invalid image size"},
+          Case{1, 0xFFFFFFFFu, 1, "Invalid image size"}}) {
         auto entries = stripEntries(c.width, c.height, c.samples, 8,
                                     c.samples == 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK, 16);
         const std::string path = bytes("huge.tif", craftTiff(entries, pattern(16)));
         ImageHeader header;
-        const FileFormatError e =
-            expectError<FileFormatError>([&] { ImageReader().readHeader(header, path); }, tiffHeaderWhere, c.what);
+        const FileFormatError e = expectError<FileFormatError>(
+            [&] { ImageReader().readHeader(header, path); }, tiffHeaderWhere, c.what);
         EXPECT_EQ(e.getFileName(), path);
         // Refused before the image is touched.
         Image image(2, 2, 8);
@@ -570,7 +582,8 @@ TEST_F(ImageReaderTest, AbsurdSizesFailBeforeAllocation)
 TEST_F(ImageReaderTest, ZeroSizes)
 {
     for (auto [w, h] : std::vector<std::pair<uint32_t, uint32_t>>{{0, 3}, {4, 0}}) {
-        const std::string path = bytes("zero.tif", craftTiff(stripEntries(w, h, 1, 8, 1, 12), pattern(12)));
+        const std::string path =
+            bytes("zero.tif", craftTiff(stripEntries(w, h, 1, 8, 1, 12), pattern(12)));
         // libtiff refuses the directory; the reader's own size test stands behind it.
         expectReadError(path, headerWhere, "Invalid TIFF file");
     }
@@ -579,16 +592,18 @@ TEST_F(ImageReaderTest, ZeroSizes)
 TEST_F(ImageReaderTest, TruncatedStrips)
 {
     // Uncompressed: the strip claims more bytes than the file holds.
-    const std::string raw = bytes("cut-raw.tif", craftTiff(stripEntries(64, 64, 1, 8, 1, 64 * 64), pattern(100)));
+    const std::string raw =
+        bytes("cut-raw.tif", craftTiff(stripEntries(64, 64, 1, 8, 1, 64 * 64), pattern(100)));
     // Compressed: the file is cut in the middle of the encoded strips.
-    TiffSpec spec;
-    spec.width = 64;
-    spec.height = 64;
-    spec.rowsPerStrip = 64;
-    spec.data = pattern(spec.rowBytes() * spec.height);
-    for (uint16_t compression : {COMPRESSION_LZW, COMPRESSION_ADOBE_DEFLATE, COMPRESSION_PACKBITS}) {
-        spec.compression = compression;
-        const std::string full = tiff("full.tif", spec);
+    TiffLayout layout;
+    layout.width = 64;
+    layout.height = 64;
+    layout.rowsPerStrip = 64;
+    layout.data = pattern(layout.rowBytes() * layout.height);
+    for (uint16_t compression :
+         {COMPRESSION_LZW, COMPRESSION_ADOBE_DEFLATE, COMPRESSION_PACKBITS}) {
+        layout.compression = compression;
+        const std::string full = tiff("full.tif", layout);
         TIFF* tif = TIFFOpen(full.c_str(), "r");
         ASSERT_NE(tif, nullptr);
         uint64_t* offsets = nullptr;
@@ -601,8 +616,10 @@ TEST_F(ImageReaderTest, TruncatedStrips)
 
         // Overwrite the encoded data after its first bytes, keeping the directory.
         std::vector<uint8_t> content = readBytes(full);
-        for (uint64_t i = start + 8; i < start + count; ++i) content[i] = 0xFF;
-        const std::string damaged = bytes("damaged-" + std::to_string(compression) + ".tif", content);
+        for (uint64_t i = start + 8; i < start + count; ++i)
+            content[i] = 0xFF;
+        const std::string damaged =
+            bytes("damaged-" + std::to_string(compression) + ".tif", content);
         if (compression == COMPRESSION_PACKBITS) {
             // PackBits has no redundancy to notice the damage: the rows decode to other values.
             Image image;
@@ -621,21 +638,21 @@ TEST_F(ImageReaderTest, TruncatedStrips)
     TIFF* tif = TIFFOpen(raw.c_str(), "r");
     ASSERT_NE(tif, nullptr);
     image.init(64, 64, 8);
-    const FileReadError e = expectError<FileReadError>([&] { reader.readTiffPixels(image, tif); }, pixelsWhere,
-                                                       "Cannot read TIFF scanline 0");
+    const FileReadError e = expectError<FileReadError>([&] { reader.readTiffPixels(image, tif); },
+                                                       pixelsWhere, "Cannot read TIFF scanline 0");
     TIFFClose(tif);
     EXPECT_EQ(e.getFileName(), raw);
 }
 
 TEST_F(ImageReaderTest, LzwStripCutShort)
 {
-    TiffSpec spec;
-    spec.width = 64;
-    spec.height = 64;
-    spec.rowsPerStrip = 64;
-    spec.compression = COMPRESSION_LZW;
-    spec.data = pattern(spec.rowBytes() * spec.height);
-    const std::string full = tiff("lzw.tif", spec);
+    TiffLayout layout;
+    layout.width = 64;
+    layout.height = 64;
+    layout.rowsPerStrip = 64;
+    layout.compression = COMPRESSION_LZW;
+    layout.data = pattern(layout.rowBytes() * layout.height);
+    const std::string full = tiff("lzw.tif", layout);
     TIFF* tif = TIFFOpen(full.c_str(), "r");
     ASSERT_NE(tif, nullptr);
     uint64_t* offsets = nullptr;
@@ -707,16 +724,17 @@ TEST_F(ImageReaderTest, TiledTiff)
 
 TEST_F(ImageReaderTest, ImageSmallerThanScanlineOrLargerThanFile)
 {
-    TiffSpec spec;
-    spec.data = pattern(spec.rowBytes() * spec.height);
-    const std::string path = tiff("small.tif", spec);
+    TiffLayout layout;
+    layout.data = pattern(layout.rowBytes() * layout.height);
+    const std::string path = tiff("small.tif", layout);
     ImageReader reader;
     TIFF* tif = TIFFOpen(path.c_str(), "r");
     ASSERT_NE(tif, nullptr);
-    Image wide(5, 3, 8);  // a row longer than the file's scanline
+    Image wide(5, 3, 8); // a row longer than the file's scanline
     expectError<FileFormatError>([&] { reader.readTiffPixels(wide, tif); }, pixelsWhere,
                                  "TIFF scanline shorter than image row");
-    Image tall(4, 4, 8);  // more rows than the file holds
-    expectError<FileReadError>([&] { reader.readTiffPixels(tall, tif); }, pixelsWhere, "Cannot read TIFF scanline 3");
+    Image tall(4, 4, 8); // more rows than the file holds
+    expectError<FileReadError>([&] { reader.readTiffPixels(tall, tif); }, pixelsWhere,
+                               "Cannot read TIFF scanline 3");
     TIFFClose(tif);
 }

@@ -21,7 +21,8 @@ Image rowImage(const std::vector<Rgb>& pixels, int depth = 24)
     Image image(static_cast<int>(pixels.size()), 1, depth);
     const int bpp = depth / 8;
     for (size_t i = 0; i < pixels.size(); ++i) {
-        for (int c = 0; c < 3; ++c) image.getData()[i * bpp + c] = static_cast<unsigned char>(pixels[i][c]);
+        for (int c = 0; c < 3; ++c)
+            image.getData()[i * bpp + c] = static_cast<unsigned char>(pixels[i][c]);
         if (bpp == 4) image.getData()[i * bpp + 3] = 7;
     }
     return image;
@@ -54,8 +55,7 @@ ImageHeader tiffHeader(const Image& image)
     return h;
 }
 
-template <class E, class F>
-void expectError(F f, const std::string& where, const std::string& what)
+template <class E, class F> void expectError(F f, const std::string& where, const std::string& what)
 {
     try {
         f();
@@ -81,7 +81,8 @@ TEST(Image, GeometryOf4By3By24)
     ASSERT_EQ(d.getSize(), 2);
     EXPECT_EQ(d[0], 3);
     EXPECT_EQ(d[1], 4);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(image.getLines()[i], image.getData() + 12 * i);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(image.getLines()[i], image.getData() + 12 * i);
     EXPECT_EQ(image.getHeader().getType(), ImageFormat::None);
 }
 
@@ -102,7 +103,8 @@ TEST(Image, InitWithBadDepthEmptiesTheImage)
     for (int depth : {0, 1, 12, 48, 64, -8}) {
         Image image(4, 4, 8);
         image.setGreyColormap(256);
-        expectError<DepthError>([&] { image.init(4, 4, depth); }, "void Image::init(...)", "Invalid depth value");
+        expectError<DepthError>([&] { image.init(4, 4, depth); }, "void Image::init(...)",
+                                "Invalid depth value");
         EXPECT_EQ(image.getData(), nullptr);
         EXPECT_EQ(image.getLines(), nullptr);
         EXPECT_EQ(image.getHeader(), ImageHeader());
@@ -116,11 +118,13 @@ TEST(Image, InitRefusesNegativeAndOversizedGeometry)
         int cols, rows, depth;
         const char* what;
     };
-    for (const Case& c : {Case{-1, 4, 8, "Invalid image size"}, Case{4, -1, 8, "Invalid image size"},
-                          Case{65536, 65536, 32, "Image too large"}, Case{46341, 46341, 8, "Image too large"},
-                          Case{1 << 30, 2, 8, "Image too large"}}) {
+    for (const Case& c :
+         {Case{-1, 4, 8, "Invalid image size"}, Case{4, -1, 8, "Invalid image size"},
+          Case{65536, 65536, 32, "Image too large"}, Case{46341, 46341, 8, "Image too large"},
+          Case{1 << 30, 2, 8, "Image too large"}}) {
         Image image(2, 2, 8);
-        expectError<SizeError>([&] { image.init(c.cols, c.rows, c.depth); }, "void Image::init(...)", c.what);
+        expectError<SizeError>([&] { image.init(c.cols, c.rows, c.depth); },
+                               "void Image::init(...)", c.what);
         EXPECT_EQ(image.getData(), nullptr);
         EXPECT_EQ(image.getRows(), 0);
     }
@@ -180,7 +184,8 @@ TEST(Image, PasteIntoCorner)
     Image target(100, 100, 8);
     fill(target, 0);
     Image tile(10, 10, 8);
-    for (int i = 0; i < 100; ++i) tile.getData()[i] = static_cast<unsigned char>(i + 1);
+    for (int i = 0; i < 100; ++i)
+        tile.getData()[i] = static_cast<unsigned char>(i + 1);
 
     target.paste(tile, 90, 90);
     for (int r = 0; r < 100; ++r)
@@ -198,7 +203,8 @@ TEST(Image, PasteAt24Bits)
     target.paste(tile, 1, 1);
     const unsigned char expected[] = {0, 0, 0, 1, 2, 3, 4, 5, 6, 0, 0, 0};
     EXPECT_EQ(std::memcmp(target.getLines()[1], expected, 12), 0);
-    for (int i = 0; i < 12; ++i) EXPECT_EQ(target.getLines()[0][i], 0);
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(target.getLines()[0][i], 0);
 }
 
 TEST(Image, PasteErrorsLeaveTargetUnchanged)
@@ -208,8 +214,10 @@ TEST(Image, PasteErrorsLeaveTargetUnchanged)
     fill(target, 5);
     Image tile(10, 10, 8);
     fill(tile, 1);
-    for (auto [x, y] : std::vector<std::pair<int, int>>{{95, 0}, {0, 91}, {-1, 0}, {0, -1}, {2147483640, 0}})
-        expectError<SizeError>([&] { target.paste(tile, x, y); }, where, "Incompatible size and position");
+    for (auto [x, y] :
+         std::vector<std::pair<int, int>>{{95, 0}, {0, 91}, {-1, 0}, {0, -1}, {2147483640, 0}})
+        expectError<SizeError>([&] { target.paste(tile, x, y); }, where,
+                               "Incompatible size and position");
 
     const Image rgb(2, 2, 24);
     expectError<DepthError>([&] { target.paste(rgb, 0, 0); }, where, "Incompatible image depths");
@@ -217,15 +225,20 @@ TEST(Image, PasteErrorsLeaveTargetUnchanged)
     Image indexed(100, 100, 8);
     fill(indexed, 5);
     indexed.setGreyColormap(256);
-    expectError<ColormapError>([&] { indexed.paste(tile, 0, 0); }, where, "Incompatible image colormaps");
+    expectError<ColormapError>([&] { indexed.paste(tile, 0, 0); }, where,
+                               "Incompatible image colormaps");
     tile.setGreyColormap(16);
-    expectError<ColormapError>([&] { indexed.paste(tile, 0, 0); }, where, "Incompatible image colormaps");
+    expectError<ColormapError>([&] { indexed.paste(tile, 0, 0); }, where,
+                               "Incompatible image colormaps");
     // Depth is tested before the colormap, the colormap before the position.
     expectError<DepthError>([&] { indexed.paste(rgb, 0, 0); }, where, "Incompatible image depths");
-    expectError<ColormapError>([&] { indexed.paste(tile, 95, 0); }, where, "Incompatible image colormaps");
+    expectError<ColormapError>([&] { indexed.paste(tile, 95, 0); }, where,
+                               "Incompatible image colormaps");
 
-    for (int i = 0; i < target.getSize(); ++i) ASSERT_EQ(target.getData()[i], 5);
-    for (int i = 0; i < indexed.getSize(); ++i) ASSERT_EQ(indexed.getData()[i], 5);
+    for (int i = 0; i < target.getSize(); ++i)
+        ASSERT_EQ(target.getData()[i], 5);
+    for (int i = 0; i < indexed.getSize(); ++i)
+        ASSERT_EQ(indexed.getData()[i], 5);
 }
 
 TEST(Image, PasteIndexedIntoGreyKeepsTargetWithoutColormap)
@@ -248,7 +261,8 @@ TEST(Image, PasteIndexedIntoGreyKeepsTargetWithoutColormap)
 TEST(Image, CopyTakesPixelsAndColormapButNotFormatOrCalibration)
 {
     Image source(3, 2, 8);
-    for (int i = 0; i < 6; ++i) source.getData()[i] = static_cast<unsigned char>(10 * i);
+    for (int i = 0; i < 6; ++i)
+        source.getData()[i] = static_cast<unsigned char>(10 * i);
     source.setHeader(tiffHeader(source));
     source.setColormap(makeMap({{1, 2, 3}, {4, 5, 6}}));
 
@@ -333,12 +347,14 @@ TEST(Image, SetHeaderRefusesAnotherGeometry)
 {
     Image image(4, 3, 8);
     fill(image, 1);
-    for (auto [cols, rows, depth] : std::vector<std::array<int, 3>>{{5, 3, 8}, {4, 2, 8}, {4, 3, 24}}) {
+    for (auto [cols, rows, depth] :
+         std::vector<std::array<int, 3>>{{5, 3, 8}, {4, 2, 8}, {4, 3, 24}}) {
         ImageHeader h = tiffHeader(image);
         h.setCols(cols);
         h.setRows(rows);
         h.setDepth(depth);
-        expectError<SizeError>([&] { image.setHeader(h); }, "void Image::setHeader(const ImageHeader&)",
+        expectError<SizeError>([&] { image.setHeader(h); },
+                               "void Image::setHeader(const ImageHeader&)",
                                "Header geometry differs from the image");
         EXPECT_EQ(image.getHeader().getType(), ImageFormat::None);
         EXPECT_EQ(image.getSize(), 12);
@@ -355,7 +371,8 @@ TEST(Image, ClearZeroesEveryByte)
     Image image(5, 3, 32);
     fill(image, 0xAB);
     image.clear();
-    for (int i = 0; i < image.getSize(); ++i) ASSERT_EQ(image.getData()[i], 0);
+    for (int i = 0; i < image.getSize(); ++i)
+        ASSERT_EQ(image.getData()[i], 0);
     Image().clear();
 }
 
@@ -372,13 +389,16 @@ TEST(Image, ColourTestsAtTrueColour)
         {"grey", T{{5, 5, 5}, {0, 0, 0}}, true, false, false, false, ImageColorType::Grey},
         {"black", T{{0, 0, 0}, {0, 0, 0}}, true, true, true, true, ImageColorType::Grey},
         {"blue", T{{0, 0, 200}, {0, 0, 200}}, false, false, false, true, ImageColorType::Blue},
-        {"black and blue", T{{0, 0, 0}, {0, 0, 200}}, false, false, false, true, ImageColorType::Mixed},
+        {"black and blue", T{{0, 0, 0}, {0, 0, 200}}, false, false, false, true,
+         ImageColorType::Mixed},
         {"red", T{{200, 0, 0}, {3, 0, 0}}, false, true, false, false, ImageColorType::Red},
-        {"black and red", T{{0, 0, 0}, {255, 0, 0}}, false, true, false, false, ImageColorType::Mixed},
+        {"black and red", T{{0, 0, 0}, {255, 0, 0}}, false, true, false, false,
+         ImageColorType::Mixed},
         {"green", T{{0, 9, 0}}, false, false, true, false, ImageColorType::Green},
         {"red-green", T{{200, 100, 0}}, false, false, false, false, ImageColorType::Mixed},
         {"cyan", T{{0, 100, 100}}, false, false, false, false, ImageColorType::Mixed},
-        {"red then green", T{{200, 0, 0}, {0, 9, 0}}, false, false, false, false, ImageColorType::Mixed},
+        {"red then green", T{{200, 0, 0}, {0, 9, 0}}, false, false, false, false,
+         ImageColorType::Mixed},
     };
     for (int depth : {24, 32})
         for (const Case& c : cases) {
@@ -448,13 +468,14 @@ TEST(Image, ChannelsOfIndexedAndGrey)
     Image indexed(3, 1, 8);
     indexed.getData()[0] = 0;
     indexed.getData()[1] = 1;
-    indexed.getData()[2] = 9;  // beyond the colormap
+    indexed.getData()[2] = 9; // beyond the colormap
     indexed.setHeader(tiffHeader(indexed));
     indexed.setColormap(makeMap({{10, 20, 30}, {40, 50, 60}}));
     const int expected[4][3] = {{10, 40, 0}, {20, 50, 0}, {30, 60, 0}, {0, 0, 0}};
     for (int channel = 0; channel < 4; ++channel) {
         const Image c = indexed.getChannel(channel);
-        for (int i = 0; i < 3; ++i) EXPECT_EQ(c.getData()[i], expected[channel][i]) << channel << " " << i;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(c.getData()[i], expected[channel][i]) << channel << " " << i;
         EXPECT_EQ(c.getHeader().getType(), ImageFormat::None);
         EXPECT_EQ(c.getHeader().getPixelCalibration(), PixelCalibration());
         EXPECT_FALSE(c.getHeader().hasColormap());
@@ -463,7 +484,8 @@ TEST(Image, ChannelsOfIndexedAndGrey)
     Image grey(2, 1, 8);
     grey.getData()[0] = 17;
     grey.getData()[1] = 18;
-    for (int channel = 0; channel < 3; ++channel) EXPECT_EQ(grey.getChannel(channel).getData()[1], 18);
+    for (int channel = 0; channel < 3; ++channel)
+        EXPECT_EQ(grey.getChannel(channel).getData()[1], 18);
     EXPECT_EQ(grey.getChannel(3).getData()[0], 0);
 }
 
@@ -530,7 +552,8 @@ TEST(Image, PrintPixels)
     std::vector<Case> cases;
 
     Image grey(3, 2, 8);
-    for (int i = 0; i < 6; ++i) grey.getData()[i] = static_cast<unsigned char>(i * 50);
+    for (int i = 0; i < 6; ++i)
+        grey.getData()[i] = static_cast<unsigned char>(i * 50);
     cases.push_back({"grey", grey, "   0  50 100\n 150 200 250\n"});
 
     Image greyMapped(2, 1, 8);
@@ -550,7 +573,8 @@ TEST(Image, PrintPixels)
     std::memcpy(deep.getData(), samples, sizeof samples);
     cases.push_back({"16 bits", deep, "0 65535 7\n300 1 2\n"});
 
-    cases.push_back({"24 bits", rowImage({{1, 2, 3}, {255, 0, 10}}), "(  1.  2.  3) (255.  0. 10) \n"});
+    cases.push_back(
+        {"24 bits", rowImage({{1, 2, 3}, {255, 0, 10}}), "(  1.  2.  3) (255.  0. 10) \n"});
     cases.push_back({"32 bits", rowImage({{1, 2, 3}}, 32), "(  1.  2.  3.  7) \n"});
 
     for (const Case& c : cases) {

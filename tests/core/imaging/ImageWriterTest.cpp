@@ -39,7 +39,8 @@ Image readBack(const std::string& file)
 
 bool samePixels(const Image& a, const Image& b)
 {
-    return a.getSize() == b.getSize() && std::memcmp(a.getData(), b.getData(), static_cast<size_t>(a.getSize())) == 0;
+    return a.getSize() == b.getSize() &&
+           std::memcmp(a.getData(), b.getData(), static_cast<size_t>(a.getSize())) == 0;
 }
 
 struct TiffTags {
@@ -62,7 +63,8 @@ TiffTags tagsOf(const std::string& file)
     TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &t.width);
     TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &t.length);
     float res = 0;
-    t.hasResolution = TIFFGetField(tif, TIFFTAG_XRESOLUTION, &res) || TIFFGetField(tif, TIFFTAG_YRESOLUTION, &res);
+    t.hasResolution = TIFFGetField(tif, TIFFTAG_XRESOLUTION, &res) ||
+                      TIFFGetField(tif, TIFFTAG_YRESOLUTION, &res);
     uint16_t *r = nullptr, *g = nullptr, *b = nullptr;
     if (TIFFGetField(tif, TIFFTAG_COLORMAP, &r, &g, &b)) {
         const int n = 1 << t.bits;
@@ -74,8 +76,7 @@ TiffTags tagsOf(const std::string& file)
     return t;
 }
 
-template <class F>
-FileWriteError expectWriteError(F f, const std::string& what)
+template <class F> FileWriteError expectWriteError(F f, const std::string& what)
 {
     try {
         f();
@@ -100,8 +101,9 @@ TEST_F(ImageWriterTest, TagsAndRoundTripPerDepth)
         int depth;
         uint16_t photometric, samples, bits;
     };
-    for (const Case& c : {Case{8, PHOTOMETRIC_MINISBLACK, 1, 8}, Case{16, PHOTOMETRIC_MINISBLACK, 1, 16},
-                          Case{24, PHOTOMETRIC_RGB, 3, 8}, Case{32, PHOTOMETRIC_RGB, 4, 8}}) {
+    for (const Case& c :
+         {Case{8, PHOTOMETRIC_MINISBLACK, 1, 8}, Case{16, PHOTOMETRIC_MINISBLACK, 1, 16},
+          Case{24, PHOTOMETRIC_RGB, 3, 8}, Case{32, PHOTOMETRIC_RGB, 4, 8}}) {
         const std::string file = dir.file("out" + std::to_string(c.depth) + ".tif");
         Image image = patternImage(37, 23, c.depth);
         ImageHeader h = image.getHeader();
@@ -201,7 +203,8 @@ TEST_F(ImageWriterTest, ExistenceIsTheFileSystemsNotReadability)
     const std::string file = dir.file("locked.tif");
     writeBytes(file, {1, 2, 3});
     std::filesystem::permissions(file, std::filesystem::perms::none);
-    expectWriteError([&] { ImageWriter().write(patternImage(2, 2, 8), file, false); }, "File already exists");
+    expectWriteError([&] { ImageWriter().write(patternImage(2, 2, 8), file, false); },
+                     "File already exists");
 
     std::filesystem::create_directory(dir.file("adir"));
     expectWriteError([&] { ImageWriter().write(patternImage(2, 2, 8), dir.file("adir"), false); },
@@ -211,8 +214,9 @@ TEST_F(ImageWriterTest, ExistenceIsTheFileSystemsNotReadability)
 TEST_F(ImageWriterTest, MissingDirectory)
 {
     const std::string file = dir.file("no/such/dir/a.tif");
-    const FileWriteError e = expectWriteError([&] { ImageWriter().write(patternImage(2, 2, 8), file, true); },
-                                              "Cannot open file for writing");
+    const FileWriteError e =
+        expectWriteError([&] { ImageWriter().write(patternImage(2, 2, 8), file, true); },
+                         "Cannot open file for writing");
     EXPECT_EQ(e.getWhere(), writeWhere);
     EXPECT_EQ(e.getFileName(), file);
 }
@@ -220,8 +224,10 @@ TEST_F(ImageWriterTest, MissingDirectory)
 TEST_F(ImageWriterTest, EmptyImageIsRefused)
 {
     const std::string file = dir.file("empty.tif");
-    expectWriteError([&] { ImageWriter().write(Image(), file, true); }, "Cannot write an empty image");
-    expectWriteError([&] { ImageWriter().write(Image(0, 4, 8), file, true); }, "Cannot write an empty image");
+    expectWriteError([&] { ImageWriter().write(Image(), file, true); },
+                     "Cannot write an empty image");
+    expectWriteError([&] { ImageWriter().write(Image(0, 4, 8), file, true); },
+                     "Cannot write an empty image");
     EXPECT_TRUE(dir.list().empty());
 }
 
@@ -286,5 +292,6 @@ TEST_F(ImageWriterTest, ConcurrentWritersOfDifferentFiles)
             ImageReader().read(back, file);
             EXPECT_TRUE(samePixels(back, image));
         });
-    for (std::thread& t : threads) t.join();
+    for (std::thread& t : threads)
+        t.join();
 }

@@ -21,7 +21,8 @@ class TempDir {
 public:
     TempDir()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "voxira-image-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "voxira-image-XXXXXX").string();
         if (!mkdtemp(pattern.data())) std::abort();
         path_ = pattern;
     }
@@ -52,24 +53,27 @@ private:
 inline void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
 }
 
 inline std::vector<uint8_t> readBytes(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in),
+                                std::istreambuf_iterator<char>());
 }
 
 // n bytes of a pattern that differs from row to row and sample to sample.
 inline std::vector<uint8_t> pattern(size_t n, unsigned seed = 11)
 {
     std::vector<uint8_t> v(n);
-    for (size_t i = 0; i < n; ++i) v[i] = static_cast<uint8_t>(i * 37 + seed + i / 7);
+    for (size_t i = 0; i < n; ++i)
+        v[i] = static_cast<uint8_t>(i * 37 + seed + i / 7);
     return v;
 }
 
-struct TiffSpec {
+struct TiffLayout {
     uint32_t width = 4;
     uint32_t height = 3;
     uint16_t samples = 1;
@@ -77,11 +81,11 @@ struct TiffSpec {
     uint16_t photometric = PHOTOMETRIC_MINISBLACK;
     uint16_t planar = PLANARCONFIG_CONTIG;
     uint16_t compression = COMPRESSION_NONE;
-    uint32_t rowsPerStrip = 0;  // 0: one row per strip
-    const char* mode = "w";     // "wb" big-endian, "wl" little-endian
+    uint32_t rowsPerStrip = 0; // 0: one row per strip
+    const char* mode = "w";    // "wb" big-endian, "wl" little-endian
     std::optional<float> xResolution;
     std::optional<float> yResolution;
-    std::vector<uint16_t> colormap;  // 2^bits red values, then green, then blue
+    std::vector<uint16_t> colormap; // 2^bits red values, then green, then blue
     bool extraAlpha = false;
     // Rows as the reader delivers them (16-bit samples in host order);
     // for separate planes, plane after plane.
@@ -94,12 +98,13 @@ struct TiffSpec {
     }
 };
 
-// Writes the spec through libtiff; false when libtiff refuses.
-inline bool writeTiffFile(const std::string& path, const TiffSpec& s)
+// Writes the layout through libtiff; false when libtiff refuses.
+inline bool writeTiffFile(const std::string& path, const TiffLayout& s)
 {
     TIFF* tif = TIFFOpen(path.c_str(), s.mode);
     if (!tif) return false;
-    bool ok = TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, s.width) && TIFFSetField(tif, TIFFTAG_IMAGELENGTH, s.height) &&
+    bool ok = TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, s.width) &&
+              TIFFSetField(tif, TIFFTAG_IMAGELENGTH, s.height) &&
               TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, s.samples) &&
               TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, s.bits) &&
               TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, s.photometric) &&
@@ -133,15 +138,15 @@ inline bool writeTiffFile(const std::string& path, const TiffSpec& s)
 // Single values of a hand-made IFD entry.
 struct IfdEntry {
     uint16_t tag;
-    uint16_t type;  // 3 SHORT, 4 LONG
+    uint16_t type; // 3 SHORT, 4 LONG
     uint32_t value;
 };
 
 // A little-endian TIFF: header, one IFD of the entries (sorted by the
 // caller), a StripOffsets entry pointing at `data` when stripOffsets is set,
 // then the data.
-inline std::vector<uint8_t> craftTiff(std::vector<IfdEntry> entries, const std::vector<uint8_t>& data,
-                                      bool stripOffsets = true)
+inline std::vector<uint8_t> craftTiff(std::vector<IfdEntry> entries,
+                                      const std::vector<uint8_t>& data, bool stripOffsets = true)
 {
     auto put16 = [](std::vector<uint8_t>& b, uint32_t v) {
         b.push_back(static_cast<uint8_t>(v));
@@ -178,14 +183,14 @@ inline std::vector<uint8_t> craftTiff(std::vector<IfdEntry> entries, const std::
 }
 
 // The entries of an uncompressed single-strip image.
-inline std::vector<IfdEntry> stripEntries(uint32_t width, uint32_t height, uint16_t samples, uint16_t bits,
-                                          uint16_t photometric, uint32_t byteCount)
+inline std::vector<IfdEntry> stripEntries(uint32_t width, uint32_t height, uint16_t samples,
+                                          uint16_t bits, uint16_t photometric, uint32_t byteCount)
 {
     return {
-        {TIFFTAG_IMAGEWIDTH, 4, width},          {TIFFTAG_IMAGELENGTH, 4, height},
-        {TIFFTAG_BITSPERSAMPLE, 3, bits},        {TIFFTAG_COMPRESSION, 3, COMPRESSION_NONE},
-        {TIFFTAG_PHOTOMETRIC, 3, photometric},   {TIFFTAG_SAMPLESPERPIXEL, 3, samples},
-        {TIFFTAG_ROWSPERSTRIP, 4, height},       {TIFFTAG_STRIPBYTECOUNTS, 4, byteCount},
+        {TIFFTAG_IMAGEWIDTH, 4, width},        {TIFFTAG_IMAGELENGTH, 4, height},
+        {TIFFTAG_BITSPERSAMPLE, 3, bits},      {TIFFTAG_COMPRESSION, 3, COMPRESSION_NONE},
+        {TIFFTAG_PHOTOMETRIC, 3, photometric}, {TIFFTAG_SAMPLESPERPIXEL, 3, samples},
+        {TIFFTAG_ROWSPERSTRIP, 4, height},     {TIFFTAG_STRIPBYTECOUNTS, 4, byteCount},
     };
 }
 

@@ -19,4 +19,9 @@ float poissonProbability(float lambda, unsigned int k);
 float degToRad(float degrees);
 float radToDeg(float radians);
 
+// Angles in radians with R = Rx(alpha) Ry(beta) Rz(gamma) for a 3 x 3 rotation
+// matrix R. Reads only the elements (0,2), (1,0), (1,1), (1,2), (2,0), (2,1)
+// and (2,2); alpha is 0 when element (1,2) is below the float tolerance.
+void eulerAngles(const Matrix<float>& r, float& alpha, float& beta, float& gamma);
+
 } // namespace voxira

@@ -74,6 +74,22 @@ public:
     // coefficients, one item per line.
     void print(const std::string& title, std::ostream& os) const;
 
+    // Least-squares approximation over sample points.
+    // The monomials of that degree and dimension, constant first: entry i has
+    // coefficient N - 1 - i set to 1.
+    static void monomialBasis(int degree, int dimension, std::vector<Polynomial>& out);
+    // Modified Gram-Schmidt over the sample points. Entries whose squared norm
+    // falls to n * epsilon are counted as discarded and reported on stderr.
+    static void gramSchmidt(const std::vector<Polynomial>& basis, const std::vector<Vector<T>>& points,
+                            std::vector<Polynomial>& out);
+    // Sum of the projections of the values onto the basis polynomials: the
+    // least-squares fit when the basis is orthogonal over the points.
+    void approximate(const std::vector<Polynomial>& basis, const std::vector<Vector<T>>& points,
+                     const Vector<T>& values);
+    // Least-squares polynomial of the degree, in as many variables as the
+    // first point has coordinates.
+    void fit(const std::vector<Vector<T>>& points, const Vector<T>& values, int degree);
+
 private:
     static int numTerms(int degree, int dimension);
     void buildTables();

@@ -256,18 +256,14 @@ template <class T>
 void Polynomial<T>::operator+=(const Polynomial& other)
 {
     checkCompatible(other, "void Polynomial<T>::operator+=(const Polynomial&)");
-    T* c = coefficients_.getData();
-    const T* o = other.coefficients_.getData();
-    for (int i = 0; i < coefficients_.getSize(); ++i) c[i] += o[i];
+    coefficients_ += other.coefficients_;
 }
 
 template <class T>
 void Polynomial<T>::operator-=(const Polynomial& other)
 {
     checkCompatible(other, "void Polynomial<T>::operator-=(const Polynomial&)");
-    T* c = coefficients_.getData();
-    const T* o = other.coefficients_.getData();
-    for (int i = 0; i < coefficients_.getSize(); ++i) c[i] -= o[i];
+    coefficients_ -= other.coefficients_;
 }
 
 template <class T>

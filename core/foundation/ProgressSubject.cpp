@@ -21,7 +21,7 @@ void ProgressSubject::detach(ProgressMonitor* monitor)
 
 void ProgressSubject::cancel()
 {
-    canceled_ = true;
+    canceled_.store(true, std::memory_order_relaxed);
 }
 
 // The broadcasts walk the list by index and read its length afresh before every

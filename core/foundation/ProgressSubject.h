@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -20,7 +21,7 @@ public:
     {
         if (this != &other) {
             monitors_.clear();
-            canceled_ = false;
+            canceled_.store(false, std::memory_order_relaxed);
         }
         return *this;
     }
@@ -40,15 +41,16 @@ public:
     virtual void notifyProgressed(unsigned int done, unsigned int total);
     virtual void notifyProgressed(const std::string& status);
 
-    bool isCanceled() const { return canceled_; }
-    void resetCanceled() { canceled_ = false; }
+    bool isCanceled() const { return canceled_.load(std::memory_order_relaxed); }
+    void resetCanceled() { canceled_.store(false, std::memory_order_relaxed); }
 
     // The title and a line end, then "Monitors: " and the monitor count.
     void print(std::ostream& os, const std::string& title) const;
 
 private:
     std::vector<ProgressMonitor*> monitors_;
-    bool canceled_ = false;
+    // Set from another thread (a cancel request) while the operation polls it.
+    std::atomic<bool> canceled_{false};
 };
 
 } // namespace voxira

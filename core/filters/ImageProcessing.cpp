@@ -1,0 +1,7 @@
+#include "core/filters/ImageProcessing.h"
+
+namespace voxira {
+
+ImageProcessing::~ImageProcessing() = default;
+
+} // namespace voxira

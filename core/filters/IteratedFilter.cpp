@@ -1,0 +1,7 @@
+#include "core/filters/IteratedFilter.h"
+
+namespace voxira {
+
+IteratedFilter::~IteratedFilter() = default;
+
+} // namespace voxira

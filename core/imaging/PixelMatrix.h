@@ -1,0 +1,66 @@
+#pragma once
+
+#include "core/foundation/ElementTypes.h"
+#include "core/linalg/Matrix.h"
+
+namespace voxira {
+
+class Image;
+class RandomGenerator;
+
+// One image plane as numbers of type T: element (i, j) is row i, column j of the image.
+// Constructors take the row count first, whereas an Image is made as (cols, rows, depth).
+// Incoming values are converted to T by the plain numeric conversion of T (integers wrap
+// to the width of T, bool is "not zero").
+template <class T>
+class PixelMatrix : public Matrix<T> {
+public:
+    // --- Storage and image import ---
+    PixelMatrix() = default;
+    // Elements not initialised.
+    PixelMatrix(const int rows, const int cols);
+    PixelMatrix(const Matrix<T>& matrix);
+    PixelMatrix(const PixelMatrix& other);
+    explicit PixelMatrix(const Image& image);
+    ~PixelMatrix() override;
+
+    PixelMatrix& operator=(const PixelMatrix& other)
+    {
+        Matrix<T>::operator=(other);
+        return *this;
+    }
+
+    // The image's size and its samples: 8-bit bytes (raw indices of an indexed image) or
+    // 16-bit samples. 24- and 32-bit images need the channel form (DepthError).
+    void setImage(const Image& image);
+    // One channel: the colormap table of channel 0, 1, 2 for an indexed image, the byte of the
+    // channel for 24- and 32-bit images (any channel but 1, 2, 3 reads byte 0), the samples
+    // of other 8-bit and 16-bit images whatever the channel.
+    void setImage(const Image& image, const int channel);
+
+    // Sets a band of the given width along all four sides; a width below 1 changes nothing.
+    void setBorder(const T value);
+    void setBorder(const int width, const T value);
+    // --- End of storage and image import ---
+
+    // --- Random fill ---
+    // Each element, row by row, takes the next uniform integer on [min, max].
+    void randomFill();
+    void randomFill(const int max);
+    // Through a generator made for the call and seeded from the clock in whole seconds.
+    void randomFill(const int min, const int max);
+    void randomFill(const int min, const int max, RandomGenerator& generator);
+    // --- End of random fill ---
+
+    // --- Conversion to images ---
+    // --- End of conversion to images ---
+
+    // --- Histograms ---
+    // --- End of histograms ---
+};
+
+#define VOXIRA_EXTERN_PIXEL_MATRIX(T) extern template class PixelMatrix<T>;
+VOXIRA_FOR_EACH_ELEMENT_TYPE(VOXIRA_EXTERN_PIXEL_MATRIX)
+#undef VOXIRA_EXTERN_PIXEL_MATRIX
+
+} // namespace voxira

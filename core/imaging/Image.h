@@ -9,6 +9,8 @@
 
 namespace voxira {
 
+template <class T> class PixelMatrix;
+
 // Results of Image::getColorType.
 namespace ImageColorType {
 enum Code : int {
@@ -92,6 +94,23 @@ public:
     void save(const std::string& name, const std::string& dir, bool overwrite) const;
     // Reads the file dir + name (no separator is inserted).
     void load(const std::string& name, const std::string& dir);
+
+    // --- Depth conversions and channels ---
+    // In place. A conversion that changes the depth swaps in a new image, whose header is
+    // fresh: format code 0, reset calibration, no colormap.
+    // Depth 8 keeps its indices and greys its colormap; depth 16 is scaled so that the
+    // largest sample becomes 255 (when above 255); depths 24 and 32 take the mean of red,
+    // green and blue.
+    void make8bits();
+    // Depth 8 through its colormap, or the grey level on all three bytes; DepthError for
+    // depths other than 8 and 24.
+    void make24bits();
+    // Depth 24 with a fourth byte of 0; other depths are left alone.
+    void make32bits();
+    // Writes the matrix, of the image's rows and columns, into byte `channel` of every pixel
+    // (0 to 2, and 3 at depth 32); at depths 8 and 16 into the first byte of each pixel.
+    void setChannel(const int channel, const PixelMatrix<unsigned char>& matrix);
+    // --- End of depth conversions and channels ---
 
 private:
     void release();

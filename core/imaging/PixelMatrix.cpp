@@ -4,7 +4,8 @@
 
 namespace voxira {
 
-template <class T> PixelMatrix<T>::PixelMatrix(const int rows, const int cols) : Matrix<T>(rows, cols)
+template <class T>
+PixelMatrix<T>::PixelMatrix(const int rows, const int cols) : Matrix<T>(rows, cols)
 {
 }
 

@@ -12,8 +12,7 @@ class RandomGenerator;
 // Constructors take the row count first, whereas an Image is made as (cols, rows, depth).
 // Incoming values are converted to T by the plain numeric conversion of T (integers wrap
 // to the width of T, bool is "not zero").
-template <class T>
-class PixelMatrix : public Matrix<T> {
+template <class T> class PixelMatrix : public Matrix<T> {
 public:
     // --- Storage and image import ---
     PixelMatrix() = default;

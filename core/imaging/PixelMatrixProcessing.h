@@ -9,8 +9,7 @@ namespace voxira {
 // An operation that transforms a pixel matrix in place. ProgressSubject is a virtual base,
 // so that an operation on both pixel and voxel matrices has one monitor list and one
 // cancel flag.
-template <class T>
-class PixelMatrixProcessing : public virtual ProgressSubject {
+template <class T> class PixelMatrixProcessing : public virtual ProgressSubject {
 public:
     PixelMatrixProcessing() = default;
     ~PixelMatrixProcessing() override;

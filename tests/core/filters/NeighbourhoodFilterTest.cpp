@@ -23,7 +23,8 @@ std::vector<Offset2> discOffsets(int radius)
     NeighbourhoodFilter::getDiscOffsets(radius, rows, cols);
     EXPECT_EQ(rows.getSize(), cols.getSize());
     std::vector<Offset2> r;
-    for (int i = 0; i < rows.getSize(); ++i) r.emplace_back(rows[i], cols[i]);
+    for (int i = 0; i < rows.getSize(); ++i)
+        r.emplace_back(rows[i], cols[i]);
     return r;
 }
 
@@ -34,7 +35,8 @@ std::vector<Offset3> ballOffsets(int radius)
     EXPECT_EQ(rows.getSize(), cols.getSize());
     EXPECT_EQ(rows.getSize(), planes.getSize());
     std::vector<Offset3> r;
-    for (int i = 0; i < rows.getSize(); ++i) r.emplace_back(rows[i], cols[i], planes[i]);
+    for (int i = 0; i < rows.getSize(); ++i)
+        r.emplace_back(rows[i], cols[i], planes[i]);
     return r;
 }
 
@@ -103,13 +105,9 @@ TEST(NeighbourhoodFilter, RadiusZeroAndNegative)
 TEST(NeighbourhoodFilter, RadiusOneOrder)
 {
     EXPECT_EQ(discOffsets(1), (std::vector<Offset2>{{-1, 0}, {0, -1}, {0, 0}, {0, 1}, {1, 0}}));
-    EXPECT_EQ(ballOffsets(1), (std::vector<Offset3>{{-1, 0, 0},
-                                                    {0, -1, 0},
-                                                    {0, 0, -1},
-                                                    {0, 0, 0},
-                                                    {0, 0, 1},
-                                                    {0, 1, 0},
-                                                    {1, 0, 0}}));
+    EXPECT_EQ(ballOffsets(1),
+              (std::vector<Offset3>{
+                  {-1, 0, 0}, {0, -1, 0}, {0, 0, -1}, {0, 0, 0}, {0, 0, 1}, {0, 1, 0}, {1, 0, 0}}));
 }
 
 TEST(NeighbourhoodFilter, RadiusTwoDiscIncludesTheCircle)

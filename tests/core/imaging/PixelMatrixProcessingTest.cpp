@@ -31,7 +31,8 @@ struct Negate : public PixelMatrixProcessing<int>, public OtherView {
     {
         notifyStarted("");
         for (int i = 0; i < m.getRows(); ++i)
-            for (int j = 0; j < m.getCols(); ++j) m(i, j) = -m(i, j);
+            for (int j = 0; j < m.getCols(); ++j)
+                m(i, j) = -m(i, j);
         notifyFinished("");
     }
 };

@@ -8,7 +8,8 @@ using namespace voxira;
 using namespace voxira::test;
 
 namespace {
-template <class T> class PixelMatrixStorage : public ::testing::Test {};
+template <class T> class PixelMatrixStorage : public ::testing::Test {
+};
 TYPED_TEST_SUITE(PixelMatrixStorage, ElementTypes);
 
 // Element (i, j) = (i * cols + j) % 7 + 2, distinct from the border values used below.
@@ -16,7 +17,8 @@ template <class T> PixelMatrix<T> numbered(int rows, int cols)
 {
     PixelMatrix<T> m(rows, cols);
     for (int i = 0; i < rows; ++i)
-        for (int j = 0; j < cols; ++j) m(i, j) = static_cast<T>((i * cols + j) % 7 + 2);
+        for (int j = 0; j < cols; ++j)
+            m(i, j) = static_cast<T>((i * cols + j) % 7 + 2);
     return m;
 }
 } // namespace
@@ -33,7 +35,8 @@ TYPED_TEST(PixelMatrixStorage, Construction)
     const PixelMatrix<T> m(3, 4);
     ASSERT_EQ(m.getRows(), 3);
     ASSERT_EQ(m.getCols(), 4);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(m[i].getSize(), 4);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(m[i].getSize(), 4);
 }
 
 TYPED_TEST(PixelMatrixStorage, CopiesAreDeep)

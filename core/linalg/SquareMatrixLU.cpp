@@ -32,8 +32,13 @@ int SquareMatrix<T>::luDecomp(Vector<int>& index, const T tolerance)
         if (n < 1) return 1;
         Vector<T>* row = this->row_;
 
+        // One work block: the scale factors, then the upper part (rows 0..k-1) of the current
+        // column, kept contiguous so that every inner product runs along rows.
+        Vector<T> work(2 * n);
+        T* scale = work.getData();
+        T* col = scale + n;
+
         // Implicit scaling: each row's largest magnitude.
-        Vector<T> scale(n);
         for (int i = 0; i < n; ++i) {
             const T* ri = row[i].getData();
             T big = T(0);
@@ -54,7 +59,7 @@ int SquareMatrix<T>::luDecomp(Vector<int>& index, const T tolerance)
             for (int i = k; i < n; ++i) {
                 T* ri = row[i].getData();
                 T s = ri[k];
-                for (int t = 0; t < k; ++t) s -= ri[t] * row[t][k];
+                for (int t = 0; t < k; ++t) s -= ri[t] * col[t];
                 ri[k] = s;
                 const T scaled = magnitude(s) * scale[i];
                 if (scaled >= big) {
@@ -74,13 +79,14 @@ int SquareMatrix<T>::luDecomp(Vector<int>& index, const T tolerance)
             if (tolerance >= magnitude(pivot)) throwError<MathError>(kLuWhere, kSingular);
             if (k == n - 1) break;
             for (int i = k + 1; i < n; ++i) row[i][k] = row[i][k] / pivot;
-            // Upper part of column k + 1.
+            // Upper part of column k + 1; row 0 keeps its value.
             const int c = k + 1;
-            for (int i = 1; i <= k; ++i) {
-                const T* ri = row[i].getData();
+            for (int i = 0; i <= k; ++i) {
+                T* ri = row[i].getData();
                 T s = ri[c];
-                for (int t = 0; t < i; ++t) s -= ri[t] * row[t][c];
-                row[i][c] = s;
+                for (int t = 0; t < i; ++t) s -= ri[t] * col[t];
+                ri[c] = s;
+                col[i] = s;
             }
         }
         return swaps % 2 != 0 ? -1 : 1;

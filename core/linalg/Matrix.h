@@ -1,6 +1,8 @@
 #pragma once
 
 #include <climits>
+#include <iosfwd>
+#include <string>
 #include <type_traits>
 
 #include "core/foundation/ElementTypes.h"
@@ -117,6 +119,11 @@ public:
     // --- End of rows, columns and blocks ---
 
     // --- Row sorting ---
+    // Orders the rows by ascending value in the key column, all of them or the rows between
+    // the two bounds (both included, in either order). Rows move whole by exchanging their
+    // storage; equal keys end in no particular order and NaN keys come last.
+    void sortRows(int keyColumn);
+    void sortRows(int a, int b, int keyColumn);
     // --- End of row sorting ---
 
     // --- Reductions, statistics and printing ---
@@ -126,6 +133,11 @@ public:
     // --- End of Householder transforms and bidiagonalisation ---
 
     // --- Givens rotations ---
+    // The rotation (c, s) with c a - s b = r and s a + c b = 0.
+    static void givens(T& c, T& s, T a, T b);
+    // Rows (columns) i and k receive x c - y s and x s + y c, x from i and y from k.
+    void leftGivensTransform(const T& c, const T& s, int i, int k);
+    void rightGivensTransform(const T& c, const T& s, int i, int k);
     // --- End of Givens rotations ---
 
     // --- Singular value decomposition, pseudo-inverse and solve ---

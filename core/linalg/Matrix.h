@@ -107,15 +107,58 @@ public:
     // --- End of storage and lifecycle ---
 
     // --- In-place arithmetic ---
+    // Element-wise with a matrix of the same size; SizeError otherwise, nothing changed.
+    void operator+=(const Matrix& b);
+    void operator-=(const Matrix& b);
+    void operator+=(const T x);
+    void operator-=(const T x);
+    void operator*=(const T x);
+    // Integer and bool matrices refuse a zero divisor with MathError.
+    void operator/=(const T x);
+    void fill(const T value);
+    // Replaces every element e by fn(e), row by row.
+    void apply(T (*fn)(T));
     // --- End of in-place arithmetic ---
 
     // --- Arithmetic operators and comparisons ---
+    Matrix operator+(const Matrix& b) const;
+    Matrix operator-(const Matrix& b) const;
+    Matrix pointwiseProduct(const Matrix& b) const;
+    Matrix operator+(const T x) const;
+    Matrix operator-(const T x) const;
+    Matrix operator*(const T x) const;
+    Matrix operator/(const T x) const;
+    // Exact equality of sizes and elements (a NaN equals nothing).
+    bool operator==(const Matrix& b) const;
+    bool operator!=(const Matrix& b) const;
     // --- End of arithmetic operators and comparisons ---
 
     // --- Products and transposition ---
+    // (this) x m; float and double sum each element in long double.
+    Matrix operator*(const Matrix& m) const;
+    // Makes this matrix (this) x m, resizing through the virtual setSize.
+    void operator*=(const Matrix& m);
+    // (this) x v, v a column; the running sum is kept in T.
+    Vector<T> operator*(const Vector<T>& v) const;
+    Matrix transpose() const;
+    Matrix operator-() const;
     // --- End of products and transposition ---
 
     // --- Rows, columns and blocks ---
+    // Copies block into this matrix with its element (0, 0) at (row, column).
+    void paste(int row, int column, const Matrix& block);
+    void setRow(const int i, const Vector<T>& v);
+    void setColumn(const int j, const Vector<T>& v);
+    Vector<T> getRow(int i) const;
+    Vector<T> getColumn(int j) const;
+    // Resizes target to the number of rows, then fills it with column j.
+    void getColumn(Vector<T>& target, int j) const;
+    // Rows r1..r2 and columns c1..c2, both ranges inclusive.
+    Matrix getBlock(int r1, int r2, int c1, int c2) const;
+    // Exchanges the storage of rows i and k; no element is copied.
+    void swapRows(int i, int k);
+    // The rows one after the other.
+    Vector<T> toVector() const;
     // --- End of rows, columns and blocks ---
 
     // --- Row sorting ---

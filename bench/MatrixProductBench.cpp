@@ -1,0 +1,45 @@
+#include <benchmark/benchmark.h>
+
+#include "core/linalg/Matrix.h"
+
+using namespace voxira;
+
+namespace {
+
+template <class T> Matrix<T> filled(int n)
+{
+    Matrix<T> m(n, n);
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) m(i, j) = static_cast<T>((i * 7 + j * 3) % 11) / T(4);
+    return m;
+}
+
+template <class T> void matrixProduct(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    const Matrix<T> a = filled<T>(n);
+    const Matrix<T> b = filled<T>(n);
+    for (auto _ : state) {
+        Matrix<T> c = a * b;
+        benchmark::DoNotOptimize(c(0, 0));
+    }
+}
+
+template <class T> void matrixVectorProduct(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    const Matrix<T> a = filled<T>(n);
+    Vector<T> v(n);
+    for (int i = 0; i < n; ++i) v[i] = static_cast<T>(i % 5);
+    for (auto _ : state) {
+        Vector<T> w = a * v;
+        benchmark::DoNotOptimize(w[0]);
+    }
+}
+
+} // namespace
+
+BENCHMARK_TEMPLATE(matrixProduct, float)->Arg(4)->Arg(64)->Arg(256);
+BENCHMARK_TEMPLATE(matrixProduct, double)->Arg(4)->Arg(64)->Arg(256);
+BENCHMARK_TEMPLATE(matrixProduct, int)->Arg(64)->Arg(256);
+BENCHMARK_TEMPLATE(matrixVectorProduct, double)->Arg(64)->Arg(1024);

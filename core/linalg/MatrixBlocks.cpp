@@ -65,6 +65,11 @@ template <class T> Matrix<T> Matrix<T>::getBlock(int r1, int r2, int c1, int c2)
     return b;
 }
 
+template <class T> void Matrix<T>::swapRows(int i, int k)
+{
+    row_[i].swap(row_[k]);
+}
+
 template <class T> Vector<T> Matrix<T>::toVector() const
 {
     const int total = rows_ > 0 && cols_ > 0 ? rows_ * cols_ : 0;
@@ -91,6 +96,7 @@ template <class T> Vector<T> Matrix<T>::toVector() const
     template Vector<T> Matrix<T>::getColumn(int) const;                                            \
     template void Matrix<T>::getColumn(Vector<T>&, int) const;                                     \
     template Matrix<T> Matrix<T>::getBlock(int, int, int, int) const;                              \
+    template void Matrix<T>::swapRows(int, int);                                                   \
     template Vector<T> Matrix<T>::toVector() const;
 VOXIRA_FOR_EACH_ELEMENT_TYPE(VOXIRA_INSTANTIATE_MATRIX_BLOCKS)
 #undef VOXIRA_INSTANTIATE_MATRIX_BLOCKS

@@ -178,6 +178,22 @@ TYPED_TEST(MatrixBlocks, BlockOfASquareMatrixIsPlain)
     EXPECT_EQ(b.getCols(), 2);
 }
 
+TYPED_TEST(MatrixBlocks, SwapRowsExchangesStorage)
+{
+    using T = TypeParam;
+    const Vector<T> earlier = this->m.getRow(0);
+    const T* row0 = this->m[0].getData();
+    const T* row2 = this->m[2].getData();
+    this->m.swapRows(0, 2);
+    EXPECT_EQ(this->m[0].getData(), row2);
+    EXPECT_EQ(this->m[2].getData(), row0);
+    EXPECT_TRUE(sameMatrix(this->m, makeMatrix<T>({{1, 1, 0, 0}, {0, 1, 1, 0}, {1, 0, 0, 1}})));
+    EXPECT_EQ(earlier[1], T(0));
+    EXPECT_EQ(earlier[3], T(1));
+    this->m.swapRows(1, 1);
+    EXPECT_EQ(this->m(1, 1), T(1));
+}
+
 TEST(MatrixBlocks, ToVector)
 {
     const Matrix<int> m = makeMatrix<int>({{1, 2, 3}, {4, 5, 6}});

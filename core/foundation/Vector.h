@@ -1,5 +1,6 @@
 #pragma once
 
+#include <climits>
 #include <iosfwd>
 #include <string>
 #include <utility>
@@ -245,8 +246,16 @@ private:
     template <class U> Vector<U> convertTo() const
     {
         Vector<U> r(size_);
-        for (int i = 0; i < size_; ++i) r.data_[i] = static_cast<U>(data_[i]);
+        for (int i = 0; i < size_; ++i) r.data_[i] = convertElement<U>(data_[i]);
         return r;
+    }
+    // Floating to int truncates toward zero; NaN and values outside int give INT_MIN.
+    template <class U> static U convertElement(T x)
+    {
+        if constexpr (std::is_same_v<U, int> && std::is_floating_point_v<T>) {
+            if (!(x > static_cast<T>(INT_MIN) - 1 && x < static_cast<T>(INT_MAX) + 1)) return INT_MIN;
+        }
+        return static_cast<U>(x);
     }
 
     int size_ = 0;

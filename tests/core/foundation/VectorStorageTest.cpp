@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <limits>
+
 using namespace voxira;
 
 namespace {
@@ -125,6 +128,17 @@ TEST(VectorConversions, TruncationAndEmpty)
     EXPECT_EQ(i[1], -2);
     EXPECT_EQ(i[2], 3);
     EXPECT_EQ(Vector<double>().toFloat().getSize(), 0);
+
+    Vector<float> odd(4);
+    odd[0] = std::numeric_limits<float>::quiet_NaN();
+    odd[1] = 3e9f;
+    odd[2] = -3e9f;
+    odd[3] = -2147483648.0f;
+    const Vector<int> clamped = odd.toInt();
+    EXPECT_EQ(clamped[0], INT_MIN);
+    EXPECT_EQ(clamped[1], INT_MIN);
+    EXPECT_EQ(clamped[2], INT_MIN);
+    EXPECT_EQ(clamped[3], INT_MIN);
 
     Vector<int> big(1);
     big[0] = (1 << 24) + 1;

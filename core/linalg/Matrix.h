@@ -173,6 +173,17 @@ public:
     // --- End of reductions, statistics and printing ---
 
     // --- Householder transforms and bidiagonalisation ---
+    // A := (I - beta v v^T) A, on the whole matrix or on the block of rows firstRow..lastRow
+    // and columns firstCol..lastCol (v then has one entry per row of the block).
+    void leftHouseholderTransform(const Vector<T>& v, const T beta);
+    void leftHouseholderTransform(const Vector<T>& v, const T beta, int firstRow, int lastRow,
+                                  int firstCol, int lastCol);
+    // A := A (I - beta v v^T), likewise; v has one entry per column.
+    void rightHouseholderTransform(const Vector<T>& v, const T beta);
+    void rightHouseholderTransform(const Vector<T>& v, const T beta, int firstRow, int lastRow,
+                                   int firstCol, int lastCol);
+    // Reduces an n x p matrix (n >= p) to the upper bidiagonal B = U A V; U and V may be null.
+    void householderBidiag(SquareMatrix<T>* U, SquareMatrix<T>* V);
     // --- End of Householder transforms and bidiagonalisation ---
 
     // --- Givens rotations ---
@@ -184,6 +195,13 @@ public:
     // --- End of Givens rotations ---
 
     // --- Singular value decomposition, pseudo-inverse and solve ---
+    // The p singular values of this n x p matrix (n >= p), unsorted, with U A V = Sigma;
+    // U (n x n) and V (p x p) are filled when not null.
+    Vector<T> svd(SquareMatrix<T>* U, SquareMatrix<T>* V) const;
+    // The p x n pseudo-inverse; singular values up to eps * n * max are dropped.
+    Matrix<T> pinverse() const;
+    // The least-squares solution of smallest norm of A x = b.
+    Vector<T> solve(const Vector<T>& b) const;
     // --- End of singular value decomposition, pseudo-inverse and solve ---
 
 protected:

@@ -9,7 +9,7 @@ namespace {
 // Element arithmetic: 8- and 16-bit types compute in int and are narrowed
 // back, every integer type wraps (-fwrapv), bool results are true when
 // non-zero (+ is OR, - is XOR, * is AND, unary - keeps the value).
-template <class T> inline T sum(const T a, const T b) { return static_cast<T>(a + b); }
+template <class T> inline T elementSum(const T a, const T b) { return static_cast<T>(a + b); }
 template <class T> inline T difference(const T a, const T b) { return static_cast<T>(a - b); }
 template <class T> inline T product(const T a, const T b) { return static_cast<T>(a * b); }
 template <class T> inline T negation(const T a) { return static_cast<T>(-a); }
@@ -71,7 +71,7 @@ template <class T> void Vector<T>::setRamp(const T step)
 
 template <class T> void Vector<T>::setLinear(const T start, const T step)
 {
-    for (int i = 0; i < size_; ++i) data_[i] = sum(start, product(step, static_cast<T>(i)));
+    for (int i = 0; i < size_; ++i) data_[i] = elementSum(start, product(step, static_cast<T>(i)));
 }
 
 template <class T> void Vector<T>::apply(T (*fn)(T))
@@ -85,7 +85,7 @@ template <class T> void Vector<T>::operator+=(const Vector& b)
 {
     if (b.size_ != size_)
         throwError<SizeError>("void Vector<T>::operator+=(const Vector&)", incompatibleDimensions);
-    for (int i = 0; i < size_; ++i) data_[i] = sum(data_[i], b.data_[i]);
+    for (int i = 0; i < size_; ++i) data_[i] = elementSum(data_[i], b.data_[i]);
 }
 
 template <class T> void Vector<T>::operator-=(const Vector& b)
@@ -104,7 +104,7 @@ template <class T> void Vector<T>::operator/=(const Vector& b)
 
 template <class T> void Vector<T>::operator+=(const T x)
 {
-    for (int i = 0; i < size_; ++i) data_[i] = sum(x, data_[i]);
+    for (int i = 0; i < size_; ++i) data_[i] = elementSum(x, data_[i]);
 }
 
 template <class T> void Vector<T>::operator-=(const T x)
@@ -129,7 +129,7 @@ template <class T> Vector<T> Vector<T>::operator+(const Vector& b) const
     if (b.size_ != size_)
         throwError<SizeError>("Vector Vector<T>::operator+(const Vector&) const", incompatibleDimensions);
     Vector r(size_);
-    for (int i = 0; i < size_; ++i) r.data_[i] = sum(data_[i], b.data_[i]);
+    for (int i = 0; i < size_; ++i) r.data_[i] = elementSum(data_[i], b.data_[i]);
     return r;
 }
 

@@ -7,6 +7,7 @@
 
 #include "core/foundation/ElementTypes.h"
 #include "core/foundation/Exception.h"
+#include "core/foundation/VectorStatistics.h"
 
 namespace voxira {
 
@@ -215,12 +216,46 @@ public:
     // --- End of order statistics and shape tests ---
 
     // --- Moments, dispersion and cumulative operations ---
+    // Accumulators and results have type T: integers wrap, bool sums act as OR.
+    T sum() const;
+    T prod() const;
+    // Refused for the integer types; for bool an integer division.
+    T mean() const;
+    // Sum of squared deviations from the mean.
+    T sse() const;
+    // Population variance (divisor n) and its square root.
+    T var() const;
+    T std() const;
+    // Standard error of the mean; `unbiased` uses the divisor n - 1.
+    T sem(const bool unbiased) const;
+    // Median absolute deviation, without a consistency factor.
+    T mad() const;
+    // x[i + lag] - x[i]; the last `lag` elements are zero.
+    Vector<T> diff(const int lag) const;
+    Vector<T> cumsum() const;
+    Vector<T> cumprod() const;
     // --- End of moments, dispersion and cumulative operations ---
 
     // --- Correlation and convolution ---
+    // Correlation with a kernel centred at index size / 2; samples beyond
+    // the ends count as zero. The result has the size of this vector.
+    Vector<T> corr(const Vector& kernel) const;
+    // Only elements whose mask element is non-zero are filtered; a neighbour
+    // outside the vector or the mask is replaced by its mirror image.
+    Vector<T> corr(const Vector& kernel, const Vector& mask) const;
+    // Correlation with the reversed kernel.
+    Vector<T> conv(const Vector& kernel) const;
+    Vector<T> conv(const Vector& kernel, const Vector& mask) const;
     // --- End of correlation and convolution ---
 
     // --- Histograms and statistics summary ---
+    // Counts per bin of width binWidth from origin; values outside the range
+    // are counted in the first or the last bin, a NaN in the last.
+    Vector<unsigned int> histogram(T origin, T binWidth, int nBins) const;
+    // Counts only the elements whose mask element is non-zero.
+    Vector<unsigned int> histogram(T origin, T binWidth, int nBins, const Vector& mask) const;
+    // Count, min, max, median, sum and mean.
+    VectorStatistics<T> getStatistics() const;
     // --- End of histograms and statistics summary ---
 
     // --- Printing ---

@@ -78,9 +78,22 @@ Vector<unsigned int> Vector<T>::histogram(T origin, T binWidth, int nBins, const
     return counts;
 }
 
+template <class T> VectorStatistics<T> Vector<T>::getStatistics() const
+{
+    VectorStatistics<T> s;
+    s.setCount(size_);
+    s.setMin(min());
+    s.setMax(max());
+    s.setMedian(median());
+    s.setSum(sum());
+    s.setMean(mean());
+    return s;
+}
+
 #define VOXIRA_INSTANTIATE_VECTOR_HISTOGRAM(T)                                                \
     template Vector<unsigned int> Vector<T>::histogram(T, T, int) const;                     \
-    template Vector<unsigned int> Vector<T>::histogram(T, T, int, const Vector<T>&) const;
+    template Vector<unsigned int> Vector<T>::histogram(T, T, int, const Vector<T>&) const; \
+    template VectorStatistics<T> Vector<T>::getStatistics() const;
 VOXIRA_FOR_EACH_ELEMENT_TYPE(VOXIRA_INSTANTIATE_VECTOR_HISTOGRAM)
 #undef VOXIRA_INSTANTIATE_VECTOR_HISTOGRAM
 

@@ -110,6 +110,26 @@ template <class T> T Vector<T>::sem(const bool unbiased) const
     }
 }
 
+template <class T> T Vector<T>::mad() const
+{
+    if constexpr (!hasMad<T>) {
+        refuseType<T>(refusedWhere<T>("mad() const"));
+    } else {
+        Vector<T> w(size_);
+        const T m = median();
+        for (int i = 0; i < size_; ++i) {
+            if constexpr (isFloating<T>) {
+                w.data_[i] = std::fabs(static_cast<T>(data_[i] - m));
+            } else {
+                // The difference in int (wrapping for int elements), its magnitude narrowed to T.
+                const int d = static_cast<int>(data_[i]) - static_cast<int>(m);
+                w.data_[i] = static_cast<T>(d < 0 ? -d : d);
+            }
+        }
+        return w.median();
+    }
+}
+
 template <class T> Vector<T> Vector<T>::diff(const int lag) const
 {
     const char* where = "Vector<T> Vector<T>::diff(const int) const";
@@ -148,6 +168,7 @@ template <class T> Vector<T> Vector<T>::cumprod() const
     template T Vector<T>::var() const;                       \
     template T Vector<T>::std() const;                       \
     template T Vector<T>::sem(const bool) const;             \
+    template T Vector<T>::mad() const;                       \
     template Vector<T> Vector<T>::diff(const int) const;     \
     template Vector<T> Vector<T>::cumsum() const;            \
     template Vector<T> Vector<T>::cumprod() const;

@@ -52,6 +52,7 @@ TEST(VectorMoments, DoubleSummaries)
     EXPECT_NEAR(a.std(), 1.1180340, 1e-7);
     EXPECT_NEAR(a.sem(false), 0.5590170, 1e-7);
     EXPECT_NEAR(a.sem(true), 0.6454972, 1e-7);
+    EXPECT_EQ(a.mad(), 1.0);
 
     const Vector<double> b = make<double>({2, 4, 4, 4, 5, 5, 7, 9});
     EXPECT_EQ(b.mean(), 5.0);
@@ -92,6 +93,7 @@ TYPED_TEST(FloatMoments, OneElement)
     EXPECT_EQ(v.var(), T(0));
     EXPECT_EQ(v.std(), T(0));
     EXPECT_EQ(v.sem(false), T(0));
+    EXPECT_EQ(v.mad(), T(0));
     expectError<SizeError>([&] { v.sem(true); }, "T Vector<T>::sem(const bool) const",
                            "This vector contains a single value.");
     EXPECT_EQ(elements(v.cumsum()), std::vector<T>{T(7)});
@@ -113,6 +115,7 @@ TYPED_TEST(FloatMoments, EmptyVectorReportsTheCalledMember)
     expectError<SizeError>([&] { v.std(); }, "T Vector<T>::var() const", empty);
     expectError<SizeError>([&] { v.sem(false); }, "T Vector<T>::sem(const bool) const", empty);
     expectError<SizeError>([&] { v.sem(true); }, "T Vector<T>::sem(const bool) const", empty);
+    expectError<SizeError>([&] { v.mad(); }, "T Vector<T>::median() const", empty);
     expectError<SizeError>([&] { v.diff(0); }, "Vector<T> Vector<T>::diff(const int) const",
                            "This vector does not contain enough elements");
     EXPECT_EQ(v.cumsum().getSize(), 0);
@@ -146,6 +149,30 @@ TYPED_TEST(NumericMoments, EmptyVectorForSumAndProd)
     expectError<SizeError>([&] { v.prod(); }, "T Vector<T>::prod() const", empty);
     EXPECT_EQ(v.cumsum().getSize(), 0);
     EXPECT_EQ(v.cumprod().getSize(), 0);
+}
+
+TEST(VectorMoments, MedianAbsoluteDeviation)
+{
+    EXPECT_EQ(make<double>({1, 2, 3, 4, 100}).mad(), 1.0);
+    EXPECT_EQ(make<float>({-1.5f, 0.5f, 4.0f}).mad(), 2.0f);
+    const Vector<double> unsorted = make<double>({4, 1, 3, 2});
+    EXPECT_EQ(unsorted.mad(), 1.0);
+    EXPECT_EQ(elements(unsorted), (std::vector<double>{4, 1, 3, 2}));
+
+    // int: median 5, deviations 4, 0, 4; even sizes use the truncated mean of two.
+    EXPECT_EQ(make<int>({1, 5, 9}).mad(), 4);
+    EXPECT_EQ(make<int>({-4, -1, -3, -2}).mad(), 1);
+    EXPECT_EQ(make<char>({1, 2, 3}).mad(), 1);
+    // char: median 0, deviations 128 (wraps to -128), 0 and 127; their median is 0.
+    EXPECT_EQ(make<char>({-128, 0, 127}).mad(), 0);
+    EXPECT_EQ(make<char>({-100, 100}).mad(), 100);
+    EXPECT_FALSE(make<bool>({true, false, true}).mad());
+    EXPECT_FALSE(make<bool>({true, false}).mad());
+    EXPECT_FALSE(make<bool>({true}).mad());
+
+    const Vector<int> none;
+    expectError<SizeError>([&] { none.mad(); }, "T Vector<T>::median() const", empty);
+    expectError<SizeError>([&] { Vector<char>().mad(); }, "T Vector<T>::median() const", empty);
 }
 
 TEST(VectorMoments, NegativeLagIsRefused)
@@ -216,7 +243,8 @@ struct Refusal {
     std::function<void()> call;
 };
 
-template <class T> std::vector<Refusal> refusals(const Vector<T>& v, const std::string& t)
+template <class T>
+std::vector<Refusal> refusals(const Vector<T>& v, const std::string& t, bool withMad)
 {
     const std::string prefix = t + " Vector<" + t + ">::";
     std::vector<Refusal> list = {
@@ -227,15 +255,16 @@ template <class T> std::vector<Refusal> refusals(const Vector<T>& v, const std::
         {prefix + "sem(const bool) const", [&v] { v.sem(true); }},
         {prefix + "sem(const bool) const", [&v] { v.sem(false); }},
     };
+    if (withMad) list.push_back({prefix + "mad() const", [&v] { v.mad(); }});
     return list;
 }
 
-template <class T> void expectRefused(const std::string& t)
+template <class T> void expectRefused(const std::string& t, bool withMad = true)
 {
     const Vector<T> emptyVector;
     const Vector<T> full = make<T>({T(1), T(2)});
     for (const Vector<T>* v : {&emptyVector, &full}) {
-        for (const Refusal& r : refusals(*v, t)) {
+        for (const Refusal& r : refusals(*v, t, withMad)) {
             SCOPED_TRACE(r.where);
             expectError<TypeError>(r.call, r.where, "Method not available for type '" + t + "'");
         }
@@ -249,7 +278,7 @@ TEST(VectorMoments, IntegerTypesRefuseTheStatistics)
     expectRefused<unsigned char>("unsigned char");
     expectRefused<short>("short");
     expectRefused<unsigned short>("unsigned short");
-    expectRefused<int>("int");
+    expectRefused<int>("int", false);
     expectRefused<unsigned int>("unsigned int");
 }
 

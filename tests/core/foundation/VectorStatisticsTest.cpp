@@ -111,3 +111,51 @@ TEST(VectorStatisticsRecord, AssignmentAndClear)
     cleared.setMean(1);
     EXPECT_EQ(cleared.getMean(), 1.0);
 }
+
+TEST(VectorGetStatistics, DoubleSummary)
+{
+    Vector<double> v(3);
+    v[0] = 3;
+    v[1] = 1;
+    v[2] = 2;
+    const VectorStatistics<double> s = v.getStatistics();
+    EXPECT_EQ(s.getCount(), 3);
+    EXPECT_EQ(s.getMin(), 1.0);
+    EXPECT_EQ(s.getMax(), 3.0);
+    EXPECT_EQ(s.getMedian(), 2.0);
+    EXPECT_EQ(s.getSum(), 6.0);
+    EXPECT_EQ(s.getMean(), 2.0);
+    expectError<UsageError>([&] { s.getExtra(); }, "T VectorStatistics<T>::getExtra() const",
+                            "This statistic has not been set");
+    EXPECT_EQ(v[0], 3.0);
+}
+
+TEST(VectorGetStatistics, BoolSummary)
+{
+    Vector<bool> v(3);
+    v[0] = true;
+    v[1] = false;
+    v[2] = true;
+    const VectorStatistics<bool> s = v.getStatistics();
+    EXPECT_EQ(s.getCount(), 3);
+    EXPECT_FALSE(s.getMin());
+    EXPECT_TRUE(s.getMax());
+    EXPECT_TRUE(s.getMedian());
+    EXPECT_TRUE(s.getSum());
+    EXPECT_FALSE(s.getMean());
+}
+
+TEST(VectorGetStatistics, Failures)
+{
+    expectError<SizeError>([] { Vector<double>().getStatistics(); }, "T Vector<T>::min() const",
+                           "This vector is empty.");
+    Vector<int> v(2);
+    v[0] = 4;
+    v[1] = 6;
+    expectError<TypeError>([&] { v.getStatistics(); }, "int Vector<int>::mean()",
+                           "Method not available for type 'int'");
+    Vector<unsigned char> u(1);
+    u[0] = 1;
+    expectError<TypeError>([&] { u.getStatistics(); }, "unsigned char Vector<unsigned char>::mean()",
+                           "Method not available for type 'unsigned char'");
+}

@@ -178,14 +178,14 @@ template <class T> Vector<T> Vector<T>::corr(const Vector& kernel, const Vector&
 template <class T> Vector<T> Vector<T>::conv(const Vector& kernel) const
 {
     Vector<T> reversed(kernel);
-    std::reverse(reversed.data_, reversed.data_ + reversed.size_);
+    reversed.reverse();
     return corr(reversed);
 }
 
 template <class T> Vector<T> Vector<T>::conv(const Vector& kernel, const Vector& mask) const
 {
     Vector<T> reversed(kernel);
-    std::reverse(reversed.data_, reversed.data_ + reversed.size_);
+    reversed.reverse();
     return corr(reversed, mask);
 }
 

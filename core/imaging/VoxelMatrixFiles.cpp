@@ -1,0 +1,374 @@
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <bit>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <ext/stdio_filebuf.h>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <memory>
+#include <ostream>
+
+#include "core/imaging/VoxelMatrix.h"
+
+namespace voxira {
+
+static_assert(std::endian::native == std::endian::little,
+              "voxel-matrix files hold the in-memory encoding of a little-endian machine");
+static_assert(std::numeric_limits<long double>::digits == 64,
+              "long double values are stored as the x87 80-bit format");
+
+namespace {
+
+// Bytes of one value in a file; long double takes its 10 bytes plus 2 pad bytes.
+template <class T> constexpr int fileWidth()
+{
+    return std::is_same_v<T, long double> ? 12 : static_cast<int>(sizeof(T));
+}
+// Whether the in-memory and file encodings differ, so that rows go through a buffer.
+template <class T> constexpr bool packed = fileWidth<T>() != static_cast<int>(sizeof(T));
+constexpr int longDoubleBytes = 10;
+
+// A volume whose sizes leave it without values may still ask for planes and rows; their
+// number is bounded, because a header alone cannot justify more.
+constexpr long long maxEmptyStructure = 1LL << 20;
+
+std::int32_t word(const unsigned char* p)
+{
+    std::int32_t w;
+    std::memcpy(&w, p, 4);
+    return w;
+}
+
+float floatWord(const unsigned char* p)
+{
+    float f;
+    std::memcpy(&f, p, 4);
+    return f;
+}
+
+void putWord(unsigned char* p, std::int32_t w)
+{
+    std::memcpy(p, &w, 4);
+}
+
+void putFloat(unsigned char* p, float f)
+{
+    std::memcpy(p, &f, 4);
+}
+
+// Bytes from the stream's position to its end; -1 when the stream cannot tell.
+long long remainingBytes(std::istream& in)
+{
+    const std::streampos pos = in.tellg();
+    if (pos < 0) return -1;
+    in.seekg(0, std::ios::end);
+    const std::streampos end = in.tellg();
+    in.seekg(pos);
+    if (end < 0 || !in) return -1;
+    return static_cast<long long>(end - pos);
+}
+
+// Fails when the sizes of a header are negative or describe more values than `available`
+// bytes hold (width bytes each); all products are checked for overflow.
+void checkSizes(int rows, int cols, int planes, int width, long long available,
+                const std::string& where, const std::string& fileName)
+{
+    if (rows < 0 || cols < 0 || planes < 0)
+        throwFileError<FileFormatError>(where, fileName, "Invalid voxel matrix size");
+    if (available < 0) throwFileError<FileReadError>(where, fileName, "Cannot read file");
+    long long count = 0, bytes = 0;
+    if (__builtin_mul_overflow(static_cast<long long>(rows), static_cast<long long>(cols),
+                               &count) ||
+        __builtin_mul_overflow(count, static_cast<long long>(planes), &count) ||
+        __builtin_mul_overflow(count, static_cast<long long>(width), &bytes) ||
+        bytes > available)
+        throwFileError<FileFormatError>(where, fileName, "Truncated voxel matrix file");
+    if (count == 0) {
+        const long long structure = static_cast<long long>(planes) * (rows + 1LL);
+        if (structure > maxEmptyStructure)
+            throwFileError<FileFormatError>(where, fileName, "Invalid voxel matrix size");
+    }
+}
+
+// Reads exactly n bytes; a stream that ends early is a truncated file, any other failure a
+// read error.
+void readExactly(std::istream& in, unsigned char* p, std::streamsize n, const std::string& where,
+                 const std::string& fileName)
+{
+    if (in.read(reinterpret_cast<char*>(p), n)) return;
+    if (in.bad()) throwFileError<FileReadError>(where, fileName, "Cannot read file");
+    throwFileError<FileFormatError>(where, fileName, "Truncated voxel matrix header");
+}
+
+const char* const loadWhere = "void VoxelMatrix<T>::load(const string&)";
+const char* const loadStreamWhere = "void VoxelMatrix<T>::load(ifstream&)";
+const char* const loadHeaderWhere = "void VoxelMatrix<T>::loadHeader(const string&)";
+const char* const saveWhere = "void VoxelMatrix<T>::save(...) const";
+const char* const typeMismatch = "Type mismatch between template instantiation and file contents";
+
+// The nine words after the three markers of the current layout.
+struct CurrentHeader {
+    int code, rows, cols, planes, exponent;
+    float size[3];
+};
+
+CurrentHeader readCurrentHeader(std::istream& in, const std::string& where,
+                                const std::string& fileName)
+{
+    unsigned char b[36];
+    readExactly(in, b, sizeof b, where, fileName);
+    // b[0..3] holds the version, which is not examined.
+    return {word(b + 4), word(b + 8), word(b + 12), word(b + 16), word(b + 20),
+            {floatWord(b + 24), floatWord(b + 28), floatWord(b + 32)}};
+}
+
+void setCalibration(VoxelCalibration& calibration, const CurrentHeader& h)
+{
+    LengthUnit unit;
+    unit.setScale(h.exponent);
+    Vector<float> size(3);
+    for (int i = 0; i < 3; ++i) size[i] = h.size[i];
+    calibration.setLengthUnit(unit);
+    calibration.setVoxelSize(size);
+}
+
+// Opens a file for reading; directories and unreadable files are refused.
+void openForReading(std::ifstream& in, const std::string& fileName, const std::string& where)
+{
+    std::error_code ec;
+    if (!std::filesystem::is_directory(fileName, ec)) in.open(fileName, std::ios::binary);
+    if (!in.is_open())
+        throwFileError<FileReadError>(where, fileName, "Cannot open file for reading");
+}
+
+} // namespace
+
+template <class T> int VoxelMatrix<T>::typeCode()
+{
+    if constexpr (std::is_same_v<T, int>)
+        return 2;
+    else if constexpr (std::is_same_v<T, unsigned int>)
+        return 3;
+    else if constexpr (std::is_same_v<T, float>)
+        return 5;
+    else if constexpr (std::is_same_v<T, double>)
+        return 6;
+    else if constexpr (std::is_same_v<T, long double>)
+        return 7;
+    else
+        return 0;
+}
+
+template <class T> VoxelMatrix<T>::VoxelMatrix(const std::string& fileName)
+{
+    try {
+        load(fileName);
+    } catch (const Exception& e) {
+        release();
+        Exception passed(e);
+        passed.addTrace("VoxelMatrix<T>::VoxelMatrix(const string&)");
+        throw passed;
+    } catch (...) {
+        release();
+        throw;
+    }
+}
+
+template <class T>
+void VoxelMatrix<T>::readValues(std::istream& in, const std::string& where,
+                                const std::string& fileName)
+{
+    constexpr int w = fileWidth<T>();
+    const std::streamsize rowBytes = static_cast<std::streamsize>(cols_) * w;
+    std::unique_ptr<unsigned char[]> buffer;
+    if constexpr (packed<T>)
+        if (rowBytes > 0) buffer.reset(new unsigned char[rowBytes]);
+    for (int k = 0; k < planes_; ++k)
+        for (int i = 0; i < rows_; ++i) {
+            T* data = planeArray_[k][i].getData();
+            unsigned char* target = packed<T> ? buffer.get() : reinterpret_cast<unsigned char*>(data);
+            if (rowBytes > 0 && !in.read(reinterpret_cast<char*>(target), rowBytes)) {
+                // The length was checked, so this is a read error: leave no partial volume.
+                release();
+                throwFileError<FileReadError>(where, fileName, "Cannot read file");
+            }
+            if constexpr (packed<T>)
+                for (int j = 0; j < cols_; ++j) {
+                    T x = 0;
+                    std::memcpy(&x, buffer.get() + static_cast<std::size_t>(j) * w, longDoubleBytes);
+                    data[j] = x;
+                }
+        }
+}
+
+template <class T> void VoxelMatrix<T>::load(const std::string& fileName)
+{
+    std::ifstream in;
+    openForReading(in, fileName, loadWhere);
+    unsigned char marker[12];
+    readExactly(in, marker, sizeof marker, loadWhere, fileName);
+    const int a = word(marker), b = word(marker + 4), c = word(marker + 8);
+
+    if (a == 0 && b == 0 && c == 0) {
+        const CurrentHeader h = readCurrentHeader(in, loadStreamWhere, fileName);
+        if (h.code != typeCode()) throwError<TypeError>(loadStreamWhere, typeMismatch);
+        checkSizes(h.rows, h.cols, h.planes, fileWidth<T>(), remainingBytes(in), loadStreamWhere,
+                   fileName);
+        setSize(h.rows, h.cols, h.planes);
+        readValues(in, loadStreamWhere, fileName);
+        setCalibration(calibration_, h);
+        return;
+    }
+
+    // Older layout: the three words are the sizes; no type code, no calibration.
+    checkSizes(a, b, c, fileWidth<T>(), remainingBytes(in), loadWhere, fileName);
+    setSize(a, b, c);
+    readValues(in, loadWhere, fileName);
+}
+
+template <class T> void VoxelMatrix<T>::load(std::ifstream& in)
+{
+    const CurrentHeader h = readCurrentHeader(in, loadStreamWhere, "");
+    if (h.code != typeCode()) throwError<TypeError>(loadStreamWhere, typeMismatch);
+    checkSizes(h.rows, h.cols, h.planes, fileWidth<T>(), remainingBytes(in), loadStreamWhere, "");
+    setSize(h.rows, h.cols, h.planes);
+    readValues(in, loadStreamWhere, "");
+    setCalibration(calibration_, h);
+}
+
+template <class T> void VoxelMatrix<T>::loadHeader(const std::string& fileName)
+{
+    std::ifstream in;
+    openForReading(in, fileName, loadHeaderWhere);
+    unsigned char marker[12];
+    readExactly(in, marker, sizeof marker, loadHeaderWhere, fileName);
+    const int a = word(marker), b = word(marker + 4), c = word(marker + 8);
+
+    if (a != 0 || b != 0 || c != 0) {
+        checkSizes(a, b, c, fileWidth<T>(), remainingBytes(in), loadHeaderWhere, fileName);
+        release();
+        rows_ = a;
+        cols_ = b;
+        planes_ = c;
+        return;
+    }
+
+    const CurrentHeader h = readCurrentHeader(in, loadHeaderWhere, fileName);
+    const bool sameType = h.code == typeCode();
+    // The values of another element type have another width: only the signs can be checked.
+    checkSizes(h.rows, h.cols, h.planes, sameType ? fileWidth<T>() : 0, remainingBytes(in),
+               loadHeaderWhere, fileName);
+    release();
+    rows_ = h.rows;
+    cols_ = h.cols;
+    planes_ = h.planes;
+    if (!sameType) throwError<TypeError>(loadHeaderWhere, typeMismatch);
+    setCalibration(calibration_, h);
+}
+
+template <class T> void VoxelMatrix<T>::writeValues(std::ostream& out) const
+{
+    constexpr int w = fileWidth<T>();
+    const std::streamsize rowBytes = static_cast<std::streamsize>(cols_) * w;
+    if (rowBytes <= 0) return;
+    std::unique_ptr<unsigned char[]> buffer;
+    if constexpr (packed<T>) buffer.reset(new unsigned char[rowBytes]());
+    for (int k = 0; k < planes_; ++k)
+        for (int i = 0; i < rows_; ++i) {
+            const T* data = planeArray_[k][i].getData();
+            if constexpr (packed<T>) {
+                for (int j = 0; j < cols_; ++j) // the pad bytes stay 0
+                    std::memcpy(buffer.get() + static_cast<std::size_t>(j) * w, data + j,
+                                longDoubleBytes);
+                out.write(reinterpret_cast<const char*>(buffer.get()), rowBytes);
+            } else {
+                out.write(reinterpret_cast<const char*>(data), rowBytes);
+            }
+        }
+}
+
+template <class T> void VoxelMatrix<T>::write(std::ostream& out) const
+{
+    unsigned char h[48] = {};
+    putWord(h + 12, 1);
+    putWord(h + 16, typeCode());
+    putWord(h + 20, rows_);
+    putWord(h + 24, cols_);
+    putWord(h + 28, planes_);
+    putWord(h + 32, calibration_.getLengthUnit().getScale());
+    const Vector<float>& size = calibration_.getVoxelSize();
+    for (int i = 0; i < 3; ++i) putFloat(h + 36 + 4 * i, size[i]);
+    out.write(reinterpret_cast<const char*>(h), sizeof h);
+    writeValues(out);
+}
+
+template <class T> void VoxelMatrix<T>::writeHeaderless(std::ostream& out) const
+{
+    unsigned char h[12];
+    putWord(h, rows_);
+    putWord(h + 4, cols_);
+    putWord(h + 8, planes_);
+    out.write(reinterpret_cast<const char*>(h), sizeof h);
+    writeValues(out);
+}
+
+namespace {
+// Creates a new file next to `file` for the complete write; -1 on failure.
+int createSibling(const std::string& file, std::string& path)
+{
+    static std::atomic<unsigned int> counter{0};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char suffix[48];
+        std::snprintf(suffix, sizeof suffix, ".%ld.%u.tmp", static_cast<long>(getpid()),
+                      counter.fetch_add(1));
+        path = file + suffix;
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
+}
+} // namespace
+
+template <class T> void VoxelMatrix<T>::save(const std::string& fileName, bool overwrite) const
+{
+    std::error_code ec;
+    if (!overwrite && std::filesystem::exists(fileName, ec))
+        throwFileError<FileWriteError>(saveWhere, fileName, "File already exists");
+    if (fileName.empty() || std::filesystem::is_directory(fileName, ec))
+        throwFileError<FileWriteError>(saveWhere, fileName, "Cannot open file for writing");
+
+    std::string temporary;
+    const int fd = createSibling(fileName, temporary);
+    if (fd < 0) throwFileError<FileWriteError>(saveWhere, fileName, "Cannot open file for writing");
+
+    bool written = false;
+    try {
+        // The buffer owns fd from here on and closes it.
+        __gnu_cxx::stdio_filebuf<char> buffer(fd, std::ios::out | std::ios::binary);
+        if (!buffer.is_open()) ::close(fd);
+        std::ostream out(&buffer);
+        write(out);
+        out.flush();
+        written = out.good() && ::fsync(fd) == 0;
+        written = buffer.close() != nullptr && written;
+    } catch (...) {
+        ::unlink(temporary.c_str());
+        throw;
+    }
+    if (!written || std::rename(temporary.c_str(), fileName.c_str()) != 0) {
+        ::unlink(temporary.c_str());
+        throwFileError<FileWriteError>(saveWhere, fileName, "Cannot write file");
+    }
+}
+
+#define VOXIRA_INSTANTIATE_VOXEL_MATRIX(T) template class VoxelMatrix<T>;
+VOXIRA_FOR_EACH_VOXEL_TYPE(VOXIRA_INSTANTIATE_VOXEL_MATRIX)
+#undef VOXIRA_INSTANTIATE_VOXEL_MATRIX
+
+} // namespace voxira

@@ -7,8 +7,7 @@ namespace voxira {
 
 // A pixel-matrix operation restricted by a mask of the same element type: a matrix that the
 // operation reads and never owns, copies or changes. Without a mask (null) it works everywhere.
-template <class T>
-class MaskPixelMatrixProcessing : public virtual PixelMatrixProcessing<T> {
+template <class T> class MaskPixelMatrixProcessing : public virtual PixelMatrixProcessing<T> {
 public:
     MaskPixelMatrixProcessing() = default;
     ~MaskPixelMatrixProcessing() override;
@@ -23,7 +22,7 @@ private:
     const PixelMatrix<T>* mask_ = nullptr;
 };
 
-#define VOXIRA_EXTERN_MASK_PIXEL_MATRIX_PROCESSING(T) \
+#define VOXIRA_EXTERN_MASK_PIXEL_MATRIX_PROCESSING(T)                                              \
     extern template class MaskPixelMatrixProcessing<T>;
 VOXIRA_FOR_EACH_PROCESSING_TYPE(VOXIRA_EXTERN_MASK_PIXEL_MATRIX_PROCESSING)
 #undef VOXIRA_EXTERN_MASK_PIXEL_MATRIX_PROCESSING

@@ -6,8 +6,7 @@ namespace voxira {
 
 // A voxel-matrix operation restricted by a mask of the same element type: a volume that the
 // operation reads and never owns, copies or changes. Without a mask (null) it works everywhere.
-template <class T>
-class MaskVoxelMatrixProcessing : public virtual VoxelMatrixProcessing<T> {
+template <class T> class MaskVoxelMatrixProcessing : public virtual VoxelMatrixProcessing<T> {
 public:
     MaskVoxelMatrixProcessing() = default;
     ~MaskVoxelMatrixProcessing() override;
@@ -22,7 +21,7 @@ private:
     const VoxelMatrix<T>* mask_ = nullptr;
 };
 
-#define VOXIRA_EXTERN_MASK_VOXEL_MATRIX_PROCESSING(T) \
+#define VOXIRA_EXTERN_MASK_VOXEL_MATRIX_PROCESSING(T)                                              \
     extern template class MaskVoxelMatrixProcessing<T>;
 VOXIRA_FOR_EACH_PROCESSING_TYPE(VOXIRA_EXTERN_MASK_VOXEL_MATRIX_PROCESSING)
 #undef VOXIRA_EXTERN_MASK_VOXEL_MATRIX_PROCESSING

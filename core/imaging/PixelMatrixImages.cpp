@@ -29,7 +29,8 @@ template <class T> inline T scaleOf(T min, T max, unsigned char low, unsigned ch
         return T(span) / (max - min);
     else if constexpr (std::is_same_v<T, int>)
         // A difference beyond int wraps, and -1 would trap only for a dividend of INT_MIN.
-        return span / static_cast<int>(static_cast<unsigned int>(max) - static_cast<unsigned int>(min));
+        return span /
+               static_cast<int>(static_cast<unsigned int>(max) - static_cast<unsigned int>(min));
     else
         return static_cast<T>(static_cast<T>(span) / (max - min));
 }
@@ -76,7 +77,8 @@ template <class T> void PixelMatrix<T>::getImage(Image& image) const
     for (int i = 0; i < rows; ++i) {
         const T* src = (*this)[i].getData();
         unsigned char* dst = data + static_cast<std::size_t>(i) * cols;
-        for (int j = 0; j < cols; ++j) dst[j] = plainByte(src[j]);
+        for (int j = 0; j < cols; ++j)
+            dst[j] = plainByte(src[j]);
     }
 }
 
@@ -114,7 +116,8 @@ void PixelMatrix<T>::getImage(Image& image, const unsigned char low, const unsig
     unsigned char* data = image.getData();
     if (max == min) { // every element equal: all low, without dividing
         for (int i = 0; i < rows; ++i)
-            for (int j = 0; j < cols; ++j) data[static_cast<std::size_t>(i) * cols + j] = low;
+            for (int j = 0; j < cols; ++j)
+                data[static_cast<std::size_t>(i) * cols + j] = low;
         return;
     }
     T scale = scaleOf(min, max, low, high);
@@ -122,7 +125,8 @@ void PixelMatrix<T>::getImage(Image& image, const unsigned char low, const unsig
     for (int i = 0; i < rows; ++i) {
         const T* src = (*this)[i].getData();
         unsigned char* dst = data + static_cast<std::size_t>(i) * cols;
-        for (int j = 0; j < cols; ++j) dst[j] = steppedByte(src[j], min, scale, low);
+        for (int j = 0; j < cols; ++j)
+            dst[j] = steppedByte(src[j], min, scale, low);
     }
 }
 

@@ -38,7 +38,8 @@ template <class T> void VoxelMatrix<T>::copyFrom(const VoxelMatrix& other)
         planes_ = other.planes_;
     } else {
         setSize(other.rows_, other.cols_, other.planes_);
-        for (int k = 0; k < planes_; ++k) planeArray_[k] = other.planeArray_[k];
+        for (int k = 0; k < planes_; ++k)
+            planeArray_[k] = other.planeArray_[k];
     }
     calibration_ = other.calibration_;
 }
@@ -76,7 +77,8 @@ template <class T> void VoxelMatrix<T>::setSize(int rows, int cols, int planes)
     // Should an allocation fail, the volume stays empty.
     PixelMatrix<T>* array = new PixelMatrix<T>[planes];
     try {
-        for (int k = 0; k < planes; ++k) array[k].setSize(rows, cols);
+        for (int k = 0; k < planes; ++k)
+            array[k].setSize(rows, cols);
     } catch (...) {
         delete[] array;
         throw;
@@ -108,7 +110,8 @@ template <class T, class Op> void forEachValue(PixelMatrix<T>* planes, int count
             Vector<T>& row = plane[i];
             T* data = row.getData();
             const int size = row.getSize();
-            for (int j = 0; j < size; ++j) op(data[j]);
+            for (int j = 0; j < size; ++j)
+                op(data[j]);
         }
     }
 }
@@ -193,14 +196,16 @@ template <class T> void VoxelMatrix<T>::paste(int row, int col, int plane, const
         for (int i = 0; i < rows; ++i) {
             const T* src = source[i].getData();
             T* dst = target[row + i].getData() + col;
-            for (int j = 0; j < cols; ++j) dst[j] = src[j];
+            for (int j = 0; j < cols; ++j)
+                dst[j] = src[j];
         }
     }
 }
 
 template <class T> void VoxelMatrix<T>::reversePlanes()
 {
-    for (int k = 0, m = planes_ - 1; k < m; ++k, --m) planeArray_[k].swap(planeArray_[m]);
+    for (int k = 0, m = planes_ - 1; k < m; ++k, --m)
+        planeArray_[k].swap(planeArray_[m]);
 }
 
 namespace {
@@ -216,7 +221,8 @@ template <class T> void VoxelMatrix<T>::operator+=(const VoxelMatrix& other)
     if (!sameSizes(*this, other))
         throwError<SizeError>("void VoxelMatrix<T>::operator+=(const VoxelMatrix&)",
                               "This matrix and matrix argument differ in size");
-    for (int k = 0; k < planes_; ++k) planeArray_[k] += other.planeArray_[k];
+    for (int k = 0; k < planes_; ++k)
+        planeArray_[k] += other.planeArray_[k];
 }
 
 template <class T> void VoxelMatrix<T>::operator-=(const VoxelMatrix& other)
@@ -224,7 +230,8 @@ template <class T> void VoxelMatrix<T>::operator-=(const VoxelMatrix& other)
     if (!sameSizes(*this, other))
         throwError<SizeError>("void VoxelMatrix<T>::operator-=(const VoxelMatrix&)",
                               "This matrix and matrix argument differ in size");
-    for (int k = 0; k < planes_; ++k) planeArray_[k] -= other.planeArray_[k];
+    for (int k = 0; k < planes_; ++k)
+        planeArray_[k] -= other.planeArray_[k];
 }
 
 template <class T> void VoxelMatrix<T>::operator*=(const VoxelMatrix& other)
@@ -236,7 +243,8 @@ template <class T> void VoxelMatrix<T>::operator*=(const VoxelMatrix& other)
         for (int i = 0; i < rows_; ++i) {
             T* a = planeArray_[k][i].getData();
             const T* b = other.planeArray_[k][i].getData();
-            for (int j = 0; j < cols_; ++j) a[j] = multiply(a[j], b[j]);
+            for (int j = 0; j < cols_; ++j)
+                a[j] = multiply(a[j], b[j]);
         }
 }
 
@@ -262,7 +270,8 @@ template <class T> void VoxelMatrix<T>::operator/=(const T& value)
 {
     const T s = value;
     if constexpr (!std::is_floating_point_v<T>) {
-        if (s == 0) throwError<MathError>("void VoxelMatrix<T>::operator/=(const T&)", "Division by zero");
+        if (s == 0)
+            throwError<MathError>("void VoxelMatrix<T>::operator/=(const T&)", "Division by zero");
     }
     forEachValue(planeArray_, planes_, [s](T& x) { x = divide(x, s); });
 }

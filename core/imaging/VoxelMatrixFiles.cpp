@@ -86,8 +86,7 @@ void checkSizes(int rows, int cols, int planes, int width, long long available,
     if (__builtin_mul_overflow(static_cast<long long>(rows), static_cast<long long>(cols),
                                &count) ||
         __builtin_mul_overflow(count, static_cast<long long>(planes), &count) ||
-        __builtin_mul_overflow(count, static_cast<long long>(width), &bytes) ||
-        bytes > available)
+        __builtin_mul_overflow(count, static_cast<long long>(width), &bytes) || bytes > available)
         throwFileError<FileFormatError>(where, fileName, "Truncated voxel matrix file");
     if (count == 0) {
         const long long structure = static_cast<long long>(planes) * (rows + 1LL);
@@ -124,8 +123,8 @@ CurrentHeader readCurrentHeader(std::istream& in, const std::string& where,
     unsigned char b[36];
     readExactly(in, b, sizeof b, where, fileName);
     // b[0..3] holds the version, which is not examined.
-    return {word(b + 4), word(b + 8), word(b + 12), word(b + 16), word(b + 20),
-            {floatWord(b + 24), floatWord(b + 28), floatWord(b + 32)}};
+    return {word(b + 4),  word(b + 8),  word(b + 12),
+            word(b + 16), word(b + 20), {floatWord(b + 24), floatWord(b + 28), floatWord(b + 32)}};
 }
 
 void setCalibration(VoxelCalibration& calibration, const CurrentHeader& h)
@@ -133,7 +132,8 @@ void setCalibration(VoxelCalibration& calibration, const CurrentHeader& h)
     LengthUnit unit;
     unit.setScale(h.exponent);
     Vector<float> size(3);
-    for (int i = 0; i < 3; ++i) size[i] = h.size[i];
+    for (int i = 0; i < 3; ++i)
+        size[i] = h.size[i];
     calibration.setLengthUnit(unit);
     calibration.setVoxelSize(size);
 }
@@ -192,7 +192,8 @@ void VoxelMatrix<T>::readValues(std::istream& in, const std::string& where,
     for (int k = 0; k < planes_; ++k)
         for (int i = 0; i < rows_; ++i) {
             T* data = planeArray_[k][i].getData();
-            unsigned char* target = packed<T> ? buffer.get() : reinterpret_cast<unsigned char*>(data);
+            unsigned char* target =
+                packed<T> ? buffer.get() : reinterpret_cast<unsigned char*>(data);
             if (rowBytes > 0 && !in.read(reinterpret_cast<char*>(target), rowBytes)) {
                 // The length was checked, so this is a read error: leave no partial volume.
                 release();
@@ -201,7 +202,8 @@ void VoxelMatrix<T>::readValues(std::istream& in, const std::string& where,
             if constexpr (packed<T>)
                 for (int j = 0; j < cols_; ++j) {
                     T x = 0;
-                    std::memcpy(&x, buffer.get() + static_cast<std::size_t>(j) * w, longDoubleBytes);
+                    std::memcpy(&x, buffer.get() + static_cast<std::size_t>(j) * w,
+                                longDoubleBytes);
                     data[j] = x;
                 }
         }
@@ -303,7 +305,8 @@ template <class T> void VoxelMatrix<T>::write(std::ostream& out) const
     putWord(h + 28, planes_);
     putWord(h + 32, calibration_.getLengthUnit().getScale());
     const Vector<float>& size = calibration_.getVoxelSize();
-    for (int i = 0; i < 3; ++i) putFloat(h + 36 + 4 * i, size[i]);
+    for (int i = 0; i < 3; ++i)
+        putFloat(h + 36 + 4 * i, size[i]);
     out.write(reinterpret_cast<const char*>(h), sizeof h);
     writeValues(out);
 }

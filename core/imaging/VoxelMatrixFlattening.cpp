@@ -20,7 +20,8 @@ template <class T> Vector<T> VoxelMatrix<T>::toVector() const
         const int rows = plane.getRows();
         const int cols = plane.getCols();
         Vector<T> values(rows * cols);
-        for (int i = 0; i < rows; ++i) values.paste(i * cols, plane[i]);
+        for (int i = 0; i < rows; ++i)
+            values.paste(i * cols, plane[i]);
         result.paste(k * rows_ * cols_, values);
     }
     return result;

@@ -14,7 +14,8 @@ template <class T> void VoxelMatrix<T>::print(const std::string& title) const
         const bool column = getPrintColumn();
         setPrintColumn(false);
         const PixelMatrix<T>& plane = planeArray_[k];
-        for (int i = 0; i < plane.getRows(); ++i) plane[i].print("", std::cout);
+        for (int i = 0; i < plane.getRows(); ++i)
+            plane[i].print("", std::cout);
         setPrintColumn(column);
     }
 }

@@ -7,8 +7,7 @@ namespace voxira {
 
 // An operation that transforms a voxel matrix in place. ProgressSubject is a virtual base, so
 // that an operation on both pixel and voxel matrices has one monitor list and one cancel flag.
-template <class T>
-class VoxelMatrixProcessing : public virtual ProgressSubject {
+template <class T> class VoxelMatrixProcessing : public virtual ProgressSubject {
 public:
     VoxelMatrixProcessing() = default;
     ~VoxelMatrixProcessing() override;
@@ -19,13 +18,13 @@ public:
 } // namespace voxira
 
 // X(T) for the element types of the voxel and masked processing bases.
-#define VOXIRA_FOR_EACH_PROCESSING_TYPE(X) \
-    X(short)                               \
-    X(unsigned short)                      \
-    X(int)                                 \
-    X(unsigned int)                        \
-    X(float)                               \
-    X(double)                              \
+#define VOXIRA_FOR_EACH_PROCESSING_TYPE(X)                                                         \
+    X(short)                                                                                       \
+    X(unsigned short)                                                                              \
+    X(int)                                                                                         \
+    X(unsigned int)                                                                                \
+    X(float)                                                                                       \
+    X(double)                                                                                      \
     X(long double)
 
 namespace voxira {

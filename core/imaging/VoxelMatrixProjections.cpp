@@ -5,9 +5,12 @@ namespace voxira {
 template <class T> unsigned int VoxelMatrix<T>::getSize(int dimension) const
 {
     switch (dimension) {
-    case 1: return static_cast<unsigned int>(rows_);
-    case 2: return static_cast<unsigned int>(cols_);
-    case 3: return static_cast<unsigned int>(planes_);
+    case 1:
+        return static_cast<unsigned int>(rows_);
+    case 2:
+        return static_cast<unsigned int>(cols_);
+    case 3:
+        return static_cast<unsigned int>(planes_);
     default:
         throwError<ValueError>("unsigned int VoxelMatrix<T>::getSize(...) const",
                                "Invalid argument value (neither 1, 2 or 3)");
@@ -31,19 +34,20 @@ PixelMatrix<T> project(const VoxelMatrix<T>& volume, const char* where, Combine 
     const int rows = volume.getRows();
     const int cols = volume.getCols();
     const int planes = volume.getPlanes();
-    if (rows <= 0 || cols <= 0 || planes <= 0)
-        throwError<SizeError>(where, "This matrix is empty");
+    if (rows <= 0 || cols <= 0 || planes <= 0) throwError<SizeError>(where, "This matrix is empty");
     PixelMatrix<T> result(rows, cols);
     for (int i = 0; i < rows; ++i) {
         const T* src = volume[0][i].getData();
         T* dst = result[i].getData();
-        for (int j = 0; j < cols; ++j) dst[j] = src[j];
+        for (int j = 0; j < cols; ++j)
+            dst[j] = src[j];
     }
     for (int k = 1; k < planes; ++k)
         for (int i = 0; i < rows; ++i) {
             const T* src = volume[k][i].getData();
             T* dst = result[i].getData();
-            for (int j = 0; j < cols; ++j) dst[j] = combine(dst[j], src[j]);
+            for (int j = 0; j < cols; ++j)
+                dst[j] = combine(dst[j], src[j]);
         }
     return result;
 }
@@ -126,7 +130,8 @@ VoxelMatrix<T> VoxelMatrix<T>::getBlock(int firstRow, int lastRow, int firstCol,
         for (int i = 0; i < rows; ++i) {
             const T* src = planeArray_[firstPlane + k][firstRow + i].getData() + firstCol;
             T* dst = result.planeArray_[k][i].getData();
-            for (int j = 0; j < cols; ++j) dst[j] = src[j];
+            for (int j = 0; j < cols; ++j)
+                dst[j] = src[j];
         }
     result.calibration_ = calibration_;
     return result;

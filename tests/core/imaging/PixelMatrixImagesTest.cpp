@@ -21,7 +21,8 @@ template <class T> PixelMatrix<T> row(std::initializer_list<T> values)
 {
     PixelMatrix<T> m(1, static_cast<int>(values.size()));
     int j = 0;
-    for (T x : values) m(0, j++) = x;
+    for (T x : values)
+        m(0, j++) = x;
     return m;
 }
 
@@ -31,7 +32,8 @@ std::vector<int> pixels(const Image& image)
     return std::vector<int>(d, d + image.getSize());
 }
 
-template <class T> class PixelImagesTyped : public ::testing::Test {};
+template <class T> class PixelImagesTyped : public ::testing::Test {
+};
 using PixelTypes = ::testing::Types<bool, char, unsigned char, short, unsigned short, int,
                                     unsigned int, float, double, long double>;
 TYPED_TEST_SUITE(PixelImagesTyped, PixelTypes);
@@ -46,8 +48,8 @@ const double doubleNaN = std::numeric_limits<double>::quiet_NaN();
 TEST(PixelImages, PlainCopyOfFloatsTruncatesAndKeepsTheLowByte)
 {
     Image image;
-    row<float>({-1.5f, 0.99f, 255.9f, 256.0f, 300.7f, 40000.0f, floatNaN, -32768.5f, 32767.9f,
-                -40000.0f})
+    row<float>(
+        {-1.5f, 0.99f, 255.9f, 256.0f, 300.7f, 40000.0f, floatNaN, -32768.5f, 32767.9f, -40000.0f})
         .getImage(image);
     EXPECT_EQ(image.getCols(), 10);
     EXPECT_EQ(image.getRows(), 1);
@@ -73,7 +75,8 @@ TYPED_TEST(PixelImagesTyped, PlainCopyLaysOutRowsWithoutGaps)
     using T = TypeParam;
     PixelMatrix<T> m(2, 3);
     for (int i = 0; i < 2; ++i)
-        for (int j = 0; j < 3; ++j) m(i, j) = T((i * 3 + j) % 2);
+        for (int j = 0; j < 3; ++j)
+            m(i, j) = T((i * 3 + j) % 2);
     Image image;
     m.getImage(image);
     EXPECT_EQ(image.getCols(), 3);
@@ -181,9 +184,11 @@ TEST(PixelImages, FullRangeOfSmallTypes)
     row<char>({0, 1}).getImage(image, 0, 255); // span 255 becomes -1
     EXPECT_EQ(pixels(image), (std::vector<int>{0, 255}));
     PixelMatrix<unsigned char> all(1, 256);
-    for (int j = 0; j < 256; ++j) all(0, j) = static_cast<unsigned char>(j);
+    for (int j = 0; j < 256; ++j)
+        all(0, j) = static_cast<unsigned char>(j);
     all.getImage(image, 0, 255);
-    for (int j = 0; j < 256; ++j) EXPECT_EQ(image.getData()[j], j);
+    for (int j = 0; j < 256; ++j)
+        EXPECT_EQ(image.getData()[j], j);
     row<bool>({false, true}).getImage(image, 0, 255);
     EXPECT_EQ(pixels(image), (std::vector<int>{0, 1}));
     row<bool>({false, true}).getImage(image, 10, 10);

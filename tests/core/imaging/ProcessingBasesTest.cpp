@@ -47,9 +47,10 @@ public:
     std::vector<std::string> events;
 };
 
-template <class T> class ProcessingBasesTyped : public ::testing::Test {};
-using ProcessingTypes = ::testing::Types<short, unsigned short, int, unsigned int, float, double,
-                                         long double>;
+template <class T> class ProcessingBasesTyped : public ::testing::Test {
+};
+using ProcessingTypes =
+    ::testing::Types<short, unsigned short, int, unsigned int, float, double, long double>;
 TYPED_TEST_SUITE(ProcessingBasesTyped, ProcessingTypes);
 
 } // namespace
@@ -111,9 +112,9 @@ TYPED_TEST(ProcessingBasesTyped, OneProgressSubjectServesBothOperations)
     pixelView.apply(m);
     EXPECT_EQ(v(0, 0, 0), T(3));
     EXPECT_EQ(m(0, 0), T(2));
-    EXPECT_EQ(recorder.events, (std::vector<std::string>{"started 3-D", "progressed 1/1",
-                                                         "finished 3-D", "started 2-D",
-                                                         "finished 2-D"}));
+    EXPECT_EQ(recorder.events,
+              (std::vector<std::string>{"started 3-D", "progressed 1/1", "finished 3-D",
+                                        "started 2-D", "finished 2-D"}));
 
     EXPECT_FALSE(pixelView.isCanceled());
     voxelView.cancel();

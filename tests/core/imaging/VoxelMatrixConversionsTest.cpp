@@ -17,7 +17,8 @@ using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
 
 namespace {
-template <class T> class VoxelFlatteningTyped : public ::testing::Test {};
+template <class T> class VoxelFlatteningTyped : public ::testing::Test {
+};
 TYPED_TEST_SUITE(VoxelFlatteningTyped, VoxelTypes);
 
 template <class T> VoxelMatrix<T> single(T x)
@@ -37,10 +38,12 @@ template <class U, class T> U converted(T x)
 TYPED_TEST(VoxelFlatteningTyped, ToVectorLaysOutPlanesThenRowsThenColumns)
 {
     using T = TypeParam;
-    const VoxelMatrix<T> v = makeVolume<T>(2, 3, 4, [](int i, int j, int k) { return (k * 2 + i) * 3 + j; });
+    const VoxelMatrix<T> v =
+        makeVolume<T>(2, 3, 4, [](int i, int j, int k) { return (k * 2 + i) * 3 + j; });
     const Vector<T> flat = v.toVector();
     ASSERT_EQ(flat.getSize(), 24);
-    for (int n = 0; n < 24; ++n) EXPECT_EQ(flat[n], T(n));
+    for (int n = 0; n < 24; ++n)
+        EXPECT_EQ(flat[n], T(n));
     EXPECT_EQ(flat[15], v(1, 0, 2));
     EXPECT_EQ(flat[23], v(1, 2, 3));
 
@@ -97,7 +100,8 @@ TEST(VoxelConversions, ValuesOutsideTheTargetRangeConvertWithoutFault)
 
 TEST(VoxelConversions, ResultHasTheSizesAndTheDefaultCalibration)
 {
-    VoxelMatrix<double> d = makeVolume<double>(2, 3, 4, [](int i, int j, int k) { return i + j + k + 0.5; });
+    VoxelMatrix<double> d =
+        makeVolume<double>(2, 3, 4, [](int i, int j, int k) { return i + j + k + 0.5; });
     d.setVoxelCalibration(calibration(-6, 0.5f, 0.5f, 2.0f));
     const VoxelMatrix<int> i = d;
     EXPECT_TRUE(i == makeVolume<int>(2, 3, 4, [](int r, int c, int p) { return r + c + p; }));
@@ -132,7 +136,8 @@ TEST_F(VoxelPrint, PlanesAreHeadedAndPrintedRowByRow)
 TEST_F(VoxelPrint, RowsStayOnOneLineInColumnMode)
 {
     setPrintColumn(true);
-    const VoxelMatrix<float> v = makeVolume<float>(2, 2, 1, [](int i, int j, int) { return i * 2 + j; });
+    const VoxelMatrix<float> v =
+        makeVolume<float>(2, 2, 1, [](int i, int j, int) { return i * 2 + j; });
     CaptureStdout();
     v.print("");
     EXPECT_EQ(GetCapturedStdout(), "-- Plane 0\n   0.00   1.00\n   2.00   3.00\n");

@@ -42,7 +42,8 @@ template <class T> ByteWriter& patternValues(ByteWriter& w, unsigned char pad = 
 {
     for (int k = 0; k < 4; ++k)
         for (int i = 0; i < 2; ++i)
-            for (int j = 0; j < 3; ++j) w.value<T>(static_cast<T>(pattern(i, j, k)), pad);
+            for (int j = 0; j < 3; ++j)
+                w.value<T>(static_cast<T>(pattern(i, j, k)), pad);
     return w;
 }
 
@@ -151,7 +152,8 @@ TYPED_TEST(VoxelFilesTyped, WritesTheOlderLayoutByteForByte)
 TYPED_TEST(VoxelFilesTyped, SaveAndLoadRestoreSizesValuesAndCalibration)
 {
     using T = TypeParam;
-    VoxelMatrix<T> v = makeVolume<T>(3, 2, 5, [](int i, int j, int k) { return 7 * k - 3 * i + j; });
+    VoxelMatrix<T> v =
+        makeVolume<T>(3, 2, 5, [](int i, int j, int k) { return 7 * k - 3 * i + j; });
     if constexpr (std::is_floating_point_v<T>) {
         v(0, 0, 0) = std::numeric_limits<T>::max();
         v(1, 1, 1) = std::numeric_limits<T>::denorm_min();
@@ -173,7 +175,8 @@ TYPED_TEST(VoxelFilesTyped, SaveAndLoadRestoreSizesValuesAndCalibration)
 
 TEST_F(VoxelFiles, FloatFileOfTwoByThreeByFourHas144Bytes)
 {
-    VoxelMatrix<float> v = makeVolume<float>(2, 3, 4, [](int i, int j, int k) { return i + j + k; });
+    VoxelMatrix<float> v =
+        makeVolume<float>(2, 3, 4, [](int i, int j, int k) { return i + j + k; });
     v(1, 2, 3) = 123.5f;
     v.setVoxelCalibration(calibration(-6, 0.5f, 0.5f, 2.0f));
     const std::string file = dir.file("a.vm");
@@ -420,8 +423,7 @@ TEST_F(VoxelFiles, MissingFiles)
     EXPECT_TRUE(fileErrorWith<FileReadError>([&] { v.loadHeader(file); }, loadHeaderWhere,
                                              "Cannot open file for reading", file));
     EXPECT_TRUE(fileErrorWith<FileReadError>([&] { v.load(dir.path().string()); }, loadWhere,
-                                             "Cannot open file for reading",
-                                             dir.path().string()));
+                                             "Cannot open file for reading", dir.path().string()));
     EXPECT_EQ(v(0, 0, 0), 0.0f);
 }
 
@@ -440,7 +442,8 @@ TEST_F(VoxelFiles, ConstructorPassesErrorsOnAsPlainExceptions)
         EXPECT_EQ(e.getWhat(), "Cannot open file for reading");
         EXPECT_EQ(e.getWhere(), loadWhere);
         EXPECT_EQ(e.getTraceCount(), 1);
-        EXPECT_NE(e.getTrace().find("VoxelMatrix<T>::VoxelMatrix(const string&)"), std::string::npos);
+        EXPECT_NE(e.getTrace().find("VoxelMatrix<T>::VoxelMatrix(const string&)"),
+                  std::string::npos);
     }
     EXPECT_FALSE(sawFileReadError);
 
@@ -470,7 +473,8 @@ TEST_F(VoxelFiles, MalformedHeadersAreRefusedBeforeAnythingChanges)
          loadStreamWhere, "Truncated voxel matrix header"},
         {"values cut", ByteWriter().header(1, 5, 2, 3, 4, 0, 1, 1, 1).value(1.0f).bytes(),
          loadStreamWhere, "Truncated voxel matrix file"},
-        {"one value short", patternValues<float>(ByteWriter().header(1, 5, 2, 3, 4, 0, 1, 1, 1)).bytes(),
+        {"one value short",
+         patternValues<float>(ByteWriter().header(1, 5, 2, 3, 4, 0, 1, 1, 1)).bytes(),
          loadStreamWhere, nullptr}, // patched below
         {"negative rows", ByteWriter().header(1, 5, -1, 3, 4, 0, 1, 1, 1).bytes(), loadStreamWhere,
          "Invalid voxel matrix size"},
@@ -504,8 +508,8 @@ TEST_F(VoxelFiles, MalformedHeadersAreRefusedBeforeAnythingChanges)
         EXPECT_TRUE(sameCalibration(v.getVoxelCalibration(), calibration(-6, 1, 2, 3))) << c.name;
 
         VoxelMatrix<float> h = positionVolume<float>(2, 2, 2);
-        EXPECT_TRUE(
-            fileErrorWith<FileFormatError>([&] { h.loadHeader(file); }, loadHeaderWhere, c.what, file))
+        EXPECT_TRUE(fileErrorWith<FileFormatError>([&] { h.loadHeader(file); }, loadHeaderWhere,
+                                                   c.what, file))
             << c.name;
         EXPECT_TRUE(h == positionVolume<float>(2, 2, 2)) << c.name;
     }

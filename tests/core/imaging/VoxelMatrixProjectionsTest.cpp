@@ -15,7 +15,8 @@ using namespace voxira::test;
 
 namespace {
 
-template <class T> class VoxelProjectionsTyped : public ::testing::Test {};
+template <class T> class VoxelProjectionsTyped : public ::testing::Test {
+};
 TYPED_TEST_SUITE(VoxelProjectionsTyped, VoxelTypes);
 
 // A volume of one row and one column whose planes hold the given values.
@@ -23,7 +24,8 @@ template <class T> VoxelMatrix<T> column(std::initializer_list<T> values)
 {
     VoxelMatrix<T> v(1, 1, static_cast<int>(values.size()));
     int k = 0;
-    for (T x : values) v(0, 0, k++) = x;
+    for (T x : values)
+        v(0, 0, k++) = x;
     return v;
 }
 
@@ -56,7 +58,8 @@ TYPED_TEST(VoxelProjectionsTyped, OnePlaneProjectsToItself)
     const VoxelMatrix<T> v = positionVolume<T>(2, 3, 1);
     for (const PixelMatrix<T>& p : {v.max(), v.min(), v.sum()})
         for (int i = 0; i < 2; ++i)
-            for (int j = 0; j < 3; ++j) EXPECT_EQ(p(i, j), v(i, j, 0));
+            for (int j = 0; j < 3; ++j)
+                EXPECT_EQ(p(i, j), v(i, j, 0));
 }
 
 TYPED_TEST(VoxelProjectionsTyped, EmptyVolumesAreRefused)
@@ -73,7 +76,8 @@ TYPED_TEST(VoxelProjectionsTyped, EmptyVolumesAreRefused)
         EXPECT_TRUE(throwsWith<SizeError>([&] { v.sum(); },
                                           "PixelMatrix<T> VoxelMatrix<T>::sum() const",
                                           "This matrix is empty"));
-        EXPECT_TRUE(throwsWith<SizeError>([&] { v.range(); }, "Vector<T> VoxelMatrix<T>::range() const",
+        EXPECT_TRUE(throwsWith<SizeError>([&] { v.range(); },
+                                          "Vector<T> VoxelMatrix<T>::range() const",
                                           "This matrix is empty."));
     }
 }
@@ -177,7 +181,8 @@ TYPED_TEST(VoxelProjectionsTyped, BlocksCopyTheirRangesAndTheCalibration)
     ASSERT_EQ(b.getCols(), 3);
     ASSERT_EQ(b.getPlanes(), 1);
     for (int i = 0; i < 2; ++i)
-        for (int j = 0; j < 3; ++j) EXPECT_EQ(b(i, j, 0), v(1 + i, 1 + j, 2));
+        for (int j = 0; j < 3; ++j)
+            EXPECT_EQ(b(i, j, 0), v(1 + i, 1 + j, 2));
     EXPECT_TRUE(sameCalibration(b.getVoxelCalibration(), v.getVoxelCalibration()));
 
     const VoxelMatrix<T> none = v.getBlock(1, 0, 0, 3, 0, 4);
@@ -190,8 +195,10 @@ TEST(VoxelProjections, BlocksOutsideTheVolumeAreRefused)
 {
     const VoxelMatrix<int> v = positionVolume<int>(3, 4, 5);
     const int cases[][6] = {
-        {-1, 1, 0, 0, 0, 0}, {0, 3, 0, 0, 0, 0}, {0, 0, -1, 0, 0, 0}, {0, 0, 0, 4, 0, 0},
-        {0, 0, 0, 0, -1, 0}, {0, 0, 0, 0, 0, 5}, {2, 0, 0, 0, 0, 0},  {0, 0, 0, 0, INT_MIN, INT_MAX},
+        {-1, 1, 0, 0, 0, 0}, {0, 3, 0, 0, 0, 0},
+        {0, 0, -1, 0, 0, 0}, {0, 0, 0, 4, 0, 0},
+        {0, 0, 0, 0, -1, 0}, {0, 0, 0, 0, 0, 5},
+        {2, 0, 0, 0, 0, 0},  {0, 0, 0, 0, INT_MIN, INT_MAX},
     };
     for (const auto& c : cases)
         EXPECT_TRUE(throwsWith<SizeError>([&] { v.getBlock(c[0], c[1], c[2], c[3], c[4], c[5]); },

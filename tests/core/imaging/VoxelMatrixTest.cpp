@@ -14,7 +14,8 @@ using namespace voxira::test;
 
 namespace {
 
-template <class T> class VoxelMatrixTyped : public ::testing::Test {};
+template <class T> class VoxelMatrixTyped : public ::testing::Test {
+};
 TYPED_TEST_SUITE(VoxelMatrixTyped, VoxelTypes);
 
 template <class T>::testing::AssertionResult holdsPositions(const VoxelMatrix<T>& v, int offset = 0)
@@ -23,8 +24,8 @@ template <class T>::testing::AssertionResult holdsPositions(const VoxelMatrix<T>
         for (int i = 0; i < v.getRows(); ++i)
             for (int j = 0; j < v.getCols(); ++j)
                 if (!(v(i, j, k) == static_cast<T>(100 * k + 10 * i + j + offset)))
-                    return ::testing::AssertionFailure() << "voxel (" << i << ", " << j << ", "
-                                                         << k << ") is " << +v(i, j, k);
+                    return ::testing::AssertionFailure()
+                           << "voxel (" << i << ", " << j << ", " << k << ") is " << +v(i, j, k);
     return ::testing::AssertionSuccess();
 }
 
@@ -191,11 +192,13 @@ TEST(VoxelMatrix, PasteWritesTheBlockAtItsOffset)
 {
     VoxelMatrix<int> v(3, 3, 1);
     v.setZeros();
-    const VoxelMatrix<int> block = makeVolume<int>(2, 2, 1, [](int i, int j, int) { return 1 + 2 * i + j; });
+    const VoxelMatrix<int> block =
+        makeVolume<int>(2, 2, 1, [](int i, int j, int) { return 1 + 2 * i + j; });
     v.paste(1, 1, 0, block);
     const int expected[3][3] = {{0, 0, 0}, {0, 1, 2}, {0, 3, 4}};
     for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) EXPECT_EQ(v(i, j, 0), expected[i][j]) << i << ", " << j;
+        for (int j = 0; j < 3; ++j)
+            EXPECT_EQ(v(i, j, 0), expected[i][j]) << i << ", " << j;
 }
 
 TEST(VoxelMatrix, PasteFillsPlanesFromThePlaneOffset)
@@ -264,7 +267,8 @@ TEST(VoxelMatrix, ReversePlanesExchangesStorage)
     VoxelMatrix<int> v = positionVolume<int>(1, 1, 5);
     const int* first = v[0][0].getData();
     v.reversePlanes();
-    for (int k = 0; k < 5; ++k) EXPECT_EQ(v(0, 0, k), 100 * (4 - k));
+    for (int k = 0; k < 5; ++k)
+        EXPECT_EQ(v(0, 0, k), 100 * (4 - k));
     EXPECT_EQ(v[4][0].getData(), first);
 
     VoxelMatrix<int> one = positionVolume<int>(2, 2, 1);
@@ -363,14 +367,15 @@ TEST(VoxelMatrix, ElementWiseOperationsRefuseOtherSizes)
     const VoxelMatrix<int> other = positionVolume<int>(3, 2, 4);
     const char* message = "This matrix and matrix argument differ in size";
     VoxelMatrix<int> v = positionVolume<int>(2, 3, 4);
-    EXPECT_TRUE(throwsWith<SizeError>([&] { v += other; },
-                                      "void VoxelMatrix<T>::operator+=(const VoxelMatrix&)", message));
-    EXPECT_TRUE(throwsWith<SizeError>([&] { v -= other; },
-                                      "void VoxelMatrix<T>::operator-=(const VoxelMatrix&)", message));
-    EXPECT_TRUE(throwsWith<SizeError>([&] { v *= other; },
-                                      "void VoxelMatrix<T>::operator*=(const VoxelMatrix&)", message));
+    EXPECT_TRUE(throwsWith<SizeError>(
+        [&] { v += other; }, "void VoxelMatrix<T>::operator+=(const VoxelMatrix&)", message));
+    EXPECT_TRUE(throwsWith<SizeError>(
+        [&] { v -= other; }, "void VoxelMatrix<T>::operator-=(const VoxelMatrix&)", message));
+    EXPECT_TRUE(throwsWith<SizeError>(
+        [&] { v *= other; }, "void VoxelMatrix<T>::operator*=(const VoxelMatrix&)", message));
     EXPECT_TRUE(throwsWith<SizeError>([&] { v += positionVolume<int>(2, 3, 3); },
-                                      "void VoxelMatrix<T>::operator+=(const VoxelMatrix&)", message));
+                                      "void VoxelMatrix<T>::operator+=(const VoxelMatrix&)",
+                                      message));
     EXPECT_TRUE(holdsPositions(v));
 }
 
@@ -379,17 +384,21 @@ TEST(VoxelMatrix, ElementWiseSumReportsAPlaneOrRowResizedOnItsOwn)
     VoxelMatrix<int> v = positionVolume<int>(2, 3, 2);
     VoxelMatrix<int> other = positionVolume<int>(2, 3, 2);
     other[1].setSize(3, 2);
-    EXPECT_TRUE(throwsWith<SizeError>([&] { v += other; }, "void Matrix<T>::operator+=(const Matrix&)",
+    EXPECT_TRUE(throwsWith<SizeError>([&] { v += other; },
+                                      "void Matrix<T>::operator+=(const Matrix&)",
                                       "The dimensions of the two matrices differ"));
-    EXPECT_TRUE(throwsWith<SizeError>([&] { v -= other; }, "void Matrix<T>::operator-=(const Matrix&)",
+    EXPECT_TRUE(throwsWith<SizeError>([&] { v -= other; },
+                                      "void Matrix<T>::operator-=(const Matrix&)",
                                       "The dimensions of the two matrices differ"));
 
     VoxelMatrix<int> rows = positionVolume<int>(2, 3, 1);
     rows[0][1].setSize(5);
     VoxelMatrix<int> w = positionVolume<int>(2, 3, 1);
-    EXPECT_TRUE(throwsWith<SizeError>([&] { w += rows; }, "void Vector<T>::operator+=(const Vector&)",
+    EXPECT_TRUE(throwsWith<SizeError>([&] { w += rows; },
+                                      "void Vector<T>::operator+=(const Vector&)",
                                       "Incompatible vector dimensions"));
-    EXPECT_TRUE(throwsWith<SizeError>([&] { w -= rows; }, "void Vector<T>::operator-=(const Vector&)",
+    EXPECT_TRUE(throwsWith<SizeError>([&] { w -= rows; },
+                                      "void Vector<T>::operator-=(const Vector&)",
                                       "Incompatible vector dimensions"));
 }
 

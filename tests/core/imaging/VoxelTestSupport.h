@@ -25,7 +25,8 @@ template <class T, class F> VoxelMatrix<T> makeVolume(int rows, int cols, int pl
     VoxelMatrix<T> v(rows, cols, planes);
     for (int k = 0; k < planes; ++k)
         for (int i = 0; i < rows; ++i)
-            for (int j = 0; j < cols; ++j) v(i, j, k) = static_cast<T>(f(i, j, k));
+            for (int j = 0; j < cols; ++j)
+                v(i, j, k) = static_cast<T>(f(i, j, k));
     return v;
 }
 
@@ -123,7 +124,8 @@ inline Bytes readBytes(const std::string& path)
 inline void writeBytes(const std::string& path, const Bytes& bytes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
 }
 
 // Builds file contents little-endian, independently of the code under test.
@@ -147,8 +149,18 @@ public:
     ByteWriter& header(int version, int code, int rows, int cols, int planes, int exponent,
                        float s0, float s1, float s2)
     {
-        return i32(0).i32(0).i32(0).i32(version).i32(code).i32(rows).i32(cols).i32(planes)
-            .i32(exponent).f32(s0).f32(s1).f32(s2);
+        return i32(0)
+            .i32(0)
+            .i32(0)
+            .i32(version)
+            .i32(code)
+            .i32(rows)
+            .i32(cols)
+            .i32(planes)
+            .i32(exponent)
+            .f32(s0)
+            .f32(s1)
+            .f32(s2);
     }
     const Bytes& bytes() const { return bytes_; }
 

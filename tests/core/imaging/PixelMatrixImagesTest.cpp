@@ -12,7 +12,7 @@
 #include "tests/core/imaging/VoxelTestSupport.h"
 
 using namespace voxira;
-using namespace voxira::test;
+using namespace voxira::voxeltest;
 
 namespace {
 

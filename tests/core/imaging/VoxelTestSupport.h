@@ -14,7 +14,7 @@
 #include "core/foundation/Exception.h"
 #include "core/imaging/VoxelMatrix.h"
 
-namespace voxira::test {
+namespace voxira::voxeltest {
 
 using VoxelTypes = ::testing::Types<char, unsigned char, short, unsigned short, int, unsigned int,
                                     float, double, long double>;
@@ -205,4 +205,4 @@ template <class T> constexpr int expectedCode()
     return 0;
 }
 
-} // namespace voxira::test
+} // namespace voxira::voxeltest

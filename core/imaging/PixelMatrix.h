@@ -52,6 +52,19 @@ public:
     // --- End of random fill ---
 
     // --- Conversion to images ---
+    // The image becomes cols x rows at depth 8 (keeping its header and colormap when it has
+    // that geometry already). Plain copy: each element as the low 8 bits of its integer value.
+    void getImage(Image& image) const;
+    // Window [min, max] onto [low, high]: low at or below min, high at or above max, between
+    // them low + scale x (v - min) modulo 256 with scale (high - low) / (max - min) in T.
+    void getImage(Image& image, const T min, const T max, const unsigned char low,
+                  const unsigned char high) const;
+    // The same mapping from the matrix's own smallest-to-largest interval, without clamping.
+    void getImage(Image& image, const unsigned char low, const unsigned char high) const;
+    bool isInside(const int row, const int col) const
+    {
+        return row >= 0 && row < this->rows_ && col >= 0 && col < this->cols_;
+    }
     // --- End of conversion to images ---
 
     // --- Histograms ---

@@ -130,11 +130,6 @@ void PixelMatrix<T>::getImage(Image& image, const unsigned char low, const unsig
     }
 }
 
-template <class T> bool PixelMatrix<T>::isInside(const int row, const int col) const
-{
-    return row >= 0 && row < this->getRows() && col >= 0 && col < this->getCols();
-}
-
 #define VOXIRA_INSTANTIATE_PIXEL_MATRIX(T) template class PixelMatrix<T>;
 VOXIRA_FOR_EACH_ELEMENT_TYPE(VOXIRA_INSTANTIATE_PIXEL_MATRIX)
 #undef VOXIRA_INSTANTIATE_PIXEL_MATRIX

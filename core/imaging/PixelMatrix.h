@@ -68,6 +68,9 @@ public:
     // --- End of conversion to images ---
 
     // --- Histograms ---
+    // Counts in nBins bins of the elements where a mask of the same rows and cols is non-zero;
+    // bin k from origin + k binWidth, outliers in the first or last bin.
+    Vectorui histogram(T origin, T binWidth, int nBins, const PixelMatrix& mask) const;
     // --- End of histograms ---
 };
 

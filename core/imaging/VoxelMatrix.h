@@ -34,8 +34,7 @@ template <class U, class T> inline U convertVoxel(T x)
 // of one voxel. Voxel (i, j, k) is row i, column j of plane k. Sizing never initialises the
 // values. Every plane is rows x cols; a plane resized on its own through operator[] must be
 // restored before the arithmetic members are used.
-template <class T>
-class VoxelMatrix {
+template <class T> class VoxelMatrix {
 public:
     // --- Storage and lifecycle ---
     VoxelMatrix();
@@ -66,10 +65,7 @@ public:
 
     // No bounds test: see isInside.
     T& operator()(int row, int col, int plane) { return planeArray_[plane][row][col]; }
-    const T& operator()(int row, int col, int plane) const
-    {
-        return planeArray_[plane][row][col];
-    }
+    const T& operator()(int row, int col, int plane) const { return planeArray_[plane][row][col]; }
     PixelMatrix<T>& operator[](int plane) { return planeArray_[plane]; }
     const PixelMatrix<T>& operator[](int plane) const { return planeArray_[plane]; }
 
@@ -104,8 +100,7 @@ public:
     int getPlanes() const { return planes_; }
     bool isInside(int row, int col, int plane) const
     {
-        return row >= 0 && row < rows_ && col >= 0 && col < cols_ && plane >= 0 &&
-               plane < planes_;
+        return row >= 0 && row < rows_ && col >= 0 && col < cols_ && plane >= 0 && plane < planes_;
     }
     bool hasSameSize(const VoxelMatrix& other) const
     {
@@ -125,6 +120,11 @@ public:
     // --- End of sizes, projections, range and blocks ---
 
     // --- Histograms ---
+    // Counts in nBins bins, bin k from origin + k binWidth, values below the first or beyond
+    // the last boundary in the first or last bin. The mask form counts the voxels where a
+    // mask of the same sizes is non-zero.
+    Vectorui histogram(T origin, T binWidth, int nBins) const;
+    Vectorui histogram(T origin, T binWidth, int nBins, const VoxelMatrix& mask) const;
     // --- End of histograms ---
 
     // --- Files ---
@@ -155,8 +155,8 @@ public:
 
     // A new volume of another element type with the same sizes and the default calibration.
     template <class U>
-        requires(detail::isConvertibleVoxelType<T> && detail::isConvertibleVoxelType<U> &&
-                 !std::is_same_v<T, U>)
+    requires(detail::isConvertibleVoxelType<T>&& detail::isConvertibleVoxelType<U> &&
+             !std::is_same_v<T, U>)
     operator VoxelMatrix<U>() const
     {
         VoxelMatrix<U> r;
@@ -165,7 +165,8 @@ public:
             for (int i = 0; i < rows_; ++i) {
                 const T* src = planeArray_[k][i].getData();
                 U* dst = r[k][i].getData();
-                for (int j = 0; j < cols_; ++j) dst[j] = detail::convertVoxel<U>(src[j]);
+                for (int j = 0; j < cols_; ++j)
+                    dst[j] = detail::convertVoxel<U>(src[j]);
             }
         return r;
     }
@@ -191,15 +192,15 @@ private:
 } // namespace voxira
 
 // X(T) for each of the nine element types of voxel matrices (no bool).
-#define VOXIRA_FOR_EACH_VOXEL_TYPE(X) \
-    X(char)                           \
-    X(unsigned char)                  \
-    X(short)                          \
-    X(unsigned short)                 \
-    X(int)                            \
-    X(unsigned int)                   \
-    X(float)                          \
-    X(double)                         \
+#define VOXIRA_FOR_EACH_VOXEL_TYPE(X)                                                              \
+    X(char)                                                                                        \
+    X(unsigned char)                                                                               \
+    X(short)                                                                                       \
+    X(unsigned short)                                                                              \
+    X(int)                                                                                         \
+    X(unsigned int)                                                                                \
+    X(float)                                                                                       \
+    X(double)                                                                                      \
     X(long double)
 
 namespace voxira {

@@ -170,6 +170,29 @@ public:
     // --- End of row sorting ---
 
     // --- Reductions, statistics and printing ---
+    // One value per row, from the row vector's statistic of the same name.
+    Vector<T> max() const;
+    Vector<T> min() const;
+    Vector<T> std() const;
+    Vector<T> sum() const;
+    Vector<T> var() const;
+    Vector<T> mean() const;
+    Vector<T> prod() const;
+    Vector<T> rowSums() const { return sum(); }
+    // Mean, population variance and standard deviation of all elements, in the arithmetic of T
+    // (8-bit for char and unsigned char); 0 for an empty matrix. Refused for bool and the
+    // wider integer types.
+    T mean2() const;
+    T var2() const;
+    T std2() const;
+    // The sum of the squares of all elements.
+    T snorm() const;
+    // {smallest, largest} element of the matrix.
+    Vector<T> range() const;
+    // The counts of all elements in nBins bins of width binWidth from origin.
+    Vector<unsigned int> histogram(T origin, T binWidth, int nBins) const;
+    // The title on its own line, then one line per row.
+    void print(const std::string& title, std::ostream& os) const;
     // --- End of reductions, statistics and printing ---
 
     // --- Householder transforms and bidiagonalisation ---

@@ -1,7 +1,7 @@
 #include <type_traits>
 
+#include "core/foundation/ElementArithmetic.h"
 #include "core/linalg/Matrix.h"
-#include "core/linalg/MatrixElementOps.h"
 
 namespace voxira {
 
@@ -13,7 +13,8 @@ template <class T, class Op> void forEachElement(Vector<T>* rows, int n, Op op)
     for (int i = 0; i < n; ++i) {
         T* data = rows[i].getData();
         const int size = rows[i].getSize();
-        for (int j = 0; j < size; ++j) data[j] = op(data[j]);
+        for (int j = 0; j < size; ++j)
+            data[j] = op(data[j]);
     }
 }
 
@@ -23,7 +24,8 @@ template <class T, class Op> void combineRow(Vector<T>& a, const Vector<T>& b, O
     T* x = a.getData();
     const T* y = b.getData();
     const int size = a.getSize();
-    for (int j = 0; j < size; ++j) x[j] = op(x[j], y[j]);
+    for (int j = 0; j < size; ++j)
+        x[j] = op(x[j], y[j]);
 }
 
 } // namespace
@@ -39,7 +41,7 @@ template <class T> void Matrix<T>::operator+=(const Matrix& b)
         if (row_[i].getSize() != b.row_[i].getSize())
             throwError<SizeError>("void Vector<T>::operator+=(const Vector&)",
                                   "Incompatible vector dimensions");
-        combineRow(row_[i], b.row_[i], [](T u, T v) { return matrixops::add(u, v); });
+        combineRow(row_[i], b.row_[i], [](T u, T v) { return element::add(u, v); });
     }
 }
 
@@ -52,23 +54,23 @@ template <class T> void Matrix<T>::operator-=(const Matrix& b)
         if (row_[i].getSize() != b.row_[i].getSize())
             throwError<SizeError>("void Vector<T>::operator-=(const Vector&)",
                                   "Incompatible vector dimensions");
-        combineRow(row_[i], b.row_[i], [](T u, T v) { return matrixops::sub(u, v); });
+        combineRow(row_[i], b.row_[i], [](T u, T v) { return element::sub(u, v); });
     }
 }
 
 template <class T> void Matrix<T>::operator+=(const T x)
 {
-    forEachElement(row_, rows_, [x](T e) { return matrixops::add(e, x); });
+    forEachElement(row_, rows_, [x](T e) { return element::add(e, x); });
 }
 
 template <class T> void Matrix<T>::operator-=(const T x)
 {
-    forEachElement(row_, rows_, [x](T e) { return matrixops::sub(e, x); });
+    forEachElement(row_, rows_, [x](T e) { return element::sub(e, x); });
 }
 
 template <class T> void Matrix<T>::operator*=(const T x)
 {
-    forEachElement(row_, rows_, [x](T e) { return matrixops::mul(e, x); });
+    forEachElement(row_, rows_, [x](T e) { return element::mul(e, x); });
 }
 
 template <class T> void Matrix<T>::operator/=(const T x)
@@ -78,7 +80,7 @@ template <class T> void Matrix<T>::operator/=(const T x)
         if (x == T(0))
             throwError<MathError>("void Matrix<T>::operator/=(const T)", "Division by zero");
     }
-    forEachElement(row_, rows_, [x](T e) { return matrixops::div(e, x); });
+    forEachElement(row_, rows_, [x](T e) { return element::div(e, x); });
 }
 
 template <class T> void Matrix<T>::fill(const T value)
@@ -86,7 +88,8 @@ template <class T> void Matrix<T>::fill(const T value)
     for (int i = 0; i < rows_; ++i) {
         T* data = row_[i].getData();
         const int size = row_[i].getSize();
-        for (int j = 0; j < size; ++j) data[j] = value;
+        for (int j = 0; j < size; ++j)
+            data[j] = value;
     }
 }
 
@@ -106,13 +109,15 @@ void combineRows(Matrix<T>& r, const Matrix<T>& a, const Matrix<T>& b, const cha
         const Vector<T>& x = a[i];
         const Vector<T>& y = b[i];
         const int size = x.getSize();
-        if (y.getSize() != size) throwError<SizeError>(vectorWhere, "Incompatible vector dimensions");
+        if (y.getSize() != size)
+            throwError<SizeError>(vectorWhere, "Incompatible vector dimensions");
         Vector<T>& target = r[i];
         target.setSize(size);
         T* t = target.getData();
         const T* xs = x.getData();
         const T* ys = y.getData();
-        for (int j = 0; j < size; ++j) t[j] = op(xs[j], ys[j]);
+        for (int j = 0; j < size; ++j)
+            t[j] = op(xs[j], ys[j]);
     }
 }
 } // namespace
@@ -124,7 +129,7 @@ template <class T> Matrix<T> Matrix<T>::operator+(const Matrix& b) const
                               "The dimensions of the two matrices differ");
     Matrix r(rows_, cols_);
     combineRows(r, *this, b, "Vector Vector<T>::operator+(const Vector&) const",
-                [](T u, T v) { return matrixops::add(u, v); });
+                [](T u, T v) { return element::add(u, v); });
     return r;
 }
 
@@ -135,7 +140,7 @@ template <class T> Matrix<T> Matrix<T>::operator-(const Matrix& b) const
                               "The dimensions of the two matrices differ");
     Matrix r(rows_, cols_);
     combineRows(r, *this, b, "Vector<T> Vector<T>::operator-(const Vector&) const",
-                [](T u, T v) { return matrixops::sub(u, v); });
+                [](T u, T v) { return element::sub(u, v); });
     return r;
 }
 
@@ -149,7 +154,8 @@ template <class T> Matrix<T> Matrix<T>::pointwiseProduct(const Matrix& b) const
         T* t = r.row_[i].getData();
         const T* x = row_[i].getData();
         const T* y = b.row_[i].getData();
-        for (int j = 0; j < cols_; ++j) t[j] = matrixops::mul(x[j], y[j]);
+        for (int j = 0; j < cols_; ++j)
+            t[j] = element::mul(x[j], y[j]);
     }
     return r;
 }

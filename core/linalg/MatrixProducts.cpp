@@ -1,16 +1,25 @@
 #include <type_traits>
 
+#include "core/foundation/ElementArithmetic.h"
 #include "core/linalg/Matrix.h"
-#include "core/linalg/MatrixElementOps.h"
 
 namespace voxira {
+
+namespace {
+
+// The running sum of a matrix product: extended precision for float and double.
+template <class T>
+using ProductSum =
+    std::conditional_t<std::is_same_v<T, float> || std::is_same_v<T, double>, long double, T>;
+
+} // namespace
 
 template <class T> Matrix<T> Matrix<T>::operator*(const Matrix& m) const
 {
     if (cols_ != m.rows_)
         throwError<SizeError>("Matrix<T> Matrix<T>::operator*(const Matrix&) const",
                               "The dimensions of the two matrices are not compatible");
-    using Sum = matrixops::ProductSum<T>;
+    using Sum = ProductSum<T>;
     Matrix c(rows_, m.cols_);
     for (int i = 0; i < rows_; ++i) {
         const T* a = row_[i].getData();
@@ -18,7 +27,8 @@ template <class T> Matrix<T> Matrix<T>::operator*(const Matrix& m) const
         for (int j = 0; j < m.cols_; ++j) {
             if constexpr (std::is_same_v<T, bool>) {
                 bool any = false;
-                for (int k = 0; k < cols_ && !any; ++k) any = a[k] && m.row_[k][j];
+                for (int k = 0; k < cols_ && !any; ++k)
+                    any = a[k] && m.row_[k][j];
                 out[j] = any;
             } else if constexpr (std::is_floating_point_v<T>) {
                 Sum s = 0;
@@ -28,7 +38,7 @@ template <class T> Matrix<T> Matrix<T>::operator*(const Matrix& m) const
             } else {
                 T s = 0;
                 for (int k = 0; k < cols_; ++k)
-                    s = matrixops::add(s, matrixops::mul(a[k], m.row_[k][j]));
+                    s = element::add(s, element::mul(a[k], m.row_[k][j]));
                 out[j] = s;
             }
         }
@@ -55,7 +65,8 @@ template <class T> Vector<T> Matrix<T>::operator*(const Vector<T>& v) const
     for (int i = 0; i < rows_; ++i) {
         const T* a = row_[i].getData();
         T s = 0;
-        for (int k = 0; k < cols_; ++k) s = matrixops::add(s, matrixops::mul(a[k], x[k]));
+        for (int k = 0; k < cols_; ++k)
+            s = element::add(s, element::mul(a[k], x[k]));
         w[i] = s;
     }
     return w;
@@ -66,7 +77,8 @@ template <class T> Matrix<T> Matrix<T>::transpose() const
     Matrix r(cols_, rows_);
     for (int i = 0; i < rows_; ++i) {
         const T* a = row_[i].getData();
-        for (int j = 0; j < cols_; ++j) r.row_[j][i] = a[j];
+        for (int j = 0; j < cols_; ++j)
+            r.row_[j][i] = a[j];
     }
     return r;
 }
@@ -79,7 +91,8 @@ template <class T> Matrix<T> Matrix<T>::operator-() const
         r.row_[i].setSize(size);
         const T* a = row_[i].getData();
         T* out = r.row_[i].getData();
-        for (int j = 0; j < size; ++j) out[j] = matrixops::neg(a[j]);
+        for (int j = 0; j < size; ++j)
+            out[j] = element::neg(a[j]);
     }
     return r;
 }

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <thread>
 #include <typeinfo>
 #include <vector>
 
@@ -737,4 +738,106 @@ TEST_F(ImageReaderTest, ImageSmallerThanScanlineOrLargerThanFile)
     expectError<FileReadError>([&] { reader.readTiffPixels(tall, tif); }, pixelsWhere,
                                "Cannot read TIFF scanline 3");
     TIFFClose(tif);
+}
+
+// Tags the reader needs but a file may lack: each either takes a defined default or ends in
+// a clear error.
+TEST_F(ImageReaderTest, MissingTags)
+{
+    const std::vector<uint8_t> pixels = pattern(12);
+    auto without = [&](uint16_t tag) {
+        std::vector<IfdEntry> entries = stripEntries(4, 3, 1, 8, PHOTOMETRIC_MINISBLACK, 12);
+        std::erase_if(entries, [tag](const IfdEntry& e) { return e.tag == tag; });
+        return bytes("missing-" + std::to_string(tag) + ".tif", craftTiff(entries, pixels));
+    };
+
+    // BitsPerSample defaults to 1, which the reader refuses.
+    const std::string noBits = without(TIFFTAG_BITSPERSAMPLE);
+    expectReadError(noBits, tiffHeaderWhere, "Cannot read TIFF with 1 bits per sample");
+
+    // SamplesPerPixel defaults to 1; PhotometricInterpretation absent reads as stored.
+    for (uint16_t tag : {TIFFTAG_SAMPLESPERPIXEL, TIFFTAG_PHOTOMETRIC}) {
+        const std::string path = without(tag);
+        const Image image = readImage(path);
+        EXPECT_EQ(image.getDepth(), 8) << tag;
+        EXPECT_EQ(image.getRows(), 3) << tag;
+        EXPECT_EQ(image.getCols(), 4) << tag;
+        EXPECT_FALSE(image.hasColormap()) << tag;
+        EXPECT_EQ(std::memcmp(image.getData(), pixels.data(), pixels.size()), 0) << tag;
+    }
+
+    // Without a size there is no image: libtiff refuses the directory.
+    for (uint16_t tag : {TIFFTAG_IMAGELENGTH, TIFFTAG_IMAGEWIDTH}) {
+        const std::string path = without(tag);
+        ImageHeader header;
+        const FileFormatError e = expectError<FileFormatError>(
+            [&] { ImageReader().readHeader(header, path); }, headerWhere, "Invalid TIFF file");
+        EXPECT_EQ(e.getFileName(), path);
+    }
+}
+
+// libtiff's warnings are silenced for the whole process; its errors become exceptions.
+TEST_F(ImageReaderTest, LibraryWarningsAndErrorsPrintNothing)
+{
+    std::vector<IfdEntry> entries = stripEntries(4, 3, 1, 8, PHOTOMETRIC_MINISBLACK, 12);
+    std::erase_if(entries, [](const IfdEntry& e) { return e.tag == TIFFTAG_PHOTOMETRIC; });
+    entries.push_back({65000, 3, 1}); // a private tag libtiff does not know
+    const std::string warned = bytes("warned.tif", craftTiff(entries, pattern(12)));
+    const std::string damaged = bytes("damaged.tif", {'I', 'I', 42, 0, 0xF0, 0xFF, 0, 0});
+
+    testing::internal::CaptureStderr();
+    ImageHeader header;
+    ImageReader().readHeader(header, warned);
+    const Image image = readImage(warned);
+    EXPECT_THROW(ImageReader().readHeader(header, damaged), FileFormatError);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(image.getCols(), 4);
+}
+
+// Readers on several threads at once, each with its own reader and image.
+TEST_F(ImageReaderTest, ConcurrentReaders)
+{
+    TiffLayout layout;
+    layout.width = 33;
+    layout.height = 17;
+    layout.compression = COMPRESSION_LZW;
+    layout.rowsPerStrip = 4;
+    layout.data = pattern(layout.rowBytes() * layout.height);
+    const std::string path = tiff("shared.tif", layout);
+    std::vector<std::thread> threads;
+    std::vector<int> matches(6, 0);
+    for (int t = 0; t < 6; ++t)
+        threads.emplace_back([&, t] {
+            for (int k = 0; k < 20; ++k) {
+                Image image;
+                ImageReader().read(image, path);
+                if (std::memcmp(image.getData(), layout.data.data(), layout.data.size()) == 0)
+                    ++matches[t];
+            }
+        });
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(matches, std::vector<int>(6, 20));
+}
+
+// An image read from a file keeps its pixels and colormap through a copy, but not its format
+// code or its calibration.
+TEST_F(ImageReaderTest, CopyOfAReadIndexedImage)
+{
+    TiffLayout layout;
+    layout.photometric = PHOTOMETRIC_PALETTE;
+    layout.colormap = paletteValues(256);
+    layout.xResolution = 200.0f;
+    layout.data = pattern(layout.rowBytes() * layout.height);
+    const Image read = readImage(tiff("indexed.tif", layout));
+    ASSERT_EQ(read.getHeader().getType(), ImageFormat::TIFF);
+    ASSERT_NE(read.getHeader().getPixelCalibration(), PixelCalibration());
+
+    const Image copy(read);
+    EXPECT_EQ(copy.getDepth(), 8);
+    EXPECT_EQ(std::memcmp(copy.getData(), read.getData(), layout.data.size()), 0);
+    ASSERT_TRUE(copy.hasColormap());
+    EXPECT_EQ(*copy.getColormap(), *read.getColormap());
+    EXPECT_EQ(copy.getHeader().getType(), ImageFormat::None);
+    EXPECT_EQ(copy.getHeader().getPixelCalibration(), PixelCalibration());
 }

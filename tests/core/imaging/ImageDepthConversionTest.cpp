@@ -3,8 +3,10 @@
 #include <vector>
 
 #include "core/imaging/Image.h"
+#include "core/imaging/ImageReader.h"
 #include "core/imaging/PixelMatrix.h"
 #include "tests/core/imaging/ConversionTestSupport.h"
+#include "tests/core/imaging/TiffTestSupport.h"
 #include "tests/core/linalg/MatrixTestSupport.h"
 
 using namespace voxira;
@@ -122,6 +124,36 @@ TEST(ImageMake24bits, ThroughTheColormapOrTheGreyLevel)
     rgb.make24bits();
     EXPECT_EQ(bytesOf(rgb), (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(rgb.getHeader().getType(), ImageFormat::TIFF);
+}
+
+// The reader sets the format code and the calibration; the conversion drops both.
+TEST(ImageMake24bits, ImageReadFromATiffFileGetsAFreshHeader)
+{
+    TempDir dir;
+    TiffLayout layout;
+    layout.width = 3;
+    layout.height = 2;
+    layout.photometric = PHOTOMETRIC_PALETTE;
+    layout.xResolution = 300.0f;
+    layout.yResolution = 150.0f;
+    layout.colormap.assign(3 * 256, 0);
+    layout.colormap[5] = 1 << 8;           // red of entry 5
+    layout.colormap[256 + 5] = 2 << 8;     // green
+    layout.colormap[2 * 256 + 5] = 3 << 8; // blue
+    layout.data = {5, 0, 5, 0, 5, 5};
+    const std::string file = dir.file("indexed.tif");
+    ASSERT_TRUE(writeTiffFile(file, layout));
+
+    Image image;
+    ImageReader().read(image, file);
+    ASSERT_EQ(image.getHeader().getType(), ImageFormat::TIFF);
+    ASSERT_TRUE(image.hasColormap());
+    ASSERT_FLOAT_EQ(image.getHeader().getPixelCalibration().getPixelWidth(), 1.0f / 300);
+    image.make24bits();
+    EXPECT_EQ(image.getDepth(), 24);
+    EXPECT_EQ(bytesOf(image),
+              (std::vector<int>{1, 2, 3, 0, 0, 0, 1, 2, 3, 0, 0, 0, 1, 2, 3, 1, 2, 3}));
+    expectFreshHeader(image);
 }
 
 TEST(ImageMake24bits, OtherDepthsAreRefusedUnchanged)

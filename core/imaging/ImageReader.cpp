@@ -218,7 +218,11 @@ void ImageReader::read(Image& image, const std::string& file)
         readHeader(header, file);
         image.init(header.getCols(), header.getRows(), header.getDepth());
         image.setHeader(header);
-        if (header.hasColormap()) image.setColormap(*header.getColormap());
+        // A reused buffer keeps the previous file's colormap unless the new one replaces it.
+        if (header.hasColormap())
+            image.setColormap(*header.getColormap());
+        else
+            image.setGreyColormap(0);
 
         if (header.getType() == ImageFormat::IMG) {
             if (!readImg(image, file))

@@ -841,3 +841,33 @@ TEST_F(ImageReaderTest, CopyOfAReadIndexedImage)
     EXPECT_EQ(copy.getHeader().getType(), ImageFormat::None);
     EXPECT_EQ(copy.getHeader().getPixelCalibration(), PixelCalibration());
 }
+
+// A file without a colormap read into an image of the same geometry that held an indexed
+// image: the old colormap must not survive.
+TEST_F(ImageReaderTest, ReusedImageDropsAnOldColormap)
+{
+    TiffLayout layout;
+    layout.photometric = PHOTOMETRIC_PALETTE;
+    layout.colormap = paletteValues(256);
+    layout.data = pattern(layout.rowBytes() * layout.height);
+    const std::string indexed = tiff("indexed.tif", layout);
+    layout.photometric = PHOTOMETRIC_MINISBLACK;
+    layout.colormap.clear();
+    const std::string grey = tiff("grey.tif", layout);
+
+    Image image;
+    ImageReader reader;
+    reader.read(image, indexed);
+    ASSERT_TRUE(image.hasColormap());
+    const unsigned char* data = image.getData();
+    reader.read(image, grey);
+    EXPECT_EQ(image.getData(), data);
+    EXPECT_FALSE(image.hasColormap());
+    EXPECT_FALSE(image.getHeader().hasColormap());
+
+    const std::string img = bytes("a.img", imgFile(512 * 512));
+    Image raw(512, 512, 8);
+    raw.setGreyColormap(16);
+    reader.read(raw, img);
+    EXPECT_FALSE(raw.hasColormap());
+}

@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -340,15 +341,19 @@ int createSibling(const std::string& file, std::string& path)
 
 template <class T> void VoxelMatrix<T>::save(const std::string& fileName, bool overwrite) const
 {
-    std::error_code ec;
-    if (!overwrite && std::filesystem::exists(fileName, ec))
+    struct stat old {};
+    const bool exists = !fileName.empty() && ::stat(fileName.c_str(), &old) == 0;
+    if (!overwrite && exists)
         throwFileError<FileWriteError>(saveWhere, fileName, "File already exists");
-    if (fileName.empty() || std::filesystem::is_directory(fileName, ec))
+    // A directory, or a file that may not be written, is not replaced by the rename below.
+    if (fileName.empty() || (exists && (S_ISDIR(old.st_mode) || ::access(fileName.c_str(), W_OK))))
         throwFileError<FileWriteError>(saveWhere, fileName, "Cannot open file for writing");
 
     std::string temporary;
     const int fd = createSibling(fileName, temporary);
     if (fd < 0) throwFileError<FileWriteError>(saveWhere, fileName, "Cannot open file for writing");
+    // The replacement keeps the permissions of the file it replaces.
+    if (exists && S_ISREG(old.st_mode)) ::fchmod(fd, old.st_mode & 0777);
 
     bool written = false;
     try {

@@ -4,6 +4,8 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <climits>
@@ -569,6 +571,45 @@ TEST_F(VoxelFiles, SaveReportsFilesThatCannotBeOpened)
     EXPECT_TRUE(std::filesystem::is_directory(sub));
     EXPECT_TRUE(fileErrorWith<FileWriteError>([&] { v.save("", true); }, saveWhere,
                                               "Cannot open file for writing", ""));
+}
+
+TEST_F(VoxelFiles, AReplacedFileKeepsItsPermissions)
+{
+    const std::string file = dir.file("mode.vm");
+    writeBytes(file, Bytes(10, 1));
+    ASSERT_EQ(chmod(file.c_str(), 0640), 0);
+    positionVolume<float>(1, 2, 2).save(file, true);
+    EXPECT_EQ(std::filesystem::file_size(file), 48u + 4u * 4u);
+    struct stat st {};
+    ASSERT_EQ(stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+TEST_F(VoxelFiles, AFileThatMayNotBeWrittenIsNotReplaced)
+{
+    const std::string file = dir.file("readonly.vm");
+    writeBytes(file, Bytes(10, 1));
+    ASSERT_EQ(chmod(file.c_str(), 0444), 0);
+    const auto refused = [&] {
+        return fileErrorWith<FileWriteError>(
+            [&] { positionVolume<float>(1, 1, 1).save(file, true); }, saveWhere,
+            "Cannot open file for writing", file);
+    };
+    if (geteuid() != 0) {
+        EXPECT_TRUE(refused());
+    } else {
+        // Permissions do not bind the superuser: try as an unprivileged user, in a directory
+        // that this user may write to.
+        ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) _exit(setgid(65534) == 0 && setuid(65534) == 0 && refused() ? 0 : 1);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    EXPECT_EQ(readBytes(file), Bytes(10, 1));
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"readonly.vm"});
 }
 
 TEST_F(VoxelFiles, AFailedWriteIsReportedAndLeavesTheOldFile)

@@ -137,6 +137,32 @@ TYPED_TEST(ProcessingBasesTyped, ApplyingDoesNotChangeTheMaskState)
     EXPECT_EQ(f.MaskVoxelMatrixProcessing<T>::getMask(), &voxelMask);
 }
 
+namespace {
+// Reaches each processing base along several paths, as the separable filters do.
+template <class T>
+class LayeredFilter : public virtual MaskPixelMatrixProcessing<T>,
+                      public virtual MaskVoxelMatrixProcessing<T>,
+                      public virtual PixelMatrixProcessing<T>,
+                      public virtual VoxelMatrixProcessing<T> {
+public:
+    void apply(PixelMatrix<T>&) override {}
+    void apply(VoxelMatrix<T>&) override {}
+};
+} // namespace
+
+TYPED_TEST(ProcessingBasesTyped, BasesReachedAlongSeveralPathsAreHeldOnce)
+{
+    using T = TypeParam;
+    LayeredFilter<T> f;
+    PixelMatrixProcessing<T>& pixel = f;
+    VoxelMatrixProcessing<T>& voxel = f;
+    MaskPixelMatrixProcessing<T>& maskedPixel = f;
+    EXPECT_EQ(&static_cast<PixelMatrixProcessing<T>&>(maskedPixel), &pixel);
+    EXPECT_EQ(&static_cast<ProgressSubject&>(pixel), &static_cast<ProgressSubject&>(voxel));
+    pixel.cancel();
+    EXPECT_TRUE(voxel.isCanceled());
+}
+
 TEST(ProcessingBases, DestroyingAMaskedObjectLeavesTheMask)
 {
     VoxelMatrix<float> mask(2, 2, 1);

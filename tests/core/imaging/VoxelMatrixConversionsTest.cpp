@@ -7,6 +7,7 @@
 #include <cmath>
 #include <iostream>
 #include <limits>
+#include <type_traits>
 
 #include "core/foundation/PrintSettings.h"
 #include "tests/core/imaging/VoxelTestSupport.h"
@@ -67,6 +68,32 @@ TEST(VoxelFlattening, ToVectorReportsAPlaneLargerThanTheVolume)
     v[1].setSize(3, 2);
     EXPECT_TRUE(throwsWith<SizeError>([&] { v.toVector(); }, "Vector Vector<T>::paste(...)",
                                       "Vector to large to be pasted at specified position"));
+}
+
+TEST(VoxelFlattening, ToVectorRefusesMoreElementsThanAVectorHolds)
+{
+    // A header read alone gives the sizes without values: 65536 x 32768 x 1 is 2^31 voxels.
+    TempDir dir;
+    const std::string file = dir.file("huge.vm");
+    writeBytes(file, ByteWriter().header(1, 0, 65536, 32768, 1, 0, 1, 1, 1).bytes());
+    VoxelMatrix<float> v;
+    EXPECT_THROW(v.loadHeader(file), TypeError); // the sizes are taken all the same
+    ASSERT_EQ(v.getRows(), 65536);
+    EXPECT_TRUE(throwsWith<SizeError>([&] { v.toVector(); },
+                                      "Vector<T> VoxelMatrix<T>::toVector() const",
+                                      "This matrix has too many elements for a vector"));
+}
+
+TEST(VoxelConversions, OnlyTheFiveTypesConvertAndNoneToItself)
+{
+    static_assert(std::is_convertible_v<VoxelMatrix<unsigned char>, VoxelMatrix<long double>>);
+    static_assert(std::is_convertible_v<VoxelMatrix<int>, VoxelMatrix<unsigned char>>);
+    static_assert(std::is_convertible_v<VoxelMatrix<long double>, VoxelMatrix<float>>);
+    static_assert(!std::is_convertible_v<VoxelMatrix<char>, VoxelMatrix<int>>);
+    static_assert(!std::is_convertible_v<VoxelMatrix<int>, VoxelMatrix<unsigned int>>);
+    static_assert(!std::is_convertible_v<VoxelMatrix<short>, VoxelMatrix<float>>);
+    static_assert(!std::is_convertible_v<VoxelMatrix<double>, VoxelMatrix<unsigned short>>);
+    SUCCEED();
 }
 
 TEST(VoxelConversions, ValuesConvertAsTheTableSays)

@@ -71,6 +71,8 @@ public:
     // Counts in nBins bins of the elements where a mask of the same rows and cols is non-zero;
     // bin k from origin + k binWidth, outliers in the first or last bin.
     Vectorui histogram(T origin, T binWidth, int nBins, const PixelMatrix& mask) const;
+    // The unmasked form of the matrix: all elements.
+    using Matrix<T>::histogram;
     // --- End of histograms ---
 };
 

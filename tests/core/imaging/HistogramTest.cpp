@@ -68,6 +68,13 @@ TEST(PixelHistogram, BinsByBoundariesWithOutliersInTheEndBins)
               (std::vector<unsigned int>{3, 1, 3}));
 }
 
+TEST(PixelHistogram, WithoutMaskEveryElementCounts)
+{
+    const PixelMatrix<int> m = pixelRow<int>({-5, 9, 10, 39, 40, 1000});
+    EXPECT_EQ(counts(m.histogram(0, 10, 4)), (std::vector<unsigned int>{2, 1, 0, 3}));
+    EXPECT_EQ(counts(m.histogram(0, 10, 4, filled(1, 6, 1))), counts(m.histogram(0, 10, 4)));
+}
+
 TEST(PixelHistogram, OnlyMaskedElementsCount)
 {
     const PixelMatrix<int> m = pixelRow<int>({0, 1, 2, 3});

@@ -52,21 +52,6 @@ template <class T> inline unsigned char steppedByte(T v, T min, T scale, unsigne
     }
 }
 
-// Smallest and largest element; a matrix without elements is refused as the matrix range is.
-template <class T> void elementRange(const Matrix<T>& m, T& low, T& high)
-{
-    if (m.getRows() <= 0 || m.getCols() <= 0)
-        throwError<SizeError>("Vector<T> Matrix<T>::range() const", "This matrix is empty.");
-    const Vector<T> first = m[0].range();
-    low = first[0];
-    high = first[1];
-    for (int i = 1; i < m.getRows(); ++i) {
-        const Vector<T> r = m[i].range();
-        if (r[0] < low) low = r[0];
-        if (r[1] > high) high = r[1];
-    }
-}
-
 } // namespace
 
 template <class T> void PixelMatrix<T>::getImage(Image& image) const
@@ -109,8 +94,9 @@ void PixelMatrix<T>::getImage(Image& image, const T min, const T max, const unsi
 template <class T>
 void PixelMatrix<T>::getImage(Image& image, const unsigned char low, const unsigned char high) const
 {
-    T min, max;
-    elementRange(*this, min, max);
+    // The range comes first: an empty matrix is refused before the image is touched.
+    const Vector<T> range = this->range();
+    const T min = range[0], max = range[1];
     const int rows = this->getRows(), cols = this->getCols();
     image.init(cols, rows, 8);
     unsigned char* data = image.getData();

@@ -26,11 +26,8 @@ template <class T> Vectorui VoxelMatrix<T>::histogram(T origin, T binWidth, int 
         if (rows_ > 0 && cols_ > 0 && planes_ > 0) refuseNoBins();
         return counts;
     }
-    for (int k = 0; k < planes_; ++k) {
-        const PixelMatrix<T>& plane = planeArray_[k];
-        for (int i = 0; i < plane.getRows(); ++i)
-            counts += plane[i].histogram(origin, binWidth, nBins);
-    }
+    for (int k = 0; k < planes_; ++k)
+        counts += planeArray_[k].histogram(origin, binWidth, nBins);
     return counts;
 }
 

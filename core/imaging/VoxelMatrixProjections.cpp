@@ -79,33 +79,15 @@ template <class T> PixelMatrix<T> VoxelMatrix<T>::sum() const
                    [](T total, T v) { return wrappingSum(total, v); });
 }
 
-namespace {
-// Smallest and largest element of one plane: the range of the first row, then every further
-// row lowers the minimum or raises the maximum where it goes beyond.
-template <class T> void planeRange(const PixelMatrix<T>& plane, T& low, T& high)
-{
-    const Vector<T> first = plane[0].range();
-    low = first[0];
-    high = first[1];
-    for (int i = 1; i < plane.getRows(); ++i) {
-        const Vector<T> r = plane[i].range();
-        if (r[0] < low) low = r[0];
-        if (r[1] > high) high = r[1];
-    }
-}
-} // namespace
-
 template <class T> Vector<T> VoxelMatrix<T>::range() const
 {
     if (rows_ <= 0 || cols_ <= 0 || planes_ <= 0)
         throwError<SizeError>("Vector<T> VoxelMatrix<T>::range() const", "This matrix is empty.");
-    Vector<T> result(2);
-    planeRange(planeArray_[0], result[0], result[1]);
+    Vector<T> result = planeArray_[0].range();
     for (int k = 1; k < planes_; ++k) {
-        T low, high;
-        planeRange(planeArray_[k], low, high);
-        if (high > result[1]) result[1] = high;
-        if (low < result[0]) result[0] = low;
+        const Vector<T> r = planeArray_[k].range();
+        if (r[1] > result[1]) result[1] = r[1];
+        if (r[0] < result[0]) result[0] = r[0];
     }
     return result;
 }

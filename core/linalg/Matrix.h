@@ -164,7 +164,8 @@ public:
     // --- Row sorting ---
     // Orders the rows by ascending value in the key column, all of them or the rows between
     // the two bounds (both included, in either order). Rows move whole by exchanging their
-    // storage; equal keys end in no particular order and NaN keys come last.
+    // storage; equal keys end in no particular order and NaN keys come last. A key column or
+    // row range outside the matrix is refused with SizeError when there is something to sort.
     void sortRows(int keyColumn);
     void sortRows(int a, int b, int keyColumn);
     // --- End of row sorting ---

@@ -24,19 +24,28 @@ template <class T> inline bool keyLess(const KeyEntry<T>& x, const KeyEntry<T>& 
     return *x.key < *y.key;
 }
 
+const char* const keyColumnOutside = "Key column outside the matrix";
+
 } // namespace
 
 template <class T> void Matrix<T>::sortRows(int keyColumn)
 {
-    if (rows_ > 1) sortRows(0, rows_ - 1, keyColumn);
+    if (rows_ <= 1) return;
+    if (keyColumn < 0 || keyColumn >= cols_)
+        throwError<SizeError>("void Matrix<T>::sortRows(int)", keyColumnOutside);
+    sortRows(0, rows_ - 1, keyColumn);
 }
 
 template <class T> void Matrix<T>::sortRows(int a, int b, int keyColumn)
 {
     const int first = std::min(a, b);
     const int last = std::max(a, b);
+    if (last <= first) return;
+    // Keys are read and rows exchanged only inside the matrix.
+    const char* const where = "void Matrix<T>::sortRows(int,int,int)";
+    if (first < 0 || last >= rows_) throwError<SizeError>(where, "Row range outside the matrix");
+    if (keyColumn < 0 || keyColumn >= cols_) throwError<SizeError>(where, keyColumnOutside);
     const int n = last - first + 1;
-    if (n <= 1) return;
 
     // All working storage is taken before the first row moves.
     std::unique_ptr<KeyEntry<T>[]> keys(new KeyEntry<T>[n]);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -194,4 +195,39 @@ TEST(MatrixSortingTypes, KeyColumnOtherThanFirst)
     EXPECT_EQ(m(0, 0), 2);
     EXPECT_EQ(m(1, 0), 3);
     EXPECT_EQ(m(2, 0), 1);
+}
+
+TYPED_TEST(MatrixSorting, KeyColumnOrRangeOutsideTheMatrixIsRefused)
+{
+    using T = TypeParam;
+    const Matrix<T> original = makeMatrix<T>({{1, 0}, {0, 1}, {1, 1}});
+    Matrix<T> m(original);
+    const auto storage = rowStorage(m);
+    const std::string what = "Key column outside the matrix";
+    for (int key : {-1, 2, 1000}) {
+        EXPECT_TRUE(
+            throwsWith<SizeError>([&] { m.sortRows(key); }, "void Matrix<T>::sortRows(int)", what))
+            << key;
+        EXPECT_TRUE(throwsWith<SizeError>([&] { m.sortRows(0, 2, key); },
+                                          "void Matrix<T>::sortRows(int,int,int)", what))
+            << key;
+    }
+    struct Bounds {
+        int a, b;
+    };
+    for (const Bounds& r : {Bounds{-1, 1}, Bounds{1, 3}, Bounds{3, 0}, Bounds{INT_MIN, INT_MAX}})
+        EXPECT_TRUE(throwsWith<SizeError>([&] { m.sortRows(r.a, r.b, 0); },
+                                          "void Matrix<T>::sortRows(int,int,int)",
+                                          "Row range outside the matrix"))
+            << r.a << ", " << r.b;
+    EXPECT_TRUE(sameMatrix(m, original));
+    EXPECT_EQ(rowStorage(m), storage);
+
+    // With nothing to sort nothing is read, so nothing is refused.
+    m.sortRows(7, 7, 5);
+    Matrix<T> one = makeMatrix<T>({{1, 0}});
+    one.sortRows(9);
+    Matrix<T> noColumns(3, 0);
+    EXPECT_TRUE(throwsWith<SizeError>([&] { noColumns.sortRows(0); },
+                                      "void Matrix<T>::sortRows(int)", what));
 }

@@ -198,7 +198,8 @@ public:
 
     // --- Householder transforms and bidiagonalisation ---
     // A := (I - beta v v^T) A, on the whole matrix or on the block of rows firstRow..lastRow
-    // and columns firstCol..lastCol (v then has one entry per row of the block).
+    // and columns firstCol..lastCol (v then has one entry per row of the block). A non-empty
+    // block reaching outside the matrix is refused with SizeError.
     void leftHouseholderTransform(const Vector<T>& v, const T beta);
     void leftHouseholderTransform(const Vector<T>& v, const T beta, int firstRow, int lastRow,
                                   int firstCol, int lastCol);

@@ -55,6 +55,8 @@ const char* const rightWhere = "Matrix<T> Matrix<T>::rightHouseholderTransform(.
     throw e;
 }
 
+const char* const blockOutside = "Block outside the matrix";
+
 } // namespace
 
 template <class T>
@@ -63,6 +65,8 @@ void Matrix<T>::leftHouseholderTransform(const Vector<T>& v, const T beta, int f
 {
     if (v.getSize() != lastRow - firstRow + 1) throwUndocumentedSizeError(leftWhere);
     if (lastCol < firstCol || lastRow < firstRow) return;
+    if (firstRow < 0 || lastRow >= rows_ || firstCol < 0 || lastCol >= cols_)
+        throwError<SizeError>(leftWhere, blockOutside);
     using R = Reflect<T>;
     using Acc = typename R::Acc;
     const T* pv = v.getData();
@@ -106,6 +110,8 @@ void Matrix<T>::rightHouseholderTransform(const Vector<T>& v, const T beta, int 
     if (v.getSize() != lastCol - firstCol + 1)
         throwError<SizeError>(rightWhere, "Incompatible block and Householder vector dimensions");
     if (lastRow < firstRow || lastCol < firstCol) return;
+    if (firstRow < 0 || lastRow >= rows_ || firstCol < 0 || lastCol >= cols_)
+        throwError<SizeError>(rightWhere, blockOutside);
     using R = Reflect<T>;
     using Acc = typename R::Acc;
     const T* pv = v.getData();

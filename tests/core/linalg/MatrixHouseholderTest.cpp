@@ -268,3 +268,37 @@ TYPED_TEST(MatrixHouseholderNonReal, BidiagThrowsTypeError)
                                           ">::householderBidiag(...) const",
                                       "Method not available for type '" + type + "'"));
 }
+
+TYPED_TEST(MatrixHouseholderAll, BlockOutsideTheMatrixIsRefused)
+{
+    using T = TypeParam;
+    const Matrix<T> a0 = makeMatrix<T>({{1, 0, 1}, {0, 1, 1}, {1, 1, 0}});
+    const Vector<T> v2 = makeVector<T>({1, 1});
+    const std::string left = "Matrix<T> Matrix<T>::leftHouseholderTransform(...)";
+    const std::string right = "Matrix<T> Matrix<T>::rightHouseholderTransform(...)";
+    const std::string what = "Block outside the matrix";
+    Matrix<T> a(a0);
+    struct Block {
+        int r1, r2, c1, c2;
+    };
+    // Left: two rows, so v fits; each bound in turn leaves the matrix.
+    for (const Block& b : {Block{-1, 0, 0, 2}, Block{2, 3, 0, 2}, Block{0, 1, -1, 2},
+                           Block{0, 1, 0, 3}, Block{0, 1, 3, 3}})
+        EXPECT_TRUE(throwsWith<SizeError>(
+            [&] { a.leftHouseholderTransform(v2, T(1), b.r1, b.r2, b.c1, b.c2); }, left, what))
+            << b.r1 << " " << b.r2 << " " << b.c1 << " " << b.c2;
+    // Right: two columns.
+    for (const Block& b : {Block{-1, 2, 0, 1}, Block{0, 3, 0, 1}, Block{0, 2, -1, 0},
+                           Block{0, 2, 2, 3}, Block{3, 3, 0, 1}})
+        EXPECT_TRUE(throwsWith<SizeError>(
+            [&] { a.rightHouseholderTransform(v2, T(1), b.r1, b.r2, b.c1, b.c2); }, right, what))
+            << b.r1 << " " << b.r2 << " " << b.c1 << " " << b.c2;
+    EXPECT_TRUE(sameMatrix(a, a0));
+
+    // The size of v is tested first; an empty block touches nothing and is not refused.
+    EXPECT_TRUE(throwsWith<SizeError>([&] { a.leftHouseholderTransform(v2, T(1), 5, 7, 0, 2); },
+                                      left, "Undocumented size error"));
+    a.leftHouseholderTransform(v2, T(1), 5, 6, 9, 8);
+    a.rightHouseholderTransform(v2, T(1), 9, 8, 5, 6);
+    EXPECT_TRUE(sameMatrix(a, a0));
+}

@@ -214,7 +214,8 @@ public:
     // --- Givens rotations ---
     // The rotation (c, s) with c a - s b = r and s a + c b = 0.
     static void givens(T& c, T& s, T a, T b);
-    // Rows (columns) i and k receive x c - y s and x s + y c, x from i and y from k.
+    // Rows (columns) i and k receive x c - y s and x s + y c, x from i and y from k; an index
+    // outside the matrix is refused with SizeError.
     void leftGivensTransform(const T& c, const T& s, int i, int k);
     void rightGivensTransform(const T& c, const T& s, int i, int k);
     // --- End of Givens rotations ---

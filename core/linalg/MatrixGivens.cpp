@@ -76,6 +76,9 @@ template <class T> void Matrix<T>::givens(T& c, T& s, T a, T b)
 // c and s are read at every element: they may alias an element of the matrix.
 template <class T> void Matrix<T>::leftGivensTransform(const T& c, const T& s, int i, int k)
 {
+    if (i < 0 || i >= rows_ || k < 0 || k >= rows_)
+        throwError<SizeError>("void Matrix<T>::leftGivensTransform(...)",
+                              "Row index outside the matrix");
     T* ri = row_[i].getData();
     T* rk = row_[k].getData();
     for (int j = 0; j < cols_; ++j)
@@ -84,6 +87,9 @@ template <class T> void Matrix<T>::leftGivensTransform(const T& c, const T& s, i
 
 template <class T> void Matrix<T>::rightGivensTransform(const T& c, const T& s, int i, int k)
 {
+    if (i < 0 || i >= cols_ || k < 0 || k >= cols_)
+        throwError<SizeError>("void Matrix<T>::rightGivensTransform(...)",
+                              "Column index outside the matrix");
     for (int r = 0; r < rows_; ++r) {
         T* row = row_[r].getData();
         rotatePair(row[i], row[k], c, s);

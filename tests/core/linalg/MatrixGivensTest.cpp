@@ -199,3 +199,29 @@ TYPED_TEST(MatrixGivensRefused, GivensThrowsTypeErrorAndKeepsOutputs)
     EXPECT_EQ(c, T(1));
     EXPECT_EQ(s, T(1));
 }
+
+TYPED_TEST(MatrixGivensAllTypes, IndexOutsideTheMatrixIsRefused)
+{
+    using T = TypeParam;
+    const Matrix<T> a0 = makeMatrix<T>({{1, 0, 1}, {0, 1, 1}});
+    Matrix<T> a(a0);
+    const T c = 1, s = 0;
+    struct Pair {
+        int i, k;
+    };
+    for (const Pair& q : {Pair{-1, 0}, Pair{0, -1}, Pair{2, 0}, Pair{1, 2}, Pair{INT_MAX, 0}})
+        EXPECT_TRUE(throwsWith<SizeError>([&] { a.leftGivensTransform(c, s, q.i, q.k); },
+                                          "void Matrix<T>::leftGivensTransform(...)",
+                                          "Row index outside the matrix"))
+            << q.i << ", " << q.k;
+    for (const Pair& q : {Pair{-1, 0}, Pair{0, -1}, Pair{3, 0}, Pair{2, 3}, Pair{INT_MIN, 0}})
+        EXPECT_TRUE(throwsWith<SizeError>([&] { a.rightGivensTransform(c, s, q.i, q.k); },
+                                          "void Matrix<T>::rightGivensTransform(...)",
+                                          "Column index outside the matrix"))
+            << q.i << ", " << q.k;
+    EXPECT_TRUE(sameMatrix(a, a0));
+    // The last row and column are inside.
+    a.leftGivensTransform(c, s, 1, 0);
+    a.rightGivensTransform(c, s, 2, 0);
+    EXPECT_TRUE(sameMatrix(a, a0));
+}

@@ -11,6 +11,9 @@ namespace {
 
 const char* const svdWhere = "Vector<T> Matrix<T>::svd(...) const";
 
+// Squares beyond the range of T make the tolerance or the values meaningless.
+const char* const overflowMessage = "Cannot perform svd of a matrix whose squared norm overflows";
+
 // Sweeps allowed per column before the iteration is given up; finite input of sane
 // magnitude needs a few per column.
 constexpr long sweepsPerColumn = 75;
@@ -115,6 +118,8 @@ template <class T> Vector<T> Matrix<T>::svd(SquareMatrix<T>* U, SquareMatrix<T>*
             int a = b - 1;
             while (a > 0 && S(a - 1, a) != 0)
                 --a;
+            // An infinite tolerance would take every diagonal entry for negligible.
+            if (!std::isfinite(tol)) throwError<MathError>(svdWhere, overflowMessage);
             if (++sweeps > maxSweeps)
                 throwError<MathError>(svdWhere,
                                       formatMessage("No convergence after %ld sweeps", maxSweeps));
@@ -175,6 +180,8 @@ template <class T> Vector<T> Matrix<T>::svd(SquareMatrix<T>* U, SquareMatrix<T>*
         }
 
         Vector<T> values(p);
+        for (int j = 0; j < p; ++j)
+            if (!std::isfinite(S(j, j))) throwError<MathError>(svdWhere, overflowMessage);
         for (int j = 0; j < p; ++j) {
             values[j] = S(j, j);
             if (values[j] < 0) {

@@ -206,6 +206,13 @@ TYPED_TEST(MatrixSolve, ErrorsAndTraces)
     EXPECT_TRUE(throwsTraced([&] { bad.pinverse(); }, "Vector<T> Matrix<T>::svd(...) const",
                              "Cannot perform svd of a matrix with a NaN or infinite entry",
                              "Matrix<T> Matrix<T>::pinverse() const"));
+    EXPECT_TRUE(throwsTraced(
+        [&] {
+            bad.solve(makeVector<T>({1, 2}));
+        },
+        "Vector<T> Matrix<T>::svd(...) const",
+        "Cannot perform svd of a matrix with a NaN or infinite entry",
+        "Vector<T> Matrix<T>::solve(...) const"));
 }
 
 TYPED_TEST(MatrixPinverseRefused, PinverseThrowsItsOwnTypeError)

@@ -290,3 +290,27 @@ TYPED_TEST(MatrixSvdNonReal, ThrowsTypeErrorAndKeepsFactors)
     EXPECT_EQ(U.getRows(), 1);
     EXPECT_EQ(U(0, 0), T(1));
 }
+
+TYPED_TEST(MatrixSvd, OverflowingSquaresAreRefused)
+{
+    using T = TypeParam;
+    const std::string where = "Vector<T> Matrix<T>::svd(...) const";
+    const std::string what = "Cannot perform svd of a matrix whose squared norm overflows";
+    // Entries whose squares, but not the entries themselves, pass the largest value of T.
+    const T big = std::sqrt(std::numeric_limits<T>::max()) * T(0.75);
+
+    // A single column: its norm would come out as NaN.
+    const Matrix<T> column = makeMatrix<T>({{1}, {1}}) * (big * 2);
+    EXPECT_TRUE(throwsWith<MathError>([&] { column.svd(nullptr, nullptr); }, where, what));
+
+    // A square norm beyond T would make every diagonal entry negligible.
+    const Matrix<T> upper = makeMatrix<T>({{1, 1}, {0, 1}}) * big;
+    SquareMatrix<T> U, V;
+    EXPECT_TRUE(throwsWith<MathError>([&] { upper.svd(&U, &V); }, where, what));
+
+    // Already diagonal: no sweep needs the norm, and the values are exact.
+    const Matrix<T> diagonal = makeMatrix<T>({{1, 0}, {0, 1}}) * big;
+    const Vector<T> s = diagonal.svd(&U, &V);
+    EXPECT_EQ(s[0], big);
+    EXPECT_EQ(s[1], big);
+}

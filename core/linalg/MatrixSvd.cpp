@@ -1,6 +1,9 @@
 #include "core/linalg/Matrix.h"
 
 #include <cmath>
+#include <cstddef>
+#include <memory>
+#include <new>
 #include <string>
 
 #include "core/linalg/SquareMatrix.h"
@@ -80,7 +83,21 @@ template <class T> Vector<T> Matrix<T>::svd(SquareMatrix<T>* U, SquareMatrix<T>*
                 S[i] = row_[i];
             S.householderBidiag(U, V);
         } else {
-            Matrix<T> B(*this);
+            // The copy is only workspace: its rows view one block of storage instead of taking
+            // an allocation each.
+            std::unique_ptr<T[]> storage(new T[static_cast<std::size_t>(n) * p]);
+            Matrix<T> B;
+            B.row_ = new Vector<T>[n];
+            B.rows_ = n;
+            B.cols_ = p;
+            for (int i = 0; i < n; ++i) {
+                T* dst = storage.get() + static_cast<std::size_t>(i) * p;
+                const T* src = row_[i].getData();
+                for (int j = 0; j < p; ++j)
+                    dst[j] = src[j];
+                B.row_[i].~Vector<T>();
+                new (&B.row_[i]) Vector<T>(ShallowView{}, dst, p);
+            }
             B.householderBidiag(U, V);
             for (int i = 0; i < p; ++i) {
                 const T* src = B[i].getData();

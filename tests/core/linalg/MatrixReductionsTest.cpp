@@ -262,3 +262,17 @@ TEST(MatrixReductionsMisc, PrintOneLinePerRowAndRestoresFlag)
     EXPECT_EQ(capturedStdout([] { Matrix<int>(0, 2).print("Empty", std::cout); }), "Empty\n");
     EXPECT_EQ(capturedStdout([] { makeMatrix<int>({{7}}).print("", std::cout); }), "   7.00\n");
 }
+
+TEST(MatrixReductionsBool, RowMomentsComputeWithTheVectorStatistics)
+{
+    const Matrix<bool> single = makeMatrix<bool>({{1}, {0}});
+    expectVector(single.mean(), {1, 0});
+    expectVector(single.var(), {0, 0});
+    expectVector(single.std(), {0, 0});
+    const Matrix<bool> m = makeMatrix<bool>({{1, 0, 1}, {0, 0, 0}, {1, 1, 1}});
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(m.mean()[i], m[i].mean()) << i;
+        EXPECT_EQ(m.var()[i], m[i].var()) << i;
+        EXPECT_EQ(m.std()[i], m[i].std()) << i;
+    }
+}

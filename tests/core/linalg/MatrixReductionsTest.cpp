@@ -146,6 +146,14 @@ TYPED_TEST(MatrixRowMeanRefused, RowMomentsThrowTheVectorTypeError)
     expectVector(m.max(), {2});
     expectVector(m.sum(), {3});
     expectVector(m.range(), {1, 2});
+    // Refused whatever the number of columns: a row without elements is no exception.
+    const Matrix<T> noColumns(1, 0);
+    EXPECT_TRUE(throwsWith<TypeError>([&] { noColumns.mean(); },
+                                      type + " Vector<" + type + ">::mean()", what));
+    EXPECT_TRUE(throwsWith<TypeError>([&] { noColumns.var(); },
+                                      type + " Vector<" + type + ">::var() const", what));
+    EXPECT_TRUE(throwsWith<TypeError>([&] { noColumns.std(); },
+                                      type + " Vector<" + type + ">::std() const", what));
 }
 
 TEST(MatrixReductionsChar, RowMomentsReachVectorMean)

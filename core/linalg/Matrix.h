@@ -222,7 +222,9 @@ public:
 
     // --- Singular value decomposition, pseudo-inverse and solve ---
     // The p singular values of this n x p matrix (n >= p), unsorted, with U A V = Sigma;
-    // U (n x n) and V (p x p) are filled when not null.
+    // U (n x n) and V (p x p) are filled when not null. MathError for a NaN or infinite entry,
+    // for squares that overflow T and when the sweeps do not converge (U and V may then hold
+    // partial results).
     Vector<T> svd(SquareMatrix<T>* U, SquareMatrix<T>* V) const;
     // The p x n pseudo-inverse; singular values up to eps * n * max are dropped.
     Matrix<T> pinverse() const;

@@ -1,7 +1,5 @@
 #include "core/imaging/ImageWriter.h"
 
-#include <atomic>
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -9,11 +7,9 @@
 #include <memory>
 #include <new>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <tiffio.h>
 
+#include "core/foundation/ReplacementFile.h"
 #include "core/imaging/TiffLibrary.h"
 
 namespace voxira {
@@ -29,21 +25,6 @@ std::string tiffName(TIFF* tif)
 struct TiffFree {
     void operator()(void* p) const { _TIFFfree(p); }
 };
-
-// Creates a new file next to `file` for the complete write; -1 on failure.
-int createSibling(const std::string& file, std::string& path)
-{
-    static std::atomic<unsigned int> counter{0};
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        char suffix[40];
-        std::snprintf(suffix, sizeof suffix, ".%ld.%u.tmp", static_cast<long>(getpid()),
-                      counter.fetch_add(1));
-        path = file + suffix;
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST) return fd;
-    }
-    return -1;
-}
 
 void failWrite(const char* where, TIFF* tif)
 {
@@ -62,33 +43,25 @@ void ImageWriter::write(const Image& image, const std::string& file, bool overwr
     if (!overwrite && std::filesystem::exists(file, ec))
         throwFileError<FileWriteError>(where, file, "File already exists");
 
-    std::string temporary;
-    const int fd = createSibling(file, temporary);
-    if (fd < 0) throwFileError<FileWriteError>(where, file, "Cannot open file for writing");
+    ReplacementFile replacement(file);
+    if (!replacement.isOpen())
+        throwFileError<FileWriteError>(where, file, "Cannot open file for writing");
 
     prepareTiffLibrary();
-    // The handle carries the target's name for messages; it owns fd from here on.
-    TIFF* tif = TIFFFdOpen(fd, file.c_str(), "w");
-    if (!tif) {
-        ::close(fd);
-        ::unlink(temporary.c_str());
-        throwFileError<FileWriteError>(where, file, "Cannot open file for writing");
-    }
+    // The handle carries the target's name for messages.
+    TIFF* tif = TIFFFdOpen(replacement.getDescriptor(), file.c_str(), "w");
+    if (!tif) throwFileError<FileWriteError>(where, file, "Cannot open file for writing");
+    replacement.release(); // closed by TIFFClose
 
     try {
         writeTiff(image, tif);
-        if (!TIFFFlush(tif) || ::fsync(fd) != 0) failWrite(where, tif);
+        if (!TIFFFlush(tif) || !replacement.sync()) failWrite(where, tif);
     } catch (...) {
         TIFFClose(tif);
-        ::unlink(temporary.c_str());
         throw;
     }
     TIFFClose(tif);
-
-    if (std::rename(temporary.c_str(), file.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        throwFileError<FileWriteError>(where, file, "Cannot write file");
-    }
+    if (!replacement.commit()) throwFileError<FileWriteError>(where, file, "Cannot write file");
 }
 
 void ImageWriter::writeTiff(const Image& image, TIFF* tif) const

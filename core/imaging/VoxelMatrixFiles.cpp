@@ -1,10 +1,4 @@
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <atomic>
 #include <bit>
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +9,7 @@
 #include <memory>
 #include <ostream>
 
+#include "core/foundation/ReplacementFile.h"
 #include "core/imaging/VoxelMatrix.h"
 
 namespace voxira {
@@ -322,57 +317,28 @@ template <class T> void VoxelMatrix<T>::writeHeaderless(std::ostream& out) const
     writeValues(out);
 }
 
-namespace {
-// Creates a new file next to `file` for the complete write; -1 on failure.
-int createSibling(const std::string& file, std::string& path)
-{
-    static std::atomic<unsigned int> counter{0};
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        char suffix[48];
-        std::snprintf(suffix, sizeof suffix, ".%ld.%u.tmp", static_cast<long>(getpid()),
-                      counter.fetch_add(1));
-        path = file + suffix;
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST) return fd;
-    }
-    return -1;
-}
-} // namespace
-
 template <class T> void VoxelMatrix<T>::save(const std::string& fileName, bool overwrite) const
 {
-    struct stat old {};
-    const bool exists = !fileName.empty() && ::stat(fileName.c_str(), &old) == 0;
-    if (!overwrite && exists)
+    std::error_code ec;
+    if (!overwrite && std::filesystem::exists(fileName, ec))
         throwFileError<FileWriteError>(saveWhere, fileName, "File already exists");
-    // A directory, or a file that may not be written, is not replaced by the rename below.
-    if (fileName.empty() || (exists && (S_ISDIR(old.st_mode) || ::access(fileName.c_str(), W_OK))))
+    ReplacementFile replacement(fileName);
+    if (!replacement.isOpen())
         throwFileError<FileWriteError>(saveWhere, fileName, "Cannot open file for writing");
 
-    std::string temporary;
-    const int fd = createSibling(fileName, temporary);
-    if (fd < 0) throwFileError<FileWriteError>(saveWhere, fileName, "Cannot open file for writing");
-    // The replacement keeps the permissions of the file it replaces.
-    if (exists && S_ISREG(old.st_mode)) ::fchmod(fd, old.st_mode & 0777);
-
     bool written = false;
-    try {
-        // The buffer owns fd from here on and closes it.
-        __gnu_cxx::stdio_filebuf<char> buffer(fd, std::ios::out | std::ios::binary);
-        if (!buffer.is_open()) ::close(fd);
+    {
+        __gnu_cxx::stdio_filebuf<char> buffer(replacement.getDescriptor(),
+                                              std::ios::out | std::ios::binary);
+        if (buffer.is_open()) replacement.release(); // closed by the buffer
         std::ostream out(&buffer);
         write(out);
         out.flush();
-        written = out.good() && ::fsync(fd) == 0;
+        written = out.good() && replacement.sync();
         written = buffer.close() != nullptr && written;
-    } catch (...) {
-        ::unlink(temporary.c_str());
-        throw;
     }
-    if (!written || std::rename(temporary.c_str(), fileName.c_str()) != 0) {
-        ::unlink(temporary.c_str());
+    if (!written || !replacement.commit())
         throwFileError<FileWriteError>(saveWhere, fileName, "Cannot write file");
-    }
 }
 
 #define VOXIRA_INSTANTIATE_VOXEL_MATRIX(T) template class VoxelMatrix<T>;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "TiffTestSupport.h"
@@ -209,6 +210,23 @@ TEST_F(ImageWriterTest, ExistenceIsTheFileSystemsNotReadability)
     std::filesystem::create_directory(dir.file("adir"));
     expectWriteError([&] { ImageWriter().write(patternImage(2, 2, 8), dir.file("adir"), false); },
                      "File already exists");
+}
+
+// The replacement keeps the old file's permissions; a directory is never replaced.
+TEST_F(ImageWriterTest, ReplacementKeepsPermissionsAndSparesDirectories)
+{
+    const std::string file = dir.file("mode.tif");
+    writeBytes(file, {1, 2, 3});
+    ASSERT_EQ(chmod(file.c_str(), 0640), 0);
+    ImageWriter().write(patternImage(2, 2, 8), file, true);
+    struct stat st {};
+    ASSERT_EQ(stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+
+    std::filesystem::create_directory(dir.file("adir"));
+    expectWriteError([&] { ImageWriter().write(patternImage(2, 2, 8), dir.file("adir"), true); },
+                     "Cannot open file for writing");
+    EXPECT_TRUE(std::filesystem::is_directory(dir.file("adir")));
 }
 
 TEST_F(ImageWriterTest, MissingDirectory)

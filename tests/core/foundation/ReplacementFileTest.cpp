@@ -1,0 +1,148 @@
+#include "core/foundation/ReplacementFile.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace voxira {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ReplacementFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir_ = fs::temp_directory_path() /
+               ("voxira-replace-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::string path(const std::string& name) const { return (dir_ / name).string(); }
+    static void put(const std::string& file, const std::string& text)
+    {
+        std::ofstream(file, std::ios::binary) << text;
+    }
+    static std::string get(const std::string& file)
+    {
+        std::ifstream in(file, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    static bool writeAll(const ReplacementFile& f, const std::string& text)
+    {
+        return ::write(f.getDescriptor(), text.data(), text.size()) ==
+               static_cast<ssize_t>(text.size());
+    }
+    int entries() const
+    {
+        return static_cast<int>(std::distance(fs::directory_iterator(dir_), {}));
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(ReplacementFileTest, CommitReplacesTheTargetAndKeepsItsPermissions)
+{
+    const std::string file = path("a.dat");
+    put(file, "old contents");
+    ::chmod(file.c_str(), 0640);
+    {
+        ReplacementFile f(file);
+        ASSERT_TRUE(f.isOpen());
+        ASSERT_TRUE(writeAll(f, "new"));
+        EXPECT_EQ(get(file), "old contents"); // untouched until the commit
+        EXPECT_TRUE(f.sync());
+        EXPECT_TRUE(f.commit());
+    }
+    EXPECT_EQ(get(file), "new");
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(entries(), 1);
+}
+
+TEST_F(ReplacementFileTest, CommitCreatesAMissingTarget)
+{
+    const std::string file = path("new.dat");
+    {
+        ReplacementFile f(file);
+        ASSERT_TRUE(writeAll(f, "x"));
+        EXPECT_TRUE(f.commit());
+        EXPECT_FALSE(f.commit()); // only once
+    }
+    EXPECT_EQ(get(file), "x");
+    EXPECT_EQ(entries(), 1);
+}
+
+TEST_F(ReplacementFileTest, AnAbandonedWriteLeavesTheOldFileAndNoSibling)
+{
+    const std::string file = path("a.dat");
+    put(file, "old");
+    {
+        ReplacementFile f(file);
+        ASSERT_TRUE(writeAll(f, "partial"));
+    }
+    EXPECT_EQ(get(file), "old");
+    EXPECT_EQ(entries(), 1);
+}
+
+TEST_F(ReplacementFileTest, AReleasedDescriptorIsLeftToItsOwner)
+{
+    const std::string file = path("a.dat");
+    {
+        ReplacementFile f(file);
+        const int fd = f.getDescriptor();
+        f.release();
+        ASSERT_TRUE(writeAll(f, "owned"));
+        ASSERT_EQ(::close(fd), 0);
+        EXPECT_TRUE(f.commit());
+    }
+    EXPECT_EQ(get(file), "owned");
+}
+
+TEST_F(ReplacementFileTest, RefusedTargets)
+{
+    EXPECT_FALSE(ReplacementFile("").isOpen());
+    EXPECT_FALSE(ReplacementFile(dir_.string()).isOpen());
+    EXPECT_FALSE(ReplacementFile(path("missing/a.dat")).isOpen());
+    ReplacementFile refused(dir_.string());
+    EXPECT_FALSE(refused.sync());
+    EXPECT_FALSE(refused.commit());
+    EXPECT_TRUE(fs::is_directory(dir_));
+    EXPECT_EQ(entries(), 0);
+}
+
+TEST_F(ReplacementFileTest, AReadOnlyTargetIsRefused)
+{
+    const std::string file = path("readonly.dat");
+    put(file, "keep");
+    ::chmod(file.c_str(), 0444);
+    auto refused = [&] { return !ReplacementFile(file).isOpen(); };
+    if (::geteuid() != 0) {
+        EXPECT_TRUE(refused());
+    } else {
+        // Permissions do not bind the superuser: try as an unprivileged user.
+        ::chmod(dir_.c_str(), 0777);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) _exit(::setgid(65534) == 0 && ::setuid(65534) == 0 && refused() ? 0 : 1);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    EXPECT_EQ(get(file), "keep");
+    EXPECT_EQ(entries(), 1);
+}
+
+} // namespace
+} // namespace voxira

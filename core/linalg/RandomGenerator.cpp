@@ -31,17 +31,35 @@ RandomGenerator::~RandomGenerator()
     engine_ = nullptr;
 }
 
-int RandomGenerator::setSeed(int seed) { return engine_->setSeed(seed); }
+int RandomGenerator::setSeed(int seed)
+{
+    return engine_->setSeed(seed);
+}
 
-std::uint64_t RandomGenerator::nextInteger() { return engine_->nextInteger(); }
+std::uint64_t RandomGenerator::nextInteger()
+{
+    return engine_->nextInteger();
+}
 
-double RandomGenerator::uniform() { return engine_->nextReal(); }
+double RandomGenerator::uniform()
+{
+    return engine_->nextReal();
+}
 
-double RandomGenerator::uniform(double max) { return engine_->nextReal() * max; }
+double RandomGenerator::uniform(double max)
+{
+    return engine_->nextReal() * max;
+}
 
-double RandomGenerator::uniform(double min, double max) { return min + engine_->nextReal() * (max - min); }
+double RandomGenerator::uniform(double min, double max)
+{
+    return min + engine_->nextReal() * (max - min);
+}
 
-int RandomGenerator::uniformInt(int n) { return scaledIndex(engine_->nextReal(), n); }
+int RandomGenerator::uniformInt(int n)
+{
+    return scaledIndex(engine_->nextReal(), n);
+}
 
 int RandomGenerator::uniformInt(int min, int max)
 {
@@ -91,9 +109,15 @@ double RandomGenerator::gaussian()
     return y * f;
 }
 
-double RandomGenerator::gaussian(double mean, double sigma) { return gaussian() * sigma + mean; }
+double RandomGenerator::gaussian(double mean, double sigma)
+{
+    return gaussian() * sigma + mean;
+}
 
-double RandomGenerator::gaussian(double sigma) { return gaussian() * sigma; }
+double RandomGenerator::gaussian(double sigma)
+{
+    return gaussian() * sigma;
+}
 
 int RandomGenerator::poisson(float lambda)
 {

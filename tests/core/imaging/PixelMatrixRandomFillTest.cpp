@@ -10,36 +10,12 @@
 
 #include "core/linalg/RandomGenerator.h"
 #include "tests/core/linalg/MatrixTestSupport.h"
+#include "tests/core/linalg/ScriptedRandomEngine.h"
 
 using namespace voxira;
 using namespace voxira::test;
 
 namespace {
-
-// Hands out a scripted list of real draws and counts them.
-class ScriptedDraws : public RandomEngine {
-public:
-    ScriptedDraws(std::deque<double> reals, int* draws) : reals_(std::move(reals)), draws_(draws) {}
-    int setSeed(int seed) override { return seed; }
-    std::uint64_t nextInteger() override { return 0; }
-    double nextReal() override
-    {
-        ++*draws_;
-        const double u = reals_.front();
-        reals_.pop_front();
-        return u;
-    }
-
-private:
-    std::deque<double> reals_;
-    int* draws_;
-};
-
-RandomGenerator scripted(std::deque<double> reals, int& draws)
-{
-    draws = 0;
-    return RandomGenerator(std::make_unique<ScriptedDraws>(std::move(reals), &draws));
-}
 
 // The real draw that uniformInt(0, 255) turns into the level v.
 double drawOfLevel(int v)

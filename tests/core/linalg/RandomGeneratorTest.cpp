@@ -8,36 +8,13 @@
 #include <memory>
 
 #include "core/linalg/RecommendedRandomEngine.h"
+#include "tests/core/linalg/ScriptedRandomEngine.h"
+
+using voxira::test::scripted;
 
 using namespace voxira;
 
 namespace {
-
-// Hands out a scripted list of real draws and counts them.
-class ScriptedEngine : public RandomEngine {
-public:
-    explicit ScriptedEngine(std::deque<double> reals, int* draws) : reals_(std::move(reals)), draws_(draws) {}
-    int setSeed(int seed) override { return seed; }
-    std::uint64_t nextInteger() override { return 0; }
-    double nextReal() override
-    {
-        ++*draws_;
-        const double u = reals_.front();
-        reals_.pop_front();
-        return u;
-    }
-
-private:
-    std::deque<double> reals_;
-    int* draws_;
-};
-
-// A generator fed with the given draws; `draws` counts the ones taken.
-RandomGenerator scripted(std::deque<double> reals, int& draws)
-{
-    draws = 0;
-    return RandomGenerator(std::make_unique<ScriptedEngine>(std::move(reals), &draws));
-}
 
 Vector<unsigned int> weightsOf(std::initializer_list<unsigned int> w)
 {

@@ -34,6 +34,16 @@ template <class T> Matrix<T> transposeOf(const Matrix<T>& a)
     return r;
 }
 
+// The matrix in long double.
+template <class T> Matrix<long double> widened(const Matrix<T>& a)
+{
+    Matrix<long double> r(a.getRows(), a.getCols());
+    for (int i = 0; i < a.getRows(); ++i)
+        for (int j = 0; j < a.getCols(); ++j)
+            r(i, j) = a(i, j);
+    return r;
+}
+
 template <class T> Matrix<T> narrowed(const Matrix<long double>& a)
 {
     Matrix<T> r(a.getRows(), a.getCols());

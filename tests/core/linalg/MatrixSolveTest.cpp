@@ -49,15 +49,6 @@ template <class F>
     return ::testing::AssertionFailure() << "did not throw";
 }
 
-template <class T> Matrix<long double> widened(const Matrix<T>& a)
-{
-    Matrix<long double> r(a.getRows(), a.getCols());
-    for (int i = 0; i < a.getRows(); ++i)
-        for (int j = 0; j < a.getCols(); ++j)
-            r(i, j) = a(i, j);
-    return r;
-}
-
 template <class T>
 void expectVector(const Vector<T>& v, std::initializer_list<double> expected, long double tol)
 {

@@ -25,15 +25,6 @@ template <class T> class MatrixSvdNonReal : public ::testing::Test {
 };
 TYPED_TEST_SUITE(MatrixSvdNonReal, NonRealTypes);
 
-template <class T> Matrix<long double> widened(const Matrix<T>& a)
-{
-    Matrix<long double> r(a.getRows(), a.getCols());
-    for (int i = 0; i < a.getRows(); ++i)
-        for (int j = 0; j < a.getCols(); ++j)
-            r(i, j) = a(i, j);
-    return r;
-}
-
 // max |U A V - Sigma|, all in long double.
 template <class T>
 long double decompositionError(const Matrix<T>& a, const Matrix<T>& U, const Matrix<T>& V,

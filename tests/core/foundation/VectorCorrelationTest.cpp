@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "tests/core/foundation/ExpectError.h"
+#include "tests/support/ExpectError.h"
 
 using namespace voxira;
 using voxira::testing::expectError;

@@ -6,7 +6,7 @@
 #include <limits>
 #include <vector>
 
-#include "tests/core/foundation/ExpectError.h"
+#include "tests/support/ExpectError.h"
 
 using namespace voxira;
 using voxira::testing::expectError;

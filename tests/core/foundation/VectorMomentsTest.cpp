@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/core/foundation/ExpectError.h"
+#include "tests/support/ExpectError.h"
 
 using namespace voxira;
 using voxira::testing::expectError;

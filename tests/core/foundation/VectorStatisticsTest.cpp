@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/foundation/Vector.h"
-#include "tests/core/foundation/ExpectError.h"
+#include "tests/support/ExpectError.h"
 
 using namespace voxira;
 using voxira::testing::expectError;

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <iosfwd>
+#include <memory>
+#include <string>
+
+#include "core/foundation/Vector.h"
+#include "core/geometry/ConcreteEdgeIterator.h"
+#include "core/geometry/ConcreteVertexIterator.h"
+#include "core/geometry/GeometryTypes.h"
+#include "core/geometry/ShapeSet.h"
+#include "core/geometry/VertexClient.h"
+
+namespace voxira {
+
+template <class T> class Matrix;
+
+// The abstract root of the shapes: a vertex client with a name, a set of child shapes and the
+// virtual interface every concrete shape implements. The operations written here visit the
+// vertices through the shape's own iterators, so they work for every shape; none of them
+// detaches, so they change every shape that shares the server.
+//
+// The name is never copied, and the child set is owned but its shapes are not: a subclass
+// that registers parts there deletes them itself.
+template <class T> class Shape : public VertexClient<T> {
+public:
+    Shape();
+    Shape(int dimension, int size, int capacity, int growth);
+    // Shares other's server; empty name and empty child set.
+    Shape(const Shape& other);
+    ~Shape() override;
+
+    // Calls the virtual copy; name and child set stay as they are.
+    virtual Shape& operator=(const Shape& other);
+    // A copy made by the concrete shape's copy constructor, owned by the caller.
+    virtual Shape* clone() const = 0;
+    // The server's space dimension; 0 without a server.
+    virtual int dimension() const;
+    virtual int size() const = 0;
+    // The shape-file type code.
+    virtual int type() const = 0;
+    virtual bool isLayered() const = 0;
+    // The vertex at a position taken from a vertex iterator: one element for flat shapes, two
+    // (layer, place in the layer) for layered ones. The position is not checked.
+    virtual Vector<T>& vertex(const Vector<unsigned int>& position) = 0;
+    virtual const Vector<T>& vertex(const Vector<unsigned int>& position) const = 0;
+    // Vertexwise sum and difference with a shape of the same type code, dimension and size;
+    // UsageError otherwise, before anything changes. Child shapes are not visited.
+    virtual void operator+=(const Shape& other);
+    virtual void operator-=(const Shape& other);
+    // Reads the shape from a shape-file stream; returns the type code read.
+    virtual int read(std::istream& is) = 0;
+    virtual void write(std::ostream& os) const = 0;
+    virtual void print(const std::string& title, std::ostream& os) const;
+    // New cursors owned by the caller; the base ones yield nothing.
+    virtual ConcreteVertexIterator<T>* vertexIterator();
+    virtual ConcreteVertexIterator<T>* vertexIterator() const;
+    virtual ConcreteEdgeIterator<T>* edgeIterator();
+    virtual ConcreteEdgeIterator<T>* edgeIterator() const;
+
+    const std::string& name() const { return name_; }
+    void setName(const std::string& name) { name_ = name; }
+    ShapeSet<T>& children() { return *children_; }
+    const ShapeSet<T>& children() const { return *children_; }
+    bool hasChildren() const { return children_->size() > 0; }
+
+    // Child shapes are not visited.
+    void operator*=(const T factor);
+    // Divides the own vertices, then every child shape, and so their children. An int
+    // divisor of 0 is refused with MathError before anything changes.
+    void operator/=(const T divisor);
+    void translate(const Vector<T>& offset);
+    // Multiplies coordinate i of every vertex by factors[i]; SizeError unless there is one
+    // factor per dimension.
+    void scale(const Vector<T>& factors);
+    void scale(const T factor);
+    // Replaces every vertex v by m v.
+    void transform(const Matrix<T>& m);
+    // Moves the centre of gravity to the origin.
+    void center();
+    // Sets the coordinates from x0, y0, z0, x1, ... in iteration order; UsageError unless the
+    // vector has size times dimension values.
+    void fromVector(const Vector<T>& values);
+
+    // The mean of the vertices; SizeError for a shape without vertices. Integer division
+    // for int.
+    Vector<T> cog() const;
+    // Mean and maximum of the vertices' Euclidean norms; TypeError for int.
+    void normStatistics(T& mean, T& max) const;
+
+private:
+    std::unique_ptr<ShapeSet<T>> children_;
+    std::string name_;
+};
+
+#define VOXIRA_EXTERN_SHAPE(T) extern template class Shape<T>;
+VOXIRA_FOR_EACH_GEOMETRY_TYPE(VOXIRA_EXTERN_SHAPE)
+#undef VOXIRA_EXTERN_SHAPE
+
+} // namespace voxira

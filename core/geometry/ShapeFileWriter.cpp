@@ -1,0 +1,67 @@
+#include "core/geometry/ShapeFileWriter.h"
+
+#include <type_traits>
+
+#include "core/foundation/Exception.h"
+
+namespace voxira {
+
+ShapeFileWriter::ShapeFileWriter(std::ostream& os, const std::string& where)
+    : os_(os), where_(where), mask_(os.exceptions()), flags_(os.flags()),
+      precision_(os.precision()), width_(os.width()), fill_(os.fill()), locale_(os.getloc())
+{
+    os_.exceptions(std::ios_base::goodbit);
+    os_.flags(std::ios_base::dec | std::ios_base::skipws);
+    os_.precision(6);
+    os_.width(0);
+    os_.fill(' ');
+    os_.imbue(std::locale::classic());
+}
+
+ShapeFileWriter::~ShapeFileWriter()
+{
+    os_.imbue(locale_);
+    os_.fill(fill_);
+    os_.width(width_);
+    os_.precision(precision_);
+    os_.flags(flags_);
+    // The mask is stored before the stream tests it, so a failed stream still gets it back.
+    try {
+        os_.exceptions(mask_);
+    } catch (const std::ios_base::failure&) {
+    }
+}
+
+void ShapeFileWriter::writeHeader(int value)
+{
+    os_ << "# " << value << '\n';
+}
+
+template <class T> void ShapeFileWriter::writeVertex(const Vector<T>& v, int d)
+{
+    for (int i = 0; i < d; ++i) {
+        if (i > 0) os_ << ' ';
+        if constexpr (std::is_same_v<T, float>)
+            os_ << static_cast<double>(v[i]);
+        else
+            os_ << v[i];
+    }
+    os_ << '\n';
+}
+
+void ShapeFileWriter::finish()
+{
+    os_.flush();
+    if (!os_) {
+        FileWriteError e;
+        e.setWhere(where_);
+        throw e;
+    }
+}
+
+template void ShapeFileWriter::writeVertex<double>(const Vector<double>&, int);
+template void ShapeFileWriter::writeVertex<long double>(const Vector<long double>&, int);
+template void ShapeFileWriter::writeVertex<float>(const Vector<float>&, int);
+template void ShapeFileWriter::writeVertex<int>(const Vector<int>&, int);
+
+} // namespace voxira

@@ -10,9 +10,11 @@
 
 #include "TiffTestSupport.h"
 #include "core/foundation/ProgressMonitor.h"
+#include "tests/support/ExpectError.h"
 
 using namespace voxira;
 using namespace voxira::test;
+using voxira::testing::expectError;
 
 namespace {
 
@@ -46,23 +48,6 @@ std::vector<uint8_t> imgFile(size_t pixelBytes, unsigned seed = 3)
     const std::vector<uint8_t> pixels = pattern(pixelBytes, seed);
     bytes.insert(bytes.end(), pixels.begin(), pixels.end());
     return bytes;
-}
-
-// Runs f and checks the exception of class E it must throw.
-template <class E, class F> E expectError(F f, const std::string& where, const std::string& what)
-{
-    try {
-        f();
-    } catch (const E& e) {
-        EXPECT_EQ(e.getWhere(), where);
-        EXPECT_EQ(e.getWhat(), what);
-        return e;
-    } catch (const Exception& e) {
-        ADD_FAILURE() << "other exception class: " << e.getWhere() << " / " << e.getWhat();
-        return E();
-    }
-    ADD_FAILURE() << "no exception";
-    return E();
 }
 
 // A read through read(): always a base-class Exception carrying the read trace.
@@ -103,7 +88,7 @@ std::vector<uint16_t> paletteValues(int entries)
 
 } // namespace
 
-class ImageReaderTest : public testing::Test {
+class ImageReaderTest : public ::testing::Test {
 protected:
     TempDir dir;
 
@@ -785,12 +770,12 @@ TEST_F(ImageReaderTest, LibraryWarningsAndErrorsPrintNothing)
     const std::string warned = bytes("warned.tif", craftTiff(entries, pattern(12)));
     const std::string damaged = bytes("damaged.tif", {'I', 'I', 42, 0, 0xF0, 0xFF, 0, 0});
 
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     ImageHeader header;
     ImageReader().readHeader(header, warned);
     const Image image = readImage(warned);
     EXPECT_THROW(ImageReader().readHeader(header, damaged), FileFormatError);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(image.getCols(), 4);
 }
 

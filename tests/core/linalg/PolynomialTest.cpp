@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/VectorTestSupport.h"
+
 using namespace voxira;
+using namespace voxira::testing;
 
 namespace {
 
@@ -82,19 +85,8 @@ template <class T> long double bruteForce(const Polynomial<T>& p, const Vector<T
     return sum;
 }
 
-template <class E, class F> void expectError(F f, const std::string& where, const std::string& what)
-{
-    try {
-        f();
-        ADD_FAILURE() << "no exception, expected " << what;
-    } catch (const E& e) {
-        EXPECT_EQ(e.getWhere(), where);
-        EXPECT_EQ(e.getWhat(), what);
-    }
-}
-
-template <class T> class PolynomialTyped : public ::testing::Test {};
-using FloatTypes = ::testing::Types<float, double, long double>;
+template <class T> class PolynomialTyped : public ::testing::Test {
+};
 TYPED_TEST_SUITE(PolynomialTyped, FloatTypes);
 
 } // namespace

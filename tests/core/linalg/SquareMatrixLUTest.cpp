@@ -47,14 +47,6 @@ const std::vector<Sample>& samples()
     return s;
 }
 
-template <class T> SquareMatrix<T> fromRows(const std::vector<std::vector<double>>& rows)
-{
-    const int n = static_cast<int>(rows.size());
-    SquareMatrix<T> m(n);
-    for (int i = 0; i < n; ++i)
-        for (int j = 0; j < n; ++j) m(i, j) = static_cast<T>(rows[i][j]);
-    return m;
-}
 } // namespace
 
 TYPED_TEST(SquareMatrixLU, EmptyAndOneByOne)

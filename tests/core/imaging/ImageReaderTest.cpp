@@ -6,6 +6,7 @@
 #include <string>
 #include <thread>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "TiffTestSupport.h"
@@ -48,6 +49,27 @@ std::vector<uint8_t> imgFile(size_t pixelBytes, unsigned seed = 3)
     const std::vector<uint8_t> pixels = pattern(pixelBytes, seed);
     bytes.insert(bytes.end(), pixels.begin(), pixels.end());
     return bytes;
+}
+
+// Offset and byte count of the first strip of a TIFF file, as libtiff reads them (0, 0
+// when it cannot).
+std::pair<uint64_t, uint64_t> firstStrip(const std::string& file)
+{
+    std::pair<uint64_t, uint64_t> strip(0, 0);
+    TIFF* tif = TIFFOpen(file.c_str(), "r");
+    if (!tif) {
+        ADD_FAILURE() << "libtiff cannot open " << file;
+        return strip;
+    }
+    uint64_t* offsets = nullptr;
+    uint64_t* counts = nullptr;
+    if (TIFFGetField(tif, TIFFTAG_STRIPOFFSETS, &offsets) &&
+        TIFFGetField(tif, TIFFTAG_STRIPBYTECOUNTS, &counts))
+        strip = {offsets[0], counts[0]};
+    else
+        ADD_FAILURE() << "no strips in " << file;
+    TIFFClose(tif);
+    return strip;
 }
 
 // A read through read(): always a base-class Exception carrying the read trace.
@@ -590,15 +612,8 @@ TEST_F(ImageReaderTest, TruncatedStrips)
          {COMPRESSION_LZW, COMPRESSION_ADOBE_DEFLATE, COMPRESSION_PACKBITS}) {
         layout.compression = compression;
         const std::string full = tiff("full.tif", layout);
-        TIFF* tif = TIFFOpen(full.c_str(), "r");
-        ASSERT_NE(tif, nullptr);
-        uint64_t* offsets = nullptr;
-        uint64_t* counts = nullptr;
-        ASSERT_TRUE(TIFFGetField(tif, TIFFTAG_STRIPOFFSETS, &offsets));
-        ASSERT_TRUE(TIFFGetField(tif, TIFFTAG_STRIPBYTECOUNTS, &counts));
-        const uint64_t start = offsets[0];
-        const uint64_t count = counts[0];
-        TIFFClose(tif);
+        const auto [start, count] = firstStrip(full);
+        ASSERT_GT(count, 0u);
 
         // Overwrite the encoded data after its first bytes, keeping the directory.
         std::vector<uint8_t> content = readBytes(full);
@@ -639,15 +654,8 @@ TEST_F(ImageReaderTest, LzwStripCutShort)
     layout.compression = COMPRESSION_LZW;
     layout.data = pattern(layout.rowBytes() * layout.height);
     const std::string full = tiff("lzw.tif", layout);
-    TIFF* tif = TIFFOpen(full.c_str(), "r");
-    ASSERT_NE(tif, nullptr);
-    uint64_t* offsets = nullptr;
-    uint64_t* counts = nullptr;
-    ASSERT_TRUE(TIFFGetField(tif, TIFFTAG_STRIPOFFSETS, &offsets));
-    ASSERT_TRUE(TIFFGetField(tif, TIFFTAG_STRIPBYTECOUNTS, &counts));
-    const uint64_t start = offsets[0];
-    const uint64_t count = counts[0];
-    TIFFClose(tif);
+    const auto [start, count] = firstStrip(full);
+    ASSERT_GT(count, 0u);
 
     // Rebuild the file with the strip cut to a tenth of its size.
     const std::vector<uint8_t> content = readBytes(full);

@@ -199,8 +199,8 @@ TYPED_TEST(PolynomialTyped, EvaluatesByNestedHorner)
             std::vector<T> c;
             for (int i = 0; i < n; ++i) c.push_back(T(0.25) * T(i + 1) * (i % 2 ? T(-1) : T(1)));
             const Polynomial<T> p = withCoefficients(degree, dimension, c);
-            const Vector<T> x =
-                make<T>({T(0.5), T(-1.25), T(2), T(99)}); // the extra coordinate is ignored
+            // The extra coordinate is ignored.
+            const Vector<T> x = make<T>({T(0.5), T(-1.25), T(2), T(99)});
             const long double expected = bruteForce(p, x);
             EXPECT_NEAR(static_cast<long double>(p.evaluate(x)), expected, 1e-4L * (1 + std::fabs(expected)))
                 << degree << "," << dimension;

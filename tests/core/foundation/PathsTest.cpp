@@ -10,6 +10,8 @@
 
 #include <unistd.h>
 
+#include "tests/support/TempDir.h"
+
 using namespace voxira;
 
 namespace {
@@ -190,20 +192,8 @@ TEST(Paths, AddTrailingSlash)
 namespace {
 
 // A fresh directory per test, removed afterwards.
-class PathsOnDisk : public testing::Test {
+class PathsOnDisk : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "voxira-paths-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        root = pattern + "/";
-    }
-    void TearDown() override
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(root, ignored);
-    }
     void writeFile(const std::string& path)
     {
         std::ofstream out(path);
@@ -211,7 +201,8 @@ protected:
     }
     bool isDirectory(const std::string& path) const { return std::filesystem::is_directory(path); }
 
-    std::string root;
+    voxira::testing::TempDir dir;
+    const std::string root = dir.path() + "/";
 };
 
 } // namespace

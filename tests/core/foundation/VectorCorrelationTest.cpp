@@ -5,23 +5,19 @@
 #include <cmath>
 #include <vector>
 
-#include "tests/support/ExpectError.h"
+#include "tests/support/VectorTestSupport.h"
 
 using namespace voxira;
-using voxira::testing::expectError;
+using namespace voxira::testing;
 
 namespace {
 
-template <class T> Vector<T> make(const std::vector<long long>& values)
+// A vector of the reference values converted to T.
+template <class T> Vector<T> makeFrom(const std::vector<long long>& values)
 {
     Vector<T> v(static_cast<int>(values.size()));
     for (int i = 0; i < v.getSize(); ++i) v[i] = static_cast<T>(values[i]);
     return v;
-}
-
-template <class T> std::vector<T> elements(const Vector<T>& v)
-{
-    return std::vector<T>(v.getData(), v.getData() + v.getSize());
 }
 
 // Exact integer references, narrowed to T at the end (the integer types wrap,
@@ -78,9 +74,8 @@ template <class T> std::vector<T> narrowed(const std::vector<long long>& values)
 
 std::vector<long long> reversed(std::vector<long long> k) { return {k.rbegin(), k.rend()}; }
 
-template <class T> class VectorCorrelation : public ::testing::Test {};
-using ElementTypes = ::testing::Types<bool, char, unsigned char, short, unsigned short, int,
-                                      unsigned int, float, double, long double>;
+template <class T> class VectorCorrelation : public ::testing::Test {
+};
 TYPED_TEST_SUITE(VectorCorrelation, ElementTypes);
 
 const char* const maskWhere = "Vector<T> Vector<T>::corr(const Vector&, const Vector&) const";
@@ -95,10 +90,10 @@ TYPED_TEST(VectorCorrelation, MatchesTheReferenceForEveryType)
     const std::vector<long long> x = {1, 0, 1, 1, 0, 1, 1, 1, 0, 1};
     const std::vector<long long> m = {1, 1, 0, 1, 0, 1, 1, 0, 1, 1};
     const std::vector<std::vector<long long>> kernels = {{1}, {1, 1, 0}, {0, 1, 1}, {1, 0, 1, 1, 1}};
-    const Vector<T> vx = make<T>(x);
-    const Vector<T> vm = make<T>(m);
+    const Vector<T> vx = makeFrom<T>(x);
+    const Vector<T> vm = makeFrom<T>(m);
     for (const auto& k : kernels) {
-        const Vector<T> vk = make<T>(k);
+        const Vector<T> vk = makeFrom<T>(k);
         EXPECT_EQ(elements(vx.corr(vk)), narrowed<T>(plainReference(x, k)));
         EXPECT_EQ(elements(vx.conv(vk)), narrowed<T>(plainReference(x, reversed(k))));
         EXPECT_EQ(elements(vx.corr(vk, vm)), narrowed<T>(maskedReference(x, k, m)));
@@ -206,8 +201,9 @@ TEST(VectorCorrelation, VectorOfTwiceTheReachHasNoInterior)
     const std::vector<long long> x = {3, 1, 4, 1};
     const std::vector<long long> k = {1, 2, 3, 4, 5};
     const std::vector<long long> m = {1, 0, 1, 1};
-    EXPECT_EQ(elements(make<int>(x).corr(make<int>(k))), narrowed<int>(plainReference(x, k)));
-    EXPECT_EQ(elements(make<int>(x).corr(make<int>(k), make<int>(m))),
+    EXPECT_EQ(elements(makeFrom<int>(x).corr(makeFrom<int>(k))),
+              narrowed<int>(plainReference(x, k)));
+    EXPECT_EQ(elements(makeFrom<int>(x).corr(makeFrom<int>(k), makeFrom<int>(m))),
               narrowed<int>(maskedReference(x, k, m)));
 }
 
@@ -231,11 +227,13 @@ TEST(VectorCorrelation, IntegerTypesWrap)
     const std::vector<long long> m = {1, 1, 0, 1};
     std::vector<unsigned char> expected;
     for (long long v : plainReference(x, k)) expected.push_back(static_cast<unsigned char>(v % 256));
-    EXPECT_EQ(elements(make<unsigned char>(x).corr(make<unsigned char>(k))), expected);
-    EXPECT_EQ(elements(make<unsigned char>(x).corr(make<unsigned char>(k), make<unsigned char>(m))),
+    EXPECT_EQ(elements(makeFrom<unsigned char>(x).corr(makeFrom<unsigned char>(k))), expected);
+    EXPECT_EQ(elements(makeFrom<unsigned char>(x).corr(makeFrom<unsigned char>(k),
+                                                       makeFrom<unsigned char>(m))),
               narrowed<unsigned char>(maskedReference(x, k, m)));
     const std::vector<long long> big = {2000000000, 2000000000, 2000000000};
-    EXPECT_EQ(elements(make<int>(big).corr(make<int>({1, 1, 1}))), narrowed<int>(plainReference(big, {1, 1, 1})));
+    EXPECT_EQ(elements(makeFrom<int>(big).corr(make<int>({1, 1, 1}))),
+              narrowed<int>(plainReference(big, {1, 1, 1})));
     EXPECT_EQ(make<char>({100, 100}).corr(make<char>({1, 1, 1}))[0], -56);
 }
 

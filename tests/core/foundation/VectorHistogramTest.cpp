@@ -6,34 +6,21 @@
 #include <limits>
 #include <vector>
 
-#include "tests/support/ExpectError.h"
+#include "tests/support/VectorTestSupport.h"
 
 using namespace voxira;
-using voxira::testing::expectError;
+using namespace voxira::testing;
 
 namespace {
 
-template <class T> Vector<T> make(const std::vector<T>& values)
-{
-    Vector<T> v(static_cast<int>(values.size()));
-    for (int i = 0; i < v.getSize(); ++i) v[i] = values[i];
-    return v;
-}
-
-std::vector<unsigned int> counts(const Vectorui& v)
-{
-    return std::vector<unsigned int>(v.getData(), v.getData() + v.getSize());
-}
-
 const char* const where = "Vectorui Vector<T>::histogram(...)";
 
-template <class T> class VectorHistogram : public ::testing::Test {};
-using ElementTypes = ::testing::Types<bool, char, unsigned char, short, unsigned short, int,
-                                      unsigned int, float, double, long double>;
+template <class T> class VectorHistogram : public ::testing::Test {
+};
 TYPED_TEST_SUITE(VectorHistogram, ElementTypes);
 
-template <class T> class FloatHistogram : public ::testing::Test {};
-using FloatTypes = ::testing::Types<float, double, long double>;
+template <class T> class FloatHistogram : public ::testing::Test {
+};
 TYPED_TEST_SUITE(FloatHistogram, FloatTypes);
 
 } // namespace
@@ -42,8 +29,9 @@ TYPED_TEST(VectorHistogram, EmptyVectorGivesZeros)
 {
     using T = TypeParam;
     const Vector<T> none;
-    EXPECT_EQ(counts(none.histogram(T(0), T(1), 4)), (std::vector<unsigned int>{0, 0, 0, 0}));
-    EXPECT_EQ(counts(none.histogram(T(0), T(1), 4, none)), (std::vector<unsigned int>{0, 0, 0, 0}));
+    EXPECT_EQ(elements(none.histogram(T(0), T(1), 4)), (std::vector<unsigned int>{0, 0, 0, 0}));
+    EXPECT_EQ(elements(none.histogram(T(0), T(1), 4, none)),
+              (std::vector<unsigned int>{0, 0, 0, 0}));
     EXPECT_EQ(none.histogram(T(0), T(1), 0).getSize(), 0);
 }
 
@@ -51,9 +39,9 @@ TYPED_TEST(VectorHistogram, OneBinCountsEverything)
 {
     using T = TypeParam;
     const Vector<T> v = make<T>({T(0), T(1), T(1), T(0), T(1)});
-    EXPECT_EQ(counts(v.histogram(T(1), T(1), 1)), (std::vector<unsigned int>{5}));
+    EXPECT_EQ(elements(v.histogram(T(1), T(1), 1)), (std::vector<unsigned int>{5}));
     const Vector<T> mask = make<T>({T(1), T(0), T(1), T(1), T(0)});
-    EXPECT_EQ(counts(v.histogram(T(1), T(1), 1, mask)), (std::vector<unsigned int>{3}));
+    EXPECT_EQ(elements(v.histogram(T(1), T(1), 1, mask)), (std::vector<unsigned int>{3}));
 }
 
 TYPED_TEST(VectorHistogram, MaskOfAllZerosCountsNothing)
@@ -61,7 +49,7 @@ TYPED_TEST(VectorHistogram, MaskOfAllZerosCountsNothing)
     using T = TypeParam;
     const Vector<T> v = make<T>({T(0), T(1), T(1)});
     const Vector<T> mask = make<T>({T(0), T(0), T(0)});
-    EXPECT_EQ(counts(v.histogram(T(0), T(1), 2, mask)), (std::vector<unsigned int>{0, 0}));
+    EXPECT_EQ(elements(v.histogram(T(0), T(1), 2, mask)), (std::vector<unsigned int>{0, 0}));
 }
 
 TYPED_TEST(VectorHistogram, MaskOfOtherSizeIsRefused)
@@ -81,16 +69,17 @@ TYPED_TEST(VectorHistogram, ValuesAreClampedIntoTheOuterBins)
     if constexpr (!std::is_same_v<T, bool>) {
         // Origin 2, width 3, four bins: edges 5, 8 and 11 above bin 0.
         const Vector<T> v = make<T>({T(0), T(2), T(4), T(5), T(7), T(8), T(10), T(11), T(12), T(100)});
-        EXPECT_EQ(counts(v.histogram(T(2), T(3), 4)), (std::vector<unsigned int>{3, 2, 2, 3}));
+        EXPECT_EQ(elements(v.histogram(T(2), T(3), 4)), (std::vector<unsigned int>{3, 2, 2, 3}));
         const Vector<T> mask = make<T>({T(1), T(0), T(0), T(7), T(0), T(1), T(0), T(0), T(0), T(1)});
-        EXPECT_EQ(counts(v.histogram(T(2), T(3), 4, mask)), (std::vector<unsigned int>{1, 1, 1, 1}));
+        EXPECT_EQ(elements(v.histogram(T(2), T(3), 4, mask)),
+                  (std::vector<unsigned int>{1, 1, 1, 1}));
     }
 }
 
 TEST(VectorHistogram, DoubleEdges)
 {
     const Vector<double> v = make<double>({-5, 0, 0.5, 1, 2.99, 3, 100});
-    EXPECT_EQ(counts(v.histogram(0.0, 1.0, 3)), (std::vector<unsigned int>{3, 1, 3}));
+    EXPECT_EQ(elements(v.histogram(0.0, 1.0, 3)), (std::vector<unsigned int>{3, 1, 3}));
 }
 
 TYPED_TEST(FloatHistogram, NanGoesToTheLastBin)
@@ -98,8 +87,8 @@ TYPED_TEST(FloatHistogram, NanGoesToTheLastBin)
     using T = TypeParam;
     const T nan = std::numeric_limits<T>::quiet_NaN();
     const Vector<T> v = make<T>({nan, T(-1), T(0.5)});
-    EXPECT_EQ(counts(v.histogram(T(0), T(1), 3)), (std::vector<unsigned int>{2, 0, 1}));
-    EXPECT_EQ(counts(v.histogram(T(0), T(1), 1)), (std::vector<unsigned int>{3}));
+    EXPECT_EQ(elements(v.histogram(T(0), T(1), 3)), (std::vector<unsigned int>{2, 0, 1}));
+    EXPECT_EQ(elements(v.histogram(T(0), T(1), 1)), (std::vector<unsigned int>{3}));
 }
 
 TYPED_TEST(FloatHistogram, NanMaskSelectsNegativeZeroDoesNot)
@@ -108,26 +97,28 @@ TYPED_TEST(FloatHistogram, NanMaskSelectsNegativeZeroDoesNot)
     const T nan = std::numeric_limits<T>::quiet_NaN();
     const Vector<T> v = make<T>({T(0.5), T(1.5), T(2.5)});
     const Vector<T> mask = make<T>({T(-0.0), nan, T(2)});
-    EXPECT_EQ(counts(v.histogram(T(0), T(1), 3, mask)), (std::vector<unsigned int>{0, 1, 1}));
+    EXPECT_EQ(elements(v.histogram(T(0), T(1), 3, mask)), (std::vector<unsigned int>{0, 1, 1}));
 }
 
 TEST(VectorHistogram, BoolBins)
 {
     const Vector<bool> v = make<bool>({false, true, true, false, true});
-    EXPECT_EQ(counts(v.histogram(false, true, 2)), (std::vector<unsigned int>{2, 3}));
+    EXPECT_EQ(elements(v.histogram(false, true, 2)), (std::vector<unsigned int>{2, 3}));
     const Vector<bool> mask = make<bool>({true, true, false, false, false});
-    EXPECT_EQ(counts(v.histogram(false, true, 2, mask)), (std::vector<unsigned int>{1, 1}));
+    EXPECT_EQ(elements(v.histogram(false, true, 2, mask)), (std::vector<unsigned int>{1, 1}));
 }
 
 TEST(VectorHistogram, WrappedEdgesFollowTheBisection)
 {
     // Bin 2 starts at 300 - 256 = 44.
     const Vector<unsigned char> v = make<unsigned char>({250, 210, 44, 0});
-    EXPECT_EQ(counts(v.histogram(200, 50, 3)), (std::vector<unsigned int>{3, 0, 1}));
-    EXPECT_EQ(counts(make<unsigned char>({250}).histogram(200, 50, 3)), (std::vector<unsigned int>{0, 0, 1}));
-    EXPECT_EQ(counts(make<unsigned char>({210}).histogram(200, 50, 3)), (std::vector<unsigned int>{1, 0, 0}));
+    EXPECT_EQ(elements(v.histogram(200, 50, 3)), (std::vector<unsigned int>{3, 0, 1}));
+    EXPECT_EQ(elements(make<unsigned char>({250}).histogram(200, 50, 3)),
+              (std::vector<unsigned int>{0, 0, 1}));
+    EXPECT_EQ(elements(make<unsigned char>({210}).histogram(200, 50, 3)),
+              (std::vector<unsigned int>{1, 0, 0}));
     // char: origin 100, width 20: edge of bin 2 is 140 - 256 = -116.
-    EXPECT_EQ(counts(make<char>({125, -120, -116}).histogram(100, 20, 3)),
+    EXPECT_EQ(elements(make<char>({125, -120, -116}).histogram(100, 20, 3)),
               (std::vector<unsigned int>{2, 0, 1}));
 }
 
@@ -147,7 +138,7 @@ TEST(VectorHistogram, LeavesVectorAndMaskUnchanged)
 {
     const Vector<int> v = make<int>({5, 1, 9});
     const Vector<int> mask = make<int>({1, 0, 1});
-    EXPECT_EQ(counts(v.histogram(0, 4, 3, mask)), (std::vector<unsigned int>{0, 1, 1}));
+    EXPECT_EQ(elements(v.histogram(0, 4, 3, mask)), (std::vector<unsigned int>{0, 1, 1}));
     EXPECT_EQ(v[0], 5);
     EXPECT_EQ(v[2], 9);
     EXPECT_EQ(mask[1], 0);

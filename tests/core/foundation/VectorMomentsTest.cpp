@@ -8,35 +8,21 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/ExpectError.h"
+#include "tests/support/VectorTestSupport.h"
 
 using namespace voxira;
-using voxira::testing::expectError;
+using namespace voxira::testing;
 
 namespace {
 
-template <class T> Vector<T> make(std::initializer_list<T> values)
-{
-    Vector<T> v(static_cast<int>(values.size()));
-    int i = 0;
-    for (T x : values) v[i++] = x;
-    return v;
-}
-
-template <class T> std::vector<T> elements(const Vector<T>& v)
-{
-    return std::vector<T>(v.getData(), v.getData() + v.getSize());
-}
-
 const std::string empty = "This vector is empty.";
 
-template <class T> class FloatMoments : public ::testing::Test {};
-using FloatTypes = ::testing::Types<float, double, long double>;
+template <class T> class FloatMoments : public ::testing::Test {
+};
 TYPED_TEST_SUITE(FloatMoments, FloatTypes);
 
-template <class T> class NumericMoments : public ::testing::Test {};
-using NumericTypes = ::testing::Types<char, unsigned char, short, unsigned short, int, unsigned int,
-                                      float, double, long double>;
+template <class T> class NumericMoments : public ::testing::Test {
+};
 TYPED_TEST_SUITE(NumericMoments, NumericTypes);
 
 } // namespace

@@ -2,21 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <functional>
 #include <limits>
 
+#include "tests/support/VectorTestSupport.h"
+
 using namespace voxira;
+using namespace voxira::testing;
 
 namespace {
 
-using ElementTypes = ::testing::Types<bool, char, unsigned char, short, unsigned short, int,
-                                      unsigned int, float, double, long double>;
-// The element types that hold the small integers 0..127 used below.
-using NumericTypes = ::testing::Types<char, unsigned char, short, unsigned short, int, unsigned int,
-                                      float, double, long double>;
+// The suites below use small integers (0..127) that every numeric type holds.
 using SignedTypes = ::testing::Types<char, short, int, float, double, long double>;
-using FloatTypes = ::testing::Types<float, double, long double>;
 
 template <class T> class VectorOrderStatistics : public ::testing::Test {
 };
@@ -30,26 +29,6 @@ TYPED_TEST_SUITE(VectorOrderStatisticsSigned, SignedTypes);
 template <class T> class VectorOrderStatisticsFloat : public ::testing::Test {
 };
 TYPED_TEST_SUITE(VectorOrderStatisticsFloat, FloatTypes);
-
-template <class T> Vector<T> make(std::initializer_list<double> values)
-{
-    Vector<T> v(static_cast<int>(values.size()));
-    int i = 0;
-    for (double x : values)
-        v[i++] = static_cast<T>(x);
-    return v;
-}
-
-template <class E, class F> void expectError(F f, const std::string& where, const std::string& what)
-{
-    try {
-        f();
-        ADD_FAILURE() << "no exception, expected " << where;
-    } catch (E& e) {
-        EXPECT_EQ(e.getWhere(), where);
-        EXPECT_EQ(e.getWhat(), what);
-    }
-}
 
 const char* const emptyMessage = "This vector is empty.";
 
@@ -85,8 +64,8 @@ TYPED_TEST(VectorOrderStatistics, EmptyVector)
 TYPED_TEST(VectorOrderStatistics, OneElement)
 {
     using T = TypeParam;
-    for (double x : {0.0, 1.0}) {
-        const Vector<T> v = make<T>({x});
+    for (int x : {0, 1}) {
+        const Vector<T> v = makeInt<T>({x});
         const T t = static_cast<T>(x);
         EXPECT_EQ(v.max(), t);
         EXPECT_EQ(v.min(), t);
@@ -169,7 +148,7 @@ TEST(VectorOrderStatisticsTypes, UnsignedAndBoolShapes)
     EXPECT_FALSE(make<unsigned char>({1, 255}).isAntisymmetric());
     EXPECT_TRUE(make<unsigned char>({0, 0}).isAntisymmetric());
     EXPECT_FALSE(make<unsigned short>({1, 65535}).isAntisymmetric());
-    EXPECT_TRUE(make<unsigned int>({1, 4294967295.0}).isAntisymmetric());
+    EXPECT_TRUE(make<unsigned int>({1, UINT_MAX}).isAntisymmetric());
     EXPECT_FALSE(make<unsigned int>({1, 1}).isAntisymmetric());
 
     EXPECT_TRUE(make<bool>({0, 0}).isAntisymmetric());
@@ -178,7 +157,7 @@ TEST(VectorOrderStatisticsTypes, UnsignedAndBoolShapes)
 
     // Unsigned and bool elements are their own magnitude.
     EXPECT_EQ(make<unsigned char>({3, 200, 200}).absMaxPos(), 1);
-    EXPECT_EQ(make<unsigned int>({4294967295.0, 1}).absMaxPos(), 0);
+    EXPECT_EQ(make<unsigned int>({UINT_MAX, 1}).absMaxPos(), 0);
     EXPECT_EQ(make<bool>({0, 1, 1}).absMaxPos(), 1);
     EXPECT_EQ(make<bool>({0, 0}).absMaxPos(), 0);
 
@@ -260,7 +239,7 @@ TEST(VectorOrderStatisticsTypes, MedianOfExtremeIntegersDoesNotOverflow)
     i[0] = std::numeric_limits<int>::min();
     i[1] = std::numeric_limits<int>::min() + 1;
     EXPECT_EQ(i.median(), std::numeric_limits<int>::min() + 1);
-    EXPECT_EQ(make<unsigned int>({4294967295.0, 4294967293.0}).median(), 4294967294u);
+    EXPECT_EQ(make<unsigned int>({4294967295u, 4294967293u}).median(), 4294967294u);
 }
 
 TYPED_TEST(VectorOrderStatisticsNumeric, Percentile)
@@ -301,7 +280,7 @@ TYPED_TEST(VectorOrderStatisticsNumeric, PercentileOutsideRangeStaysInside)
 TYPED_TEST(VectorOrderStatisticsFloat, NotANumber)
 {
     using T = TypeParam;
-    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const T nan = std::numeric_limits<T>::quiet_NaN();
     EXPECT_TRUE(std::isnan(make<T>({nan, 1, 2}).max()));
     EXPECT_EQ(make<T>({1, nan, 2}).max(), T(2));
     EXPECT_TRUE(std::isnan(make<T>({nan, 1, 2}).min()));

@@ -3,57 +3,25 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <limits>
 #include <vector>
 
+#include "tests/support/VectorTestSupport.h"
+
 using namespace voxira;
+using namespace voxira::testing;
 
 namespace {
 
 template <class T> class VectorOrdering : public ::testing::Test {
 };
-using ElementTypes = ::testing::Types<bool, char, unsigned char, short, unsigned short, int,
-                                      unsigned int, float, double, long double>;
 TYPED_TEST_SUITE(VectorOrdering, ElementTypes);
 
 template <class T> class VectorFloatOrdering : public ::testing::Test {
 };
-using FloatTypes = ::testing::Types<float, double, long double>;
 TYPED_TEST_SUITE(VectorFloatOrdering, FloatTypes);
-
-template <class T> Vector<T> make(std::initializer_list<double> values)
-{
-    Vector<T> v(static_cast<int>(values.size()));
-    int i = 0;
-    for (double x : values)
-        v[i++] = static_cast<T>(x);
-    return v;
-}
-
-template <class T> std::vector<T> values(const Vector<T>& v)
-{
-    return std::vector<T>(v.getData(), v.getData() + v.getSize());
-}
-
-template <class T> std::vector<T> expected(std::initializer_list<double> list)
-{
-    std::vector<T> r;
-    for (double x : list)
-        r.push_back(static_cast<T>(x));
-    return r;
-}
-
-template <class E, class F> void expectError(F f, const std::string& where, const std::string& what)
-{
-    try {
-        f();
-        ADD_FAILURE() << "no exception, expected " << what;
-    } catch (E& e) {
-        EXPECT_EQ(e.getWhere(), where);
-        EXPECT_EQ(e.getWhat(), what);
-    }
-}
 
 const char* const shallowMessage = "This is a shallow vector (cannot be resized)";
 const char* const pasteWhere = "Vector Vector<T>::paste(...)";
@@ -64,40 +32,44 @@ const char* const pasteMessage = "Vector to large to be pasted at specified posi
 TYPED_TEST(VectorOrdering, PasteWithinBounds)
 {
     using T = TypeParam;
-    Vector<T> target = make<T>({0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    Vector<T> target = makeInt<T>({0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
     const T* array = target.getData();
-    target.paste(7, make<T>({1, 2, 3}));
-    EXPECT_EQ(values(target), expected<T>({0, 0, 0, 0, 0, 0, 0, 1, 2, 3}));
+    target.paste(7, makeInt<T>({1, 2, 3}));
+    EXPECT_EQ(elements(target), ints<T>({0, 0, 0, 0, 0, 0, 0, 1, 2, 3}));
     EXPECT_EQ(target.getSize(), 10);
     EXPECT_EQ(target.getData(), array);
 
     // An empty vector fits at the very end.
     target.paste(10, Vector<T>());
-    EXPECT_EQ(values(target), expected<T>({0, 0, 0, 0, 0, 0, 0, 1, 2, 3}));
+    EXPECT_EQ(elements(target), ints<T>({0, 0, 0, 0, 0, 0, 0, 1, 2, 3}));
 }
 
 TYPED_TEST(VectorOrdering, PastePastTheEndThrows)
 {
     using T = TypeParam;
-    Vector<T> target = make<T>({0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
-    expectError<SizeError>([&] { target.paste(8, make<T>({1, 2, 3})); }, pasteWhere, pasteMessage);
+    Vector<T> target = makeInt<T>({0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    expectError<SizeError>(
+        [&] {
+            target.paste(8, makeInt<T>({1, 2, 3}));
+        },
+        pasteWhere, pasteMessage);
     expectError<SizeError>([&] { target.paste(11, Vector<T>()); }, pasteWhere, pasteMessage);
     // A position so large that position + size wraps around int is refused too.
     expectError<SizeError>(
         [&] {
-            target.paste(std::numeric_limits<int>::max(), make<T>({1, 2}));
+            target.paste(std::numeric_limits<int>::max(), makeInt<T>({1, 2}));
         },
         pasteWhere, pasteMessage);
-    EXPECT_EQ(values(target), expected<T>({0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(elements(target), ints<T>({0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
 }
 
 TYPED_TEST(VectorOrdering, PasteAtNegativePositionThrows)
 {
     using T = TypeParam;
-    Vector<T> target = make<T>({0, 0, 0});
-    expectError<SizeError>([&] { target.paste(-1, make<T>({1})); }, pasteWhere,
+    Vector<T> target = makeInt<T>({0, 0, 0});
+    expectError<SizeError>([&] { target.paste(-1, makeInt<T>({1})); }, pasteWhere,
                            "Cannot paste at a negative position");
-    EXPECT_EQ(values(target), expected<T>({0, 0, 0}));
+    EXPECT_EQ(elements(target), ints<T>({0, 0, 0}));
 }
 
 TYPED_TEST(VectorOrdering, PasteWritesThroughShallowVector)
@@ -105,7 +77,7 @@ TYPED_TEST(VectorOrdering, PasteWritesThroughShallowVector)
     using T = TypeParam;
     T storage[4] = {T(0), T(0), T(0), T(0)};
     Vector<T> view(ShallowView{}, storage, 4);
-    view.paste(1, make<T>({1, 1}));
+    view.paste(1, makeInt<T>({1, 1}));
     EXPECT_EQ(storage[0], T(0));
     EXPECT_EQ(storage[1], T(1));
     EXPECT_EQ(storage[2], T(1));
@@ -116,34 +88,34 @@ TYPED_TEST(VectorOrdering, PasteWritesThroughShallowVector)
 TYPED_TEST(VectorOrdering, AppendAndPrepend)
 {
     using T = TypeParam;
-    Vector<T> a = make<T>({1, 2, 3});
-    a.append(make<T>({4, 5}));
-    EXPECT_EQ(values(a), expected<T>({1, 2, 3, 4, 5}));
+    Vector<T> a = makeInt<T>({1, 2, 3});
+    a.append(makeInt<T>({4, 5}));
+    EXPECT_EQ(elements(a), ints<T>({1, 2, 3, 4, 5}));
 
-    Vector<T> p = make<T>({1, 2, 3});
-    p.prepend(make<T>({4, 5}));
-    EXPECT_EQ(values(p), expected<T>({4, 5, 1, 2, 3}));
+    Vector<T> p = makeInt<T>({1, 2, 3});
+    p.prepend(makeInt<T>({4, 5}));
+    EXPECT_EQ(elements(p), ints<T>({4, 5, 1, 2, 3}));
     EXPECT_FALSE(p.isShallow());
 }
 
 TYPED_TEST(VectorOrdering, AppendAndPrependToItself)
 {
     using T = TypeParam;
-    Vector<T> a = make<T>({1, 0});
+    Vector<T> a = makeInt<T>({1, 0});
     a.append(a);
-    EXPECT_EQ(values(a), expected<T>({1, 0, 1, 0}));
-    Vector<T> p = make<T>({1, 0});
+    EXPECT_EQ(elements(a), ints<T>({1, 0, 1, 0}));
+    Vector<T> p = makeInt<T>({1, 0});
     p.prepend(p);
-    EXPECT_EQ(values(p), expected<T>({1, 0, 1, 0}));
+    EXPECT_EQ(elements(p), ints<T>({1, 0, 1, 0}));
 }
 
 TYPED_TEST(VectorOrdering, AppendEmpty)
 {
     using T = TypeParam;
-    Vector<T> a = make<T>({1, 2});
+    Vector<T> a = makeInt<T>({1, 2});
     const T* before = a.getData();
     a.append(Vector<T>());
-    EXPECT_EQ(values(a), expected<T>({1, 2}));
+    EXPECT_EQ(elements(a), ints<T>({1, 2}));
     EXPECT_NE(a.getData(), before); // fresh storage of the same size
 
     Vector<T> e;
@@ -160,7 +132,7 @@ TYPED_TEST(VectorOrdering, AppendAndPrependRefuseShallow)
     using T = TypeParam;
     T storage[2] = {T(1), T(0)};
     Vector<T> view(ShallowView{}, storage, 2);
-    for (const Vector<T>& other : {Vector<T>(), make<T>({1})}) {
+    for (const Vector<T>& other : {Vector<T>(), makeInt<T>({1})}) {
         expectError<UsageError>([&] { view.append(other); },
                                 "void Vector<T>::append(const Vector&)", shallowMessage);
         expectError<UsageError>([&] { view.prepend(other); },
@@ -175,18 +147,18 @@ TYPED_TEST(VectorOrdering, AppendAndPrependRefuseShallow)
 TYPED_TEST(VectorOrdering, SwapExchangesStorage)
 {
     using T = TypeParam;
-    Vector<T> a = make<T>({1, 0});
-    Vector<T> b = make<T>({0, 1, 1, 0, 1});
+    Vector<T> a = makeInt<T>({1, 0});
+    Vector<T> b = makeInt<T>({0, 1, 1, 0, 1});
     const T* arrayA = a.getData();
     const T* arrayB = b.getData();
     a.swap(b);
-    EXPECT_EQ(values(a), expected<T>({0, 1, 1, 0, 1}));
-    EXPECT_EQ(values(b), expected<T>({1, 0}));
+    EXPECT_EQ(elements(a), ints<T>({0, 1, 1, 0, 1}));
+    EXPECT_EQ(elements(b), ints<T>({1, 0}));
     EXPECT_EQ(a.getData(), arrayB);
     EXPECT_EQ(b.getData(), arrayA);
 
     a.swap(a);
-    EXPECT_EQ(values(a), expected<T>({0, 1, 1, 0, 1}));
+    EXPECT_EQ(elements(a), ints<T>({0, 1, 1, 0, 1}));
 }
 
 TYPED_TEST(VectorOrdering, SwapWithShallowExchangesValues)
@@ -194,7 +166,7 @@ TYPED_TEST(VectorOrdering, SwapWithShallowExchangesValues)
     using T = TypeParam;
     T storage[3] = {T(1), T(1), T(0)};
     Vector<T> view(ShallowView{}, storage, 3);
-    Vector<T> owned = make<T>({0, 0, 1});
+    Vector<T> owned = makeInt<T>({0, 0, 1});
     const T* ownedArray = owned.getData();
 
     view.swap(owned);
@@ -202,15 +174,15 @@ TYPED_TEST(VectorOrdering, SwapWithShallowExchangesValues)
     EXPECT_TRUE(view.isShallow());
     EXPECT_EQ(owned.getData(), ownedArray);
     EXPECT_FALSE(owned.isShallow());
-    EXPECT_EQ(values(view), expected<T>({0, 0, 1}));
-    EXPECT_EQ(values(owned), expected<T>({1, 1, 0}));
+    EXPECT_EQ(elements(view), ints<T>({0, 0, 1}));
+    EXPECT_EQ(elements(owned), ints<T>({1, 1, 0}));
 
     owned.swap(view); // either side may be the shallow one
-    EXPECT_EQ(values(view), expected<T>({1, 1, 0}));
-    EXPECT_EQ(values(owned), expected<T>({0, 0, 1}));
+    EXPECT_EQ(elements(view), ints<T>({1, 1, 0}));
+    EXPECT_EQ(elements(owned), ints<T>({0, 0, 1}));
 
     view.swap(view);
-    EXPECT_EQ(values(view), expected<T>({1, 1, 0}));
+    EXPECT_EQ(elements(view), ints<T>({1, 1, 0}));
 }
 
 TYPED_TEST(VectorOrdering, SwapShallowOfOtherSizeThrows)
@@ -218,20 +190,20 @@ TYPED_TEST(VectorOrdering, SwapShallowOfOtherSizeThrows)
     using T = TypeParam;
     T storage[3] = {T(1), T(1), T(0)};
     Vector<T> view(ShallowView{}, storage, 3);
-    Vector<T> owned = make<T>({0, 1});
+    Vector<T> owned = makeInt<T>({0, 1});
     const char* where = "void Vector<T>::swap(Vector&)";
     const char* what = "Vector size differ and at least one of them is shallow";
     expectError<UsageError>([&] { view.swap(owned); }, where, what);
     expectError<UsageError>([&] { owned.swap(view); }, where, what);
-    EXPECT_EQ(values(view), expected<T>({1, 1, 0}));
-    EXPECT_EQ(values(owned), expected<T>({0, 1}));
+    EXPECT_EQ(elements(view), ints<T>({1, 1, 0}));
+    EXPECT_EQ(elements(owned), ints<T>({0, 1}));
 }
 
 TYPED_TEST(VectorOrdering, Reverse)
 {
     using T = TypeParam;
     struct Case {
-        std::initializer_list<double> in, out;
+        std::initializer_list<int> in, out;
     };
     const Case cases[] = {
         {{}, {}},
@@ -241,20 +213,20 @@ TYPED_TEST(VectorOrdering, Reverse)
         {{0, 1, 2, 3}, {3, 2, 1, 0}},
     };
     for (const Case& c : cases) {
-        Vector<T> v = make<T>(c.in);
+        Vector<T> v = makeInt<T>(c.in);
         v.reverse();
-        EXPECT_EQ(values(v), expected<T>(c.out));
+        EXPECT_EQ(elements(v), ints<T>(c.out));
     }
 }
 
 TYPED_TEST(VectorOrdering, QsortAscending)
 {
     using T = TypeParam;
-    Vector<T> v = make<T>({5, 1, 4, 1, 0, 3, 2});
+    Vector<T> v = makeInt<T>({5, 1, 4, 1, 0, 3, 2});
     v.qsort();
-    std::vector<T> want = expected<T>({5, 1, 4, 1, 0, 3, 2});
+    std::vector<T> want = ints<T>({5, 1, 4, 1, 0, 3, 2});
     std::sort(want.begin(), want.end());
-    EXPECT_EQ(values(v), want);
+    EXPECT_EQ(elements(v), want);
 
     Vector<T> empty;
     empty.qsort();
@@ -280,7 +252,7 @@ TEST(VectorOrderingTypes, SignedAndUnsignedBytes)
 {
     Vector<double> d = make<double>({3, -1, 2});
     d.qsort();
-    EXPECT_EQ(values(d), (std::vector<double>{-1, 2, 3}));
+    EXPECT_EQ(elements(d), (std::vector<double>{-1, 2, 3}));
 
     // Code 200 is -56 as a signed char and sorts first.
     Vector<char> c(2);
@@ -300,15 +272,15 @@ TEST(VectorOrderingTypes, SignedAndUnsignedBytes)
 
     Vector<bool> b = make<bool>({1, 0, 1, 0});
     b.qsort();
-    EXPECT_EQ(values(b), (std::vector<bool>{false, false, true, true}));
+    EXPECT_EQ(elements(b), (std::vector<bool>{false, false, true, true}));
 
-    Vector<int> i = make<int>({7, -3, 0, -2147483648.0, 2147483647});
+    Vector<int> i = make<int>({7, -3, 0, INT_MIN, INT_MAX});
     i.qsort();
-    EXPECT_EQ(values(i), (std::vector<int>{std::numeric_limits<int>::min(), -3, 0, 7,
-                                           std::numeric_limits<int>::max()}));
-    Vector<unsigned int> ui = make<unsigned int>({4294967295.0, 1, 0});
+    EXPECT_EQ(elements(i), (std::vector<int>{std::numeric_limits<int>::min(), -3, 0, 7,
+                                             std::numeric_limits<int>::max()}));
+    Vector<unsigned int> ui = make<unsigned int>({UINT_MAX, 1, 0});
     ui.qsort();
-    EXPECT_EQ(values(ui), (std::vector<unsigned int>{0, 1, 4294967295u}));
+    EXPECT_EQ(elements(ui), (std::vector<unsigned int>{0, 1, 4294967295u}));
 }
 
 TYPED_TEST(VectorFloatOrdering, CompareWithNaNAndSignedZero)

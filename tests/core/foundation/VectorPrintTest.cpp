@@ -3,27 +3,22 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <iostream>
 #include <limits>
 #include <sstream>
 
+#include "tests/support/VectorTestSupport.h"
+
 using namespace voxira;
-using testing::internal::CaptureStderr;
-using testing::internal::CaptureStdout;
-using testing::internal::GetCapturedStderr;
-using testing::internal::GetCapturedStdout;
+using namespace voxira::testing;
+using ::testing::internal::CaptureStderr;
+using ::testing::internal::CaptureStdout;
+using ::testing::internal::GetCapturedStderr;
+using ::testing::internal::GetCapturedStdout;
 
 namespace {
-
-template <class T> Vector<T> make(std::initializer_list<double> values)
-{
-    Vector<T> v(static_cast<int>(values.size()));
-    int i = 0;
-    for (double x : values)
-        v[i++] = static_cast<T>(x);
-    return v;
-}
 
 // Restores the process-wide settings that a test changes.
 class VectorPrint : public ::testing::Test {
@@ -46,8 +41,6 @@ template <class T> std::string printedToStdout(const Vector<T>& v, const std::st
 
 template <class T> class VectorPrintTyped : public VectorPrint {
 };
-using ElementTypes = ::testing::Types<bool, char, unsigned char, short, unsigned short, int,
-                                      unsigned int, float, double, long double>;
 TYPED_TEST_SUITE(VectorPrintTyped, ElementTypes);
 
 } // namespace
@@ -129,7 +122,7 @@ TEST_F(VectorPrint, ElementConversions)
     EXPECT_EQ(printedToStdout(c, ""), "  65.00 -56.00\n");
     EXPECT_EQ(printedToStdout(make<unsigned char>({200}), ""), " 200.00\n");
     EXPECT_EQ(printedToStdout(make<bool>({1, 0}), ""), "   1.00   0.00\n");
-    EXPECT_EQ(printedToStdout(make<unsigned int>({4294967295.0}), ""), "4294967295.00\n");
+    EXPECT_EQ(printedToStdout(make<unsigned int>({UINT_MAX}), ""), "4294967295.00\n");
     EXPECT_EQ(printedToStdout(make<short>({-32768}), ""), "-32768.00\n");
 
     setPrintPrecision(20);

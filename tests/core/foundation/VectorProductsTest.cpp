@@ -10,63 +10,23 @@
 #include <type_traits>
 #include <vector>
 
+#include "tests/support/VectorTestSupport.h"
+
 using namespace voxira;
+using namespace voxira::testing;
 
 namespace {
 
-template <class T> class VectorProducts : public ::testing::Test {};
-using ElementTypes = ::testing::Types<bool, char, unsigned char, short, unsigned short, int,
-                                      unsigned int, float, double, long double>;
+template <class T> class VectorProducts : public ::testing::Test {
+};
 TYPED_TEST_SUITE(VectorProducts, ElementTypes);
 
 template <class T> class VectorProductsNumber : public ::testing::Test {};
-using NumberTypes = ::testing::Types<char, unsigned char, short, unsigned short, int,
-                                     unsigned int, float, double, long double>;
-TYPED_TEST_SUITE(VectorProductsNumber, NumberTypes);
+TYPED_TEST_SUITE(VectorProductsNumber, NumericTypes);
 
-template <class T> class VectorProductsFloat : public ::testing::Test {};
-using FloatTypes = ::testing::Types<float, double, long double>;
+template <class T> class VectorProductsFloat : public ::testing::Test {
+};
 TYPED_TEST_SUITE(VectorProductsFloat, FloatTypes);
-
-template <class T> Vector<T> make(std::initializer_list<T> values)
-{
-    Vector<T> v(static_cast<int>(values.size()));
-    int i = 0;
-    for (T x : values) v[i++] = x;
-    return v;
-}
-
-template <class T> Vector<T> makeInt(std::initializer_list<int> values)
-{
-    Vector<T> v(static_cast<int>(values.size()));
-    int i = 0;
-    for (int x : values) v[i++] = static_cast<T>(x);
-    return v;
-}
-
-template <class T> std::vector<T> elements(const Vector<T>& v)
-{
-    return std::vector<T>(v.getData(), v.getData() + v.getSize());
-}
-
-template <class T> std::vector<T> ints(std::initializer_list<int> values)
-{
-    std::vector<T> r;
-    for (int x : values) r.push_back(static_cast<T>(x));
-    return r;
-}
-
-template <class E> void expectError(const std::function<void()>& f, const std::string& where,
-                                    const std::string& what)
-{
-    try {
-        f();
-        ADD_FAILURE() << "no exception, expected " << where;
-    } catch (const E& e) {
-        EXPECT_EQ(e.getWhere(), where);
-        EXPECT_EQ(e.getWhat(), what);
-    }
-}
 
 // The integer types without norm, normalize and epsilon.
 template <class T> constexpr bool noNorm = !std::is_floating_point_v<T> && !std::is_same_v<T, bool>;

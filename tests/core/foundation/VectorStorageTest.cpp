@@ -5,22 +5,16 @@
 #include <climits>
 #include <limits>
 
+#include "tests/support/VectorTestSupport.h"
+
 using namespace voxira;
+using namespace voxira::testing;
 
 namespace {
 
-template <class T> class VectorStorage : public ::testing::Test {};
-using ElementTypes = ::testing::Types<bool, char, unsigned char, short, unsigned short, int,
-                                      unsigned int, float, double, long double>;
+template <class T> class VectorStorage : public ::testing::Test {
+};
 TYPED_TEST_SUITE(VectorStorage, ElementTypes);
-
-template <class T> Vector<T> make(std::initializer_list<int> values)
-{
-    Vector<T> v(static_cast<int>(values.size()));
-    int i = 0;
-    for (int x : values) v[i++] = static_cast<T>(x);
-    return v;
-}
 
 } // namespace
 
@@ -39,7 +33,7 @@ TYPED_TEST(VectorStorage, EmptyVectorsHaveNoArray)
 TYPED_TEST(VectorStorage, SetSize)
 {
     using T = TypeParam;
-    Vector<T> v = make<T>({1, 0, 1, 1, 0});
+    Vector<T> v = makeInt<T>({1, 0, 1, 1, 0});
     const T* before = v.getData();
     v.setSize(5);
     EXPECT_EQ(v.getData(), before);
@@ -55,7 +49,7 @@ TYPED_TEST(VectorStorage, SetSize)
 TYPED_TEST(VectorStorage, CopyAndAssignment)
 {
     using T = TypeParam;
-    const Vector<T> source = make<T>({1, 0, 1});
+    const Vector<T> source = makeInt<T>({1, 0, 1});
     Vector<T> copy(source);
     EXPECT_NE(copy.getData(), source.getData());
     EXPECT_EQ(copy.getSize(), 3);
@@ -77,7 +71,7 @@ TYPED_TEST(VectorStorage, CopyAndAssignment)
 TYPED_TEST(VectorStorage, SubVector)
 {
     using T = TypeParam;
-    const Vector<T> v = make<T>({0, 1, 1, 0, 1, 0});
+    const Vector<T> v = makeInt<T>({0, 1, 1, 0, 1, 0});
     const Vector<T> sub = v.getSubVector(2, 4);
     ASSERT_EQ(sub.getSize(), 3);
     EXPECT_EQ(sub[0], v[2]);
@@ -105,10 +99,10 @@ TYPED_TEST(VectorStorage, ShallowVectorRefusesResize)
     EXPECT_EQ(view.getData(), storage);
 
     // Assignment of the same size writes through into the foreign storage.
-    view = make<T>({0, 1, 0});
+    view = makeInt<T>({0, 1, 0});
     EXPECT_EQ(storage[0], T(0));
     EXPECT_EQ(storage[1], T(1));
-    EXPECT_THROW(view = make<T>({1, 1}), UsageError);
+    EXPECT_THROW(view = makeInt<T>({1, 1}), UsageError);
     EXPECT_EQ(storage[1], T(1));
 
     // A copy of a shallow vector owns its storage.

@@ -5,22 +5,13 @@
 #include <array>
 #include <vector>
 
+#include "tests/core/imaging/ConversionTestSupport.h"
+
 using namespace voxira;
+using voxira::test::makeMap;
+using voxira::test::Rgb;
 
 namespace {
-
-using Rgb = std::array<int, 3>;
-
-Colormap makeMap(const std::vector<Rgb>& entries)
-{
-    Colormap map(static_cast<int>(entries.size()));
-    for (size_t i = 0; i < entries.size(); ++i) {
-        map.getRed()[i] = static_cast<unsigned char>(entries[i][0]);
-        map.getGreen()[i] = static_cast<unsigned char>(entries[i][1]);
-        map.getBlue()[i] = static_cast<unsigned char>(entries[i][2]);
-    }
-    return map;
-}
 
 Rgb entry(const Colormap& map, int i)
 {

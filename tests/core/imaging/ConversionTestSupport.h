@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
@@ -49,6 +50,20 @@ inline std::vector<int> samplesOf(const Image& image)
         r.push_back(v);
     }
     return r;
+}
+
+using Rgb = std::array<int, 3>;
+
+// A colormap of exactly these (red, green, blue) entries.
+inline Colormap makeMap(const std::vector<Rgb>& entries)
+{
+    Colormap map(static_cast<int>(entries.size()));
+    for (size_t i = 0; i < entries.size(); ++i) {
+        map.getRed()[i] = static_cast<unsigned char>(entries[i][0]);
+        map.getGreen()[i] = static_cast<unsigned char>(entries[i][1]);
+        map.getBlue()[i] = static_cast<unsigned char>(entries[i][2]);
+    }
+    return map;
 }
 
 // A colormap of `size` entries, entry i = (i, 2i + 1, 255 - i) modulo 256, with the listed

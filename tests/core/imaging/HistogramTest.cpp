@@ -9,25 +9,13 @@
 #include <vector>
 
 #include "tests/core/imaging/VoxelTestSupport.h"
+#include "tests/support/VectorTestSupport.h"
 
 using namespace voxira;
 using namespace voxira::voxeltest;
+using voxira::testing::elements;
 
 namespace {
-
-std::vector<unsigned int> counts(const Vectorui& v)
-{
-    return std::vector<unsigned int>(v.getData(), v.getData() + v.getSize());
-}
-
-template <class T> PixelMatrix<T> pixelRow(std::initializer_list<T> values)
-{
-    PixelMatrix<T> m(1, static_cast<int>(values.size()));
-    int j = 0;
-    for (T x : values)
-        m(0, j++) = x;
-    return m;
-}
 
 // A volume of one row whose voxels are spread over two planes, first half in plane 0.
 template <class T> VoxelMatrix<T> volumeOf(std::initializer_list<T> values)
@@ -64,35 +52,35 @@ TEST(PixelHistogram, BinsByBoundariesWithOutliersInTheEndBins)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const PixelMatrix<double> m = pixelRow<double>({0, 0.5, 1, 2.5, 9, -3, nan});
-    EXPECT_EQ(counts(m.histogram(0, 1, 3, filled(1, 7, 1.0))),
+    EXPECT_EQ(elements(m.histogram(0, 1, 3, filled(1, 7, 1.0))),
               (std::vector<unsigned int>{3, 1, 3}));
 }
 
 TEST(PixelHistogram, WithoutMaskEveryElementCounts)
 {
     const PixelMatrix<int> m = pixelRow<int>({-5, 9, 10, 39, 40, 1000});
-    EXPECT_EQ(counts(m.histogram(0, 10, 4)), (std::vector<unsigned int>{2, 1, 0, 3}));
-    EXPECT_EQ(counts(m.histogram(0, 10, 4, filled(1, 6, 1))), counts(m.histogram(0, 10, 4)));
+    EXPECT_EQ(elements(m.histogram(0, 10, 4)), (std::vector<unsigned int>{2, 1, 0, 3}));
+    EXPECT_EQ(elements(m.histogram(0, 10, 4, filled(1, 6, 1))), elements(m.histogram(0, 10, 4)));
 }
 
 TEST(PixelHistogram, OnlyMaskedElementsCount)
 {
     const PixelMatrix<int> m = pixelRow<int>({0, 1, 2, 3});
     PixelMatrix<int> mask = pixelRow<int>({1, 0, -5, 0});
-    EXPECT_EQ(counts(m.histogram(0, 1, 4, mask)), (std::vector<unsigned int>{1, 0, 1, 0}));
-    EXPECT_EQ(counts(m.histogram(0, 1, 4, filled(1, 4, 0))),
+    EXPECT_EQ(elements(m.histogram(0, 1, 4, mask)), (std::vector<unsigned int>{1, 0, 1, 0}));
+    EXPECT_EQ(elements(m.histogram(0, 1, 4, filled(1, 4, 0))),
               (std::vector<unsigned int>{0, 0, 0, 0}));
 
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const PixelMatrix<float> f = pixelRow<float>({0.5f, 1.5f});
-    EXPECT_EQ(counts(f.histogram(0, 1, 2, pixelRow<float>({nan, 0.0f}))),
+    EXPECT_EQ(elements(f.histogram(0, 1, 2, pixelRow<float>({nan, 0.0f}))),
               (std::vector<unsigned int>{1, 0}));
 }
 
 TEST(PixelHistogram, BoolMatrix)
 {
     const PixelMatrix<bool> m = pixelRow<bool>({false, true, true});
-    EXPECT_EQ(counts(m.histogram(false, true, 2, filled(1, 3, true))),
+    EXPECT_EQ(elements(m.histogram(false, true, 2, filled(1, 3, true))),
               (std::vector<unsigned int>{1, 2}));
 }
 
@@ -109,7 +97,7 @@ TEST(PixelHistogram, BinCountsBelowOne)
 {
     const PixelMatrix<int> none(0, 3);
     EXPECT_EQ(none.histogram(0, 1, 0, PixelMatrix<int>(0, 3)).getSize(), 0);
-    EXPECT_EQ(counts(none.histogram(0, 1, 2, PixelMatrix<int>(0, 3))),
+    EXPECT_EQ(elements(none.histogram(0, 1, 2, PixelMatrix<int>(0, 3))),
               (std::vector<unsigned int>{0, 0}));
     const PixelMatrix<int> m = pixelRow<int>({1, 2});
     EXPECT_EQ(m.histogram(0, 1, 0, filled(1, 2, 0)).getSize(), 0);
@@ -122,7 +110,7 @@ TEST(PixelHistogram, BinCountsBelowOne)
 TEST(VoxelHistogram, IntegerBins)
 {
     const VoxelMatrix<int> v = volumeOf<int>({-5, 9, 10, 39, 40, 1000});
-    EXPECT_EQ(counts(v.histogram(0, 10, 4)), (std::vector<unsigned int>{2, 1, 0, 3}));
+    EXPECT_EQ(elements(v.histogram(0, 10, 4)), (std::vector<unsigned int>{2, 1, 0, 3}));
 }
 
 TEST(VoxelHistogram, EveryByteInItsOwnBin)
@@ -132,7 +120,7 @@ TEST(VoxelHistogram, EveryByteInItsOwnBin)
         for (int i = 0; i < 4; ++i)
             for (int j = 0; j < 8; ++j)
                 v(i, j, k) = static_cast<unsigned char>(64 * i + 8 * k + j);
-    EXPECT_EQ(counts(v.histogram(0, 1, 256)), std::vector<unsigned int>(256, 1));
+    EXPECT_EQ(elements(v.histogram(0, 1, 256)), std::vector<unsigned int>(256, 1));
 }
 
 TYPED_TEST(HistogramTyped, FullMaskCountsLikeNoMask)
@@ -142,14 +130,14 @@ TYPED_TEST(HistogramTyped, FullMaskCountsLikeNoMask)
         makeVolume<T>(3, 4, 2, [](int i, int j, int k) { return (i * 7 + j * 3 + k) % 9; });
     const VoxelMatrix<T> ones = makeVolume<T>(3, 4, 2, [](int, int, int) { return 1; });
     const Vectorui all = v.histogram(T(1), T(2), 5);
-    EXPECT_EQ(counts(v.histogram(T(1), T(2), 5, ones)), counts(all));
+    EXPECT_EQ(elements(v.histogram(T(1), T(2), 5, ones)), elements(all));
     unsigned int total = 0;
-    for (unsigned int c : counts(all))
+    for (unsigned int c : elements(all))
         total += c;
     EXPECT_EQ(total, 24u);
 
     const VoxelMatrix<T> zeros = makeVolume<T>(3, 4, 2, [](int, int, int) { return 0; });
-    EXPECT_EQ(counts(v.histogram(T(1), T(2), 5, zeros)), std::vector<unsigned int>(5, 0));
+    EXPECT_EQ(elements(v.histogram(T(1), T(2), 5, zeros)), std::vector<unsigned int>(5, 0));
 }
 
 TYPED_TEST(HistogramTyped, MaskedVolumeCountsOnlyMaskedVoxels)
@@ -160,7 +148,8 @@ TYPED_TEST(HistogramTyped, MaskedVolumeCountsOnlyMaskedVoxels)
     const VoxelMatrix<T> mask =
         makeVolume<T>(2, 2, 2, [](int i, int, int k) { return k == 1 && i == 0; });
     // plane 1, row 0 holds 2 and 3
-    EXPECT_EQ(counts(v.histogram(T(0), T(1), 5, mask)), (std::vector<unsigned int>{0, 0, 1, 1, 0}));
+    EXPECT_EQ(elements(v.histogram(T(0), T(1), 5, mask)),
+              (std::vector<unsigned int>{0, 0, 1, 1, 0}));
 }
 
 TYPED_TEST(HistogramTyped, VolumesWithoutValuesGiveZeros)
@@ -168,8 +157,8 @@ TYPED_TEST(HistogramTyped, VolumesWithoutValuesGiveZeros)
     using T = TypeParam;
     for (const auto& s : {std::array<int, 3>{2, 2, 0}, {0, 2, 2}, {2, 0, 2}}) {
         const VoxelMatrix<T> v(s[0], s[1], s[2]);
-        EXPECT_EQ(counts(v.histogram(T(0), T(1), 3)), std::vector<unsigned int>(3, 0));
-        EXPECT_EQ(counts(v.histogram(T(0), T(1), 3, v)), std::vector<unsigned int>(3, 0));
+        EXPECT_EQ(elements(v.histogram(T(0), T(1), 3)), std::vector<unsigned int>(3, 0));
+        EXPECT_EQ(elements(v.histogram(T(0), T(1), 3, v)), std::vector<unsigned int>(3, 0));
         EXPECT_EQ(v.histogram(T(0), T(1), 0).getSize(), 0);
     }
 }

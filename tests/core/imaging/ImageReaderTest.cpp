@@ -6,13 +6,16 @@
 #include <string>
 #include <thread>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "TiffTestSupport.h"
 #include "core/foundation/ProgressMonitor.h"
+#include "tests/support/ExpectError.h"
 
 using namespace voxira;
 using namespace voxira::test;
+using voxira::testing::expectError;
 
 namespace {
 
@@ -48,21 +51,25 @@ std::vector<uint8_t> imgFile(size_t pixelBytes, unsigned seed = 3)
     return bytes;
 }
 
-// Runs f and checks the exception of class E it must throw.
-template <class E, class F> E expectError(F f, const std::string& where, const std::string& what)
+// Offset and byte count of the first strip of a TIFF file, as libtiff reads them (0, 0
+// when it cannot).
+std::pair<uint64_t, uint64_t> firstStrip(const std::string& file)
 {
-    try {
-        f();
-    } catch (const E& e) {
-        EXPECT_EQ(e.getWhere(), where);
-        EXPECT_EQ(e.getWhat(), what);
-        return e;
-    } catch (const Exception& e) {
-        ADD_FAILURE() << "other exception class: " << e.getWhere() << " / " << e.getWhat();
-        return E();
+    std::pair<uint64_t, uint64_t> strip(0, 0);
+    TIFF* tif = TIFFOpen(file.c_str(), "r");
+    if (!tif) {
+        ADD_FAILURE() << "libtiff cannot open " << file;
+        return strip;
     }
-    ADD_FAILURE() << "no exception";
-    return E();
+    uint64_t* offsets = nullptr;
+    uint64_t* counts = nullptr;
+    if (TIFFGetField(tif, TIFFTAG_STRIPOFFSETS, &offsets) &&
+        TIFFGetField(tif, TIFFTAG_STRIPBYTECOUNTS, &counts))
+        strip = {offsets[0], counts[0]};
+    else
+        ADD_FAILURE() << "no strips in " << file;
+    TIFFClose(tif);
+    return strip;
 }
 
 // A read through read(): always a base-class Exception carrying the read trace.
@@ -103,7 +110,7 @@ std::vector<uint16_t> paletteValues(int entries)
 
 } // namespace
 
-class ImageReaderTest : public testing::Test {
+class ImageReaderTest : public ::testing::Test {
 protected:
     TempDir dir;
 
@@ -605,15 +612,8 @@ TEST_F(ImageReaderTest, TruncatedStrips)
          {COMPRESSION_LZW, COMPRESSION_ADOBE_DEFLATE, COMPRESSION_PACKBITS}) {
         layout.compression = compression;
         const std::string full = tiff("full.tif", layout);
-        TIFF* tif = TIFFOpen(full.c_str(), "r");
-        ASSERT_NE(tif, nullptr);
-        uint64_t* offsets = nullptr;
-        uint64_t* counts = nullptr;
-        ASSERT_TRUE(TIFFGetField(tif, TIFFTAG_STRIPOFFSETS, &offsets));
-        ASSERT_TRUE(TIFFGetField(tif, TIFFTAG_STRIPBYTECOUNTS, &counts));
-        const uint64_t start = offsets[0];
-        const uint64_t count = counts[0];
-        TIFFClose(tif);
+        const auto [start, count] = firstStrip(full);
+        ASSERT_GT(count, 0u);
 
         // Overwrite the encoded data after its first bytes, keeping the directory.
         std::vector<uint8_t> content = readBytes(full);
@@ -654,15 +654,8 @@ TEST_F(ImageReaderTest, LzwStripCutShort)
     layout.compression = COMPRESSION_LZW;
     layout.data = pattern(layout.rowBytes() * layout.height);
     const std::string full = tiff("lzw.tif", layout);
-    TIFF* tif = TIFFOpen(full.c_str(), "r");
-    ASSERT_NE(tif, nullptr);
-    uint64_t* offsets = nullptr;
-    uint64_t* counts = nullptr;
-    ASSERT_TRUE(TIFFGetField(tif, TIFFTAG_STRIPOFFSETS, &offsets));
-    ASSERT_TRUE(TIFFGetField(tif, TIFFTAG_STRIPBYTECOUNTS, &counts));
-    const uint64_t start = offsets[0];
-    const uint64_t count = counts[0];
-    TIFFClose(tif);
+    const auto [start, count] = firstStrip(full);
+    ASSERT_GT(count, 0u);
 
     // Rebuild the file with the strip cut to a tenth of its size.
     const std::vector<uint8_t> content = readBytes(full);
@@ -785,12 +778,12 @@ TEST_F(ImageReaderTest, LibraryWarningsAndErrorsPrintNothing)
     const std::string warned = bytes("warned.tif", craftTiff(entries, pattern(12)));
     const std::string damaged = bytes("damaged.tif", {'I', 'I', 42, 0, 0xF0, 0xFF, 0, 0});
 
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     ImageHeader header;
     ImageReader().readHeader(header, warned);
     const Image image = readImage(warned);
     EXPECT_THROW(ImageReader().readHeader(header, damaged), FileFormatError);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(image.getCols(), 4);
 }
 

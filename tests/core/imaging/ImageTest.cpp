@@ -7,13 +7,17 @@
 #include <string>
 #include <vector>
 
+#include "tests/core/imaging/ConversionTestSupport.h"
+#include "tests/support/ExpectError.h"
+
 using namespace voxira;
-using testing::internal::CaptureStdout;
-using testing::internal::GetCapturedStdout;
+using ::testing::internal::CaptureStdout;
+using ::testing::internal::GetCapturedStdout;
+using voxira::test::makeMap;
+using voxira::test::Rgb;
+using voxira::testing::expectError;
 
 namespace {
-
-using Rgb = std::array<int, 3>;
 
 // A one-row image of the given pixels at depth 24 or 32 (fourth byte 7).
 Image rowImage(const std::vector<Rgb>& pixels, int depth = 24)
@@ -26,17 +30,6 @@ Image rowImage(const std::vector<Rgb>& pixels, int depth = 24)
         if (bpp == 4) image.getData()[i * bpp + 3] = 7;
     }
     return image;
-}
-
-Colormap makeMap(const std::vector<Rgb>& entries)
-{
-    Colormap map(static_cast<int>(entries.size()));
-    for (size_t i = 0; i < entries.size(); ++i) {
-        map.getRed()[i] = static_cast<unsigned char>(entries[i][0]);
-        map.getGreen()[i] = static_cast<unsigned char>(entries[i][1]);
-        map.getBlue()[i] = static_cast<unsigned char>(entries[i][2]);
-    }
-    return map;
 }
 
 void fill(Image& image, unsigned char value)
@@ -53,17 +46,6 @@ ImageHeader tiffHeader(const Image& image)
     c.complete();
     h.setPixelCalibration(c);
     return h;
-}
-
-template <class E, class F> void expectError(F f, const std::string& where, const std::string& what)
-{
-    try {
-        f();
-        ADD_FAILURE() << "no exception";
-    } catch (const E& e) {
-        EXPECT_EQ(e.getWhere(), where);
-        EXPECT_EQ(e.getWhat(), what);
-    }
 }
 
 } // namespace

@@ -91,7 +91,7 @@ template <class F> FileWriteError expectWriteError(F f, const std::string& what)
 
 } // namespace
 
-class ImageWriterTest : public testing::Test {
+class ImageWriterTest : public ::testing::Test {
 protected:
     TempDir dir;
 };

@@ -9,34 +9,18 @@
 
 #include "core/imaging/Colormap.h"
 #include "core/imaging/Image.h"
+#include "tests/core/imaging/ConversionTestSupport.h"
 #include "tests/core/imaging/VoxelTestSupport.h"
 
 using namespace voxira;
 using namespace voxira::voxeltest;
+using voxira::test::bytesOf;
 
 namespace {
 
-// A one-row matrix of the given values.
-template <class T> PixelMatrix<T> row(std::initializer_list<T> values)
-{
-    PixelMatrix<T> m(1, static_cast<int>(values.size()));
-    int j = 0;
-    for (T x : values)
-        m(0, j++) = x;
-    return m;
-}
-
-std::vector<int> pixels(const Image& image)
-{
-    const unsigned char* d = image.getData();
-    return std::vector<int>(d, d + image.getSize());
-}
-
 template <class T> class PixelImagesTyped : public ::testing::Test {
 };
-using PixelTypes = ::testing::Types<bool, char, unsigned char, short, unsigned short, int,
-                                    unsigned int, float, double, long double>;
-TYPED_TEST_SUITE(PixelImagesTyped, PixelTypes);
+TYPED_TEST_SUITE(PixelImagesTyped, voxira::testing::ElementTypes);
 
 const float floatNaN = std::numeric_limits<float>::quiet_NaN();
 const double doubleNaN = std::numeric_limits<double>::quiet_NaN();
@@ -48,26 +32,26 @@ const double doubleNaN = std::numeric_limits<double>::quiet_NaN();
 TEST(PixelImages, PlainCopyOfFloatsTruncatesAndKeepsTheLowByte)
 {
     Image image;
-    row<float>(
+    pixelRow<float>(
         {-1.5f, 0.99f, 255.9f, 256.0f, 300.7f, 40000.0f, floatNaN, -32768.5f, 32767.9f, -40000.0f})
         .getImage(image);
     EXPECT_EQ(image.getCols(), 10);
     EXPECT_EQ(image.getRows(), 1);
     EXPECT_EQ(image.getDepth(), 8);
-    EXPECT_EQ(pixels(image), (std::vector<int>{255, 0, 255, 0, 44, 0, 0, 0, 255, 0}));
+    EXPECT_EQ(bytesOf(image), (std::vector<int>{255, 0, 255, 0, 44, 0, 0, 0, 255, 0}));
 }
 
 TEST(PixelImages, PlainCopyOfIntegersKeepsTheLowByte)
 {
     Image image;
-    row<int>({-1, 255, 256, 300}).getImage(image);
-    EXPECT_EQ(pixels(image), (std::vector<int>{255, 255, 0, 44}));
-    row<char>({-128, -1, 127}).getImage(image);
-    EXPECT_EQ(pixels(image), (std::vector<int>{128, 255, 127}));
-    row<bool>({false, true}).getImage(image);
-    EXPECT_EQ(pixels(image), (std::vector<int>{0, 1}));
-    row<unsigned int>({4294967295u, 513u}).getImage(image);
-    EXPECT_EQ(pixels(image), (std::vector<int>{255, 1}));
+    pixelRow<int>({-1, 255, 256, 300}).getImage(image);
+    EXPECT_EQ(bytesOf(image), (std::vector<int>{255, 255, 0, 44}));
+    pixelRow<char>({-128, -1, 127}).getImage(image);
+    EXPECT_EQ(bytesOf(image), (std::vector<int>{128, 255, 127}));
+    pixelRow<bool>({false, true}).getImage(image);
+    EXPECT_EQ(bytesOf(image), (std::vector<int>{0, 1}));
+    pixelRow<unsigned int>({4294967295u, 513u}).getImage(image);
+    EXPECT_EQ(bytesOf(image), (std::vector<int>{255, 1}));
 }
 
 TYPED_TEST(PixelImagesTyped, PlainCopyLaysOutRowsWithoutGaps)
@@ -81,7 +65,7 @@ TYPED_TEST(PixelImagesTyped, PlainCopyLaysOutRowsWithoutGaps)
     m.getImage(image);
     EXPECT_EQ(image.getCols(), 3);
     EXPECT_EQ(image.getRows(), 2);
-    EXPECT_EQ(pixels(image), (std::vector<int>{0, 1, 0, 1, 0, 1}));
+    EXPECT_EQ(bytesOf(image), (std::vector<int>{0, 1, 0, 1, 0, 1}));
 }
 
 TEST(PixelImages, AnImageOfTheSameSizeKeepsItsColormap)
@@ -123,46 +107,47 @@ TEST(PixelImages, MatricesWithoutElementsGiveImagesWithoutPixels)
 TEST(PixelImages, WindowOfDoubles)
 {
     Image image;
-    row<double>({5, 10, 15, 19.99, 20, 25, doubleNaN}).getImage(image, 10.0, 20.0, 0, 200);
-    EXPECT_EQ(pixels(image), (std::vector<int>{0, 0, 100, 199, 200, 200, 0}));
-    row<double>({5, 15, 25, doubleNaN}).getImage(image, 10.0, 20.0, 30, 200);
-    EXPECT_EQ(pixels(image), (std::vector<int>{30, 115, 200, 30})); // scale 17
+    pixelRow<double>({5, 10, 15, 19.99, 20, 25, doubleNaN}).getImage(image, 10.0, 20.0, 0, 200);
+    EXPECT_EQ(bytesOf(image), (std::vector<int>{0, 0, 100, 199, 200, 200, 0}));
+    pixelRow<double>({5, 15, 25, doubleNaN}).getImage(image, 10.0, 20.0, 30, 200);
+    EXPECT_EQ(bytesOf(image), (std::vector<int>{30, 115, 200, 30})); // scale 17
 }
 
 TEST(PixelImages, WindowOfIntegersUsesAWholeScale)
 {
     Image image;
-    row<int>({5, 10, 15, 19, 20, 25}).getImage(image, 10, 20, 0, 200);
-    EXPECT_EQ(pixels(image), (std::vector<int>{0, 0, 100, 180, 200, 200}));
-    row<int>({0, 1, 500, 999, 1000}).getImage(image, 0, 1000, 0, 200);
-    EXPECT_EQ(pixels(image), (std::vector<int>{0, 0, 0, 0, 200}));
-    row<int>({1, 2, 3}).getImage(image, 0, 4, 0, 255); // scale 63, not 63.75
-    EXPECT_EQ(pixels(image), (std::vector<int>{63, 126, 189}));
-    row<int>({50}).getImage(image, 0, 100, 0, 255); // scale 2
-    EXPECT_EQ(pixels(image), (std::vector<int>{100}));
+    pixelRow<int>({5, 10, 15, 19, 20, 25}).getImage(image, 10, 20, 0, 200);
+    EXPECT_EQ(bytesOf(image), (std::vector<int>{0, 0, 100, 180, 200, 200}));
+    pixelRow<int>({0, 1, 500, 999, 1000}).getImage(image, 0, 1000, 0, 200);
+    EXPECT_EQ(bytesOf(image), (std::vector<int>{0, 0, 0, 0, 200}));
+    pixelRow<int>({1, 2, 3}).getImage(image, 0, 4, 0, 255); // scale 63, not 63.75
+    EXPECT_EQ(bytesOf(image), (std::vector<int>{63, 126, 189}));
+    pixelRow<int>({50}).getImage(image, 0, 100, 0, 255); // scale 2
+    EXPECT_EQ(bytesOf(image), (std::vector<int>{100}));
 }
 
 TEST(PixelImages, EmptyWindowSplitsAtTheBoundWithoutDividing)
 {
     Image image;
-    row<int>({9, 10, 11, 1000}).getImage(image, 10, 10, 5, 250);
-    EXPECT_EQ(pixels(image), (std::vector<int>{5, 5, 250, 250}));
-    row<double>({9, 10, 11}).getImage(image, 10.0, 4.0, 5, 250);
-    EXPECT_EQ(pixels(image), (std::vector<int>{5, 5, 250}));
-    row<bool>({false, true}).getImage(image, false, false, 7, 9);
-    EXPECT_EQ(pixels(image), (std::vector<int>{7, 9}));
-    row<bool>({false, true}).getImage(image, false, true, 7, 9);
-    EXPECT_EQ(pixels(image), (std::vector<int>{7, 9}));
+    pixelRow<int>({9, 10, 11, 1000}).getImage(image, 10, 10, 5, 250);
+    EXPECT_EQ(bytesOf(image), (std::vector<int>{5, 5, 250, 250}));
+    pixelRow<double>({9, 10, 11}).getImage(image, 10.0, 4.0, 5, 250);
+    EXPECT_EQ(bytesOf(image), (std::vector<int>{5, 5, 250}));
+    pixelRow<bool>({false, true}).getImage(image, false, false, 7, 9);
+    EXPECT_EQ(bytesOf(image), (std::vector<int>{7, 9}));
+    pixelRow<bool>({false, true}).getImage(image, false, true, 7, 9);
+    EXPECT_EQ(bytesOf(image), (std::vector<int>{7, 9}));
 }
 
 TEST(PixelImages, WindowStepsWrapModulo256)
 {
     Image image;
     // span -255 becomes 65281, scale 6528: 255 + 6528 x 5 = 32895, reduced to 127
-    row<unsigned short>({15}).getImage(image, 10, 20, 255, 0);
-    EXPECT_EQ(pixels(image), (std::vector<int>{127}));
-    row<unsigned char>({15}).getImage(image, 10, 20, 100, 0); // span -100 becomes 156: scale 15
-    EXPECT_EQ(pixels(image), (std::vector<int>{(100 + 15 * 5) % 256}));
+    pixelRow<unsigned short>({15}).getImage(image, 10, 20, 255, 0);
+    EXPECT_EQ(bytesOf(image), (std::vector<int>{127}));
+    // span -100 becomes 156: scale 15
+    pixelRow<unsigned char>({15}).getImage(image, 10, 20, 100, 0);
+    EXPECT_EQ(bytesOf(image), (std::vector<int>{(100 + 15 * 5) % 256}));
 }
 
 // --- Full-range conversion ---
@@ -170,29 +155,29 @@ TEST(PixelImages, WindowStepsWrapModulo256)
 TEST(PixelImages, FullRangeOfDoublesAndIntegers)
 {
     Image image;
-    row<double>({0, 1, 2, 4}).getImage(image, 0, 255);
-    EXPECT_EQ(pixels(image), (std::vector<int>{0, 63, 127, 255}));
-    row<int>({0, 1, 2, 4}).getImage(image, 0, 255);
-    EXPECT_EQ(pixels(image), (std::vector<int>{0, 63, 126, 252}));
-    row<double>({0, 1, 4}).getImage(image, 255, 0);
-    EXPECT_EQ(pixels(image), (std::vector<int>{255, 192, 0}));
+    pixelRow<double>({0, 1, 2, 4}).getImage(image, 0, 255);
+    EXPECT_EQ(bytesOf(image), (std::vector<int>{0, 63, 127, 255}));
+    pixelRow<int>({0, 1, 2, 4}).getImage(image, 0, 255);
+    EXPECT_EQ(bytesOf(image), (std::vector<int>{0, 63, 126, 252}));
+    pixelRow<double>({0, 1, 4}).getImage(image, 255, 0);
+    EXPECT_EQ(bytesOf(image), (std::vector<int>{255, 192, 0}));
 }
 
 TEST(PixelImages, FullRangeOfSmallTypes)
 {
     Image image;
-    row<char>({0, 1}).getImage(image, 0, 255); // span 255 becomes -1
-    EXPECT_EQ(pixels(image), (std::vector<int>{0, 255}));
+    pixelRow<char>({0, 1}).getImage(image, 0, 255); // span 255 becomes -1
+    EXPECT_EQ(bytesOf(image), (std::vector<int>{0, 255}));
     PixelMatrix<unsigned char> all(1, 256);
     for (int j = 0; j < 256; ++j)
         all(0, j) = static_cast<unsigned char>(j);
     all.getImage(image, 0, 255);
     for (int j = 0; j < 256; ++j)
         EXPECT_EQ(image.getData()[j], j);
-    row<bool>({false, true}).getImage(image, 0, 255);
-    EXPECT_EQ(pixels(image), (std::vector<int>{0, 1}));
-    row<bool>({false, true}).getImage(image, 10, 10);
-    EXPECT_EQ(pixels(image), (std::vector<int>{10, 10}));
+    pixelRow<bool>({false, true}).getImage(image, 0, 255);
+    EXPECT_EQ(bytesOf(image), (std::vector<int>{0, 1}));
+    pixelRow<bool>({false, true}).getImage(image, 10, 10);
+    EXPECT_EQ(bytesOf(image), (std::vector<int>{10, 10}));
 }
 
 TYPED_TEST(PixelImagesTyped, FullRangeOfEqualElementsGivesLow)
@@ -202,7 +187,7 @@ TYPED_TEST(PixelImagesTyped, FullRangeOfEqualElementsGivesLow)
     m.setOnes();
     Image image;
     m.getImage(image, 17, 200);
-    EXPECT_EQ(pixels(image), (std::vector<int>{17, 17, 17, 17}));
+    EXPECT_EQ(bytesOf(image), (std::vector<int>{17, 17, 17, 17}));
 }
 
 TYPED_TEST(PixelImagesTyped, FullRangeOfAnEmptyMatrixIsRefusedAndLeavesTheImage)
@@ -216,14 +201,14 @@ TYPED_TEST(PixelImagesTyped, FullRangeOfAnEmptyMatrixIsRefusedAndLeavesTheImage)
         EXPECT_TRUE(throwsWith<SizeError>([&] { m.getImage(image, 0, 255); },
                                           "Vector<T> Matrix<T>::range() const",
                                           "This matrix is empty."));
-        EXPECT_EQ(pixels(image), (std::vector<int>{11, 22}));
+        EXPECT_EQ(bytesOf(image), (std::vector<int>{11, 22}));
     }
 }
 
 TEST(PixelImages, FullRangeWithNaNStaysDefined)
 {
     Image image;
-    row<float>({floatNaN, 1.0f, 2.0f}).getImage(image, 3, 250);
+    pixelRow<float>({floatNaN, 1.0f, 2.0f}).getImage(image, 3, 250);
     EXPECT_EQ(image.getSize(), 3);
 }
 

@@ -14,8 +14,8 @@
 
 using namespace voxira;
 using namespace voxira::voxeltest;
-using testing::internal::CaptureStdout;
-using testing::internal::GetCapturedStdout;
+using ::testing::internal::CaptureStdout;
+using ::testing::internal::GetCapturedStdout;
 
 namespace {
 template <class T> class VoxelFlatteningTyped : public ::testing::Test {

@@ -424,8 +424,8 @@ TEST_F(VoxelFiles, MissingFiles)
                                              "Cannot open file for reading", file));
     EXPECT_TRUE(fileErrorWith<FileReadError>([&] { v.loadHeader(file); }, loadHeaderWhere,
                                              "Cannot open file for reading", file));
-    EXPECT_TRUE(fileErrorWith<FileReadError>([&] { v.load(dir.path().string()); }, loadWhere,
-                                             "Cannot open file for reading", dir.path().string()));
+    EXPECT_TRUE(fileErrorWith<FileReadError>([&] { v.load(dir.path()); }, loadWhere,
+                                             "Cannot open file for reading", dir.path()));
     EXPECT_EQ(v(0, 0, 0), 0.0f);
 }
 
@@ -542,7 +542,7 @@ TEST_F(VoxelFiles, SaveRefusesAnExistingFileUnlessOverwriting)
     v.save(file, true);
     EXPECT_EQ(std::filesystem::file_size(file), 48u + 6u * 4u);
     EXPECT_TRUE(VoxelMatrix<float>(file) == v);
-    EXPECT_EQ(dir.entries(), std::vector<std::string>{"exists.vm"});
+    EXPECT_EQ(dir.list(), std::vector<std::string>{"exists.vm"});
 }
 
 TEST_F(VoxelFiles, ExistenceIsTestedOnTheFileSystem)
@@ -609,7 +609,7 @@ TEST_F(VoxelFiles, AFileThatMayNotBeWrittenIsNotReplaced)
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
     EXPECT_EQ(readBytes(file), Bytes(10, 1));
-    EXPECT_EQ(dir.entries(), std::vector<std::string>{"readonly.vm"});
+    EXPECT_EQ(dir.list(), std::vector<std::string>{"readonly.vm"});
 }
 
 TEST_F(VoxelFiles, AFailedWriteIsReportedAndLeavesTheOldFile)
@@ -632,5 +632,5 @@ TEST_F(VoxelFiles, AFailedWriteIsReportedAndLeavesTheOldFile)
 
     EXPECT_TRUE(refused);
     EXPECT_EQ(readBytes(file), Bytes(100, 9));
-    EXPECT_EQ(dir.entries(), std::vector<std::string>{"full.vm"});
+    EXPECT_EQ(dir.list(), std::vector<std::string>{"full.vm"});
 }

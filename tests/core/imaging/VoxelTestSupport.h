@@ -3,21 +3,36 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "core/foundation/Exception.h"
 #include "core/imaging/VoxelMatrix.h"
+#include "tests/support/ElementTypes.h"
+#include "tests/support/ExpectError.h"
+#include "tests/support/TempDir.h"
 
 namespace voxira::voxeltest {
 
-using VoxelTypes = ::testing::Types<char, unsigned char, short, unsigned short, int, unsigned int,
-                                    float, double, long double>;
+using testing::Bytes;
+using testing::readBytes;
+using testing::TempDir;
+using testing::throwsWith;
+using testing::writeBytes;
+
+using VoxelTypes = testing::NumericTypes;
+
+// A one-row matrix of the given values.
+template <class T> PixelMatrix<T> pixelRow(std::initializer_list<T> values)
+{
+    PixelMatrix<T> m(1, static_cast<int>(values.size()));
+    int j = 0;
+    for (T x : values)
+        m(0, j++) = x;
+    return m;
+}
 
 // A volume whose voxel (i, j, k) is f(i, j, k) converted to T.
 template <class T, class F> VoxelMatrix<T> makeVolume(int rows, int cols, int planes, F f)
@@ -60,72 +75,6 @@ inline ::testing::AssertionResult sameCalibration(const VoxelCalibration& a,
     if (!(a.getVoxelSize() == b.getVoxelSize()))
         return ::testing::AssertionFailure() << "voxel sizes differ";
     return ::testing::AssertionSuccess();
-}
-
-// Runs f, which must throw E with the given where and what texts.
-template <class E, class F>
-::testing::AssertionResult throwsWith(F&& f, const std::string& where, const std::string& what)
-{
-    try {
-        f();
-    } catch (const E& e) {
-        if (e.getWhere() != where)
-            return ::testing::AssertionFailure() << "where \"" << e.getWhere() << "\"";
-        if (e.getWhat() != what)
-            return ::testing::AssertionFailure() << "what \"" << e.getWhat() << "\"";
-        return ::testing::AssertionSuccess();
-    } catch (const Exception& e) {
-        return ::testing::AssertionFailure()
-               << "another exception class: " << e.getWhere() << ": " << e.getWhat();
-    }
-    return ::testing::AssertionFailure() << "nothing thrown";
-}
-
-// A fresh directory under the system's temporary directory, removed with its contents.
-class TempDir {
-public:
-    TempDir()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "voxel-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TempDir()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
-    const std::filesystem::path& path() const { return path_; }
-    // Names of the entries in the directory.
-    std::vector<std::string> entries() const
-    {
-        std::vector<std::string> names;
-        for (const auto& e : std::filesystem::directory_iterator(path_))
-            names.push_back(e.path().filename().string());
-        return names;
-    }
-
-private:
-    std::filesystem::path path_;
-};
-
-using Bytes = std::vector<unsigned char>;
-
-inline Bytes readBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-inline void writeBytes(const std::string& path, const Bytes& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
 }
 
 // Builds file contents little-endian, independently of the code under test.

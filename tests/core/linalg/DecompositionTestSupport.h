@@ -8,22 +8,9 @@
 #include <string>
 
 #include "core/linalg/Matrix.h"
+#include "tests/core/linalg/MatrixTestSupport.h"
 
 namespace voxira::test {
-
-// a * b evaluated in long double, independent of the matrix products under test.
-template <class T> Matrix<long double> productOf(const Matrix<T>& a, const Matrix<T>& b)
-{
-    Matrix<long double> r(a.getRows(), b.getCols());
-    for (int i = 0; i < a.getRows(); ++i)
-        for (int j = 0; j < b.getCols(); ++j) {
-            long double s = 0;
-            for (int k = 0; k < a.getCols(); ++k)
-                s += static_cast<long double>(a(i, k)) * static_cast<long double>(b(k, j));
-            r(i, j) = s;
-        }
-    return r;
-}
 
 template <class T> Matrix<T> transposeOf(const Matrix<T>& a)
 {

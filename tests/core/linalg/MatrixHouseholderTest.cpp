@@ -20,11 +20,9 @@ template <class T> class MatrixHouseholderAll : public ::testing::Test {
 };
 TYPED_TEST_SUITE(MatrixHouseholderAll, ElementTypes);
 
-using NonRealTypes =
-    ::testing::Types<bool, char, unsigned char, short, unsigned short, int, unsigned int>;
 template <class T> class MatrixHouseholderNonReal : public ::testing::Test {
 };
-TYPED_TEST_SUITE(MatrixHouseholderNonReal, NonRealTypes);
+TYPED_TEST_SUITE(MatrixHouseholderNonReal, IntegralTypes);
 
 // Every entry off the diagonal and the superdiagonal is exactly zero.
 template <class T>::testing::AssertionResult isUpperBidiagonal(const Matrix<T>& b)

@@ -22,11 +22,9 @@ template <class T> class MatrixPinverseRefused : public ::testing::Test {
 };
 TYPED_TEST_SUITE(MatrixPinverseRefused, OwnRefusalTypes);
 
-using NonRealTypes =
-    ::testing::Types<bool, char, unsigned char, short, unsigned short, int, unsigned int>;
 template <class T> class MatrixSolveNonReal : public ::testing::Test {
 };
-TYPED_TEST_SUITE(MatrixSolveNonReal, NonRealTypes);
+TYPED_TEST_SUITE(MatrixSolveNonReal, IntegralTypes);
 
 // Runs f, which must throw exactly an Exception (not a subclass) with the given texts and a
 // single trace entry.

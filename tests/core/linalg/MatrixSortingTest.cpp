@@ -19,11 +19,9 @@ template <class T> class MatrixSorting : public ::testing::Test {
 TYPED_TEST_SUITE(MatrixSorting, ElementTypes);
 
 // Types with more than two keys.
-using OrderedTypes = ::testing::Types<char, unsigned char, short, unsigned short, int, unsigned int,
-                                      float, double, long double>;
 template <class T> class MatrixSortingOrdered : public ::testing::Test {
 };
-TYPED_TEST_SUITE(MatrixSortingOrdered, OrderedTypes);
+TYPED_TEST_SUITE(MatrixSortingOrdered, NumericTypes);
 
 template <class T> std::vector<const T*> rowStorage(const Matrix<T>& m)
 {

@@ -19,11 +19,9 @@ template <class T> class MatrixSvd : public ::testing::Test {
 };
 TYPED_TEST_SUITE(MatrixSvd, FloatTypes);
 
-using NonRealTypes =
-    ::testing::Types<bool, char, unsigned char, short, unsigned short, int, unsigned int>;
 template <class T> class MatrixSvdNonReal : public ::testing::Test {
 };
-TYPED_TEST_SUITE(MatrixSvdNonReal, NonRealTypes);
+TYPED_TEST_SUITE(MatrixSvdNonReal, IntegralTypes);
 
 // max |U A V - Sigma|, all in long double.
 template <class T>

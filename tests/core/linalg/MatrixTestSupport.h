@@ -3,16 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
-#include <string>
 
 #include "core/foundation/Exception.h"
 #include "core/linalg/Matrix.h"
+#include "tests/support/ElementTypes.h"
+#include "tests/support/ExpectError.h"
 
 namespace voxira::test {
 
-using ElementTypes = ::testing::Types<bool, char, unsigned char, short, unsigned short, int,
-                                      unsigned int, float, double, long double>;
-using FloatTypes = ::testing::Types<float, double, long double>;
+using testing::ElementTypes;
+using testing::FloatTypes;
+using testing::IntegralTypes;
+using testing::NumericTypes;
+using testing::throwsWith;
 
 // A matrix of the given rows; every row must have the same length.
 template <class T> Matrix<T> makeMatrix(std::initializer_list<std::initializer_list<double>> rows)
@@ -53,21 +56,18 @@ template <class T>
     return ::testing::AssertionSuccess();
 }
 
-// Runs f, which must throw E with the given where and what texts.
-template <class E, class F>
-::testing::AssertionResult throwsWith(F&& f, const std::string& where, const std::string& what)
+// The product a b, summed in long double, independent of the matrix products under test.
+template <class T> Matrix<long double> productOf(const Matrix<T>& a, const Matrix<T>& b)
 {
-    try {
-        f();
-    } catch (const E& e) {
-        if (e.getWhere() != where || e.getWhat() != what)
-            return ::testing::AssertionFailure()
-                   << "threw where \"" << e.getWhere() << "\" what \"" << e.getWhat() << "\"";
-        return ::testing::AssertionSuccess();
-    } catch (...) {
-        return ::testing::AssertionFailure() << "threw another exception";
-    }
-    return ::testing::AssertionFailure() << "did not throw";
+    Matrix<long double> r(a.getRows(), b.getCols());
+    for (int i = 0; i < a.getRows(); ++i)
+        for (int j = 0; j < b.getCols(); ++j) {
+            long double s = 0;
+            for (int k = 0; k < a.getCols(); ++k)
+                s += static_cast<long double>(a(i, k)) * static_cast<long double>(b(k, j));
+            r(i, j) = s;
+        }
+    return r;
 }
 
 } // namespace voxira::test

@@ -7,42 +7,27 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/VectorTestSupport.h"
+
 using namespace voxira;
+using namespace voxira::testing;
 
 namespace {
-
-template <class T> Vector<T> vec(std::initializer_list<T> v)
-{
-    Vector<T> p(static_cast<int>(v.size()));
-    int i = 0;
-    for (T x : v) p[i++] = x;
-    return p;
-}
 
 template <class T> std::vector<Vector<T>> points1(std::initializer_list<T> xs)
 {
     std::vector<Vector<T>> r;
-    for (T x : xs) r.push_back(vec<T>({x}));
+    for (T x : xs)
+        r.push_back(make<T>({x}));
     return r;
-}
-
-template <class E, class F> void expectError(F f, const std::string& where, const std::string& what)
-{
-    try {
-        f();
-        ADD_FAILURE() << "no exception, expected " << what;
-    } catch (const E& e) {
-        EXPECT_EQ(e.getWhere(), where);
-        EXPECT_EQ(e.getWhat(), what);
-    }
 }
 
 const std::string kGramSchmidt = "void Polynomial<T>::gramSchmidt(...)";
 const std::string kApproximate =
     "void Polynomial<T>::approximate(const vector<Polynomial>&,const vector<Vector<T> >&,const Vector<T>&)";
 
-template <class T> class ApproximationTyped : public ::testing::Test {};
-using FloatTypes = ::testing::Types<float, double, long double>;
+template <class T> class ApproximationTyped : public ::testing::Test {
+};
 TYPED_TEST_SUITE(ApproximationTyped, FloatTypes);
 
 } // namespace
@@ -69,10 +54,11 @@ TEST(PolynomialApproximation, FitThroughTwoPointsDiscardsTheQuadratic)
     std::vector<Polynomial<double>> basis, orthogonal;
     Polynomial<double>::monomialBasis(2, 1, basis);
 
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     Polynomial<double>::gramSchmidt(basis, points, orthogonal);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "Polynomial<T>::gramSchmidt(...): warning: 1 polynomial(s) discarded.\nepsilon = 3e-15\n");
+    EXPECT_EQ(
+        ::testing::internal::GetCapturedStderr(),
+        "Polynomial<T>::gramSchmidt(...): warning: 1 polynomial(s) discarded.\nepsilon = 3e-15\n");
     ASSERT_EQ(orthogonal.size(), 3u);
     EXPECT_DOUBLE_EQ(orthogonal[0].innerProduct(orthogonal[0], points), 2.0);
     EXPECT_DOUBLE_EQ(orthogonal[1].innerProduct(orthogonal[1], points), 0.5);
@@ -83,10 +69,11 @@ TEST(PolynomialApproximation, FitThroughTwoPointsDiscardsTheQuadratic)
     EXPECT_DOUBLE_EQ(orthogonal[2].getCoefficient("0"), 0.0);
 
     Polynomial<double> p;
-    testing::internal::CaptureStderr();
-    p.fit(points, vec<double>({1, 3}), 2);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "Polynomial<T>::gramSchmidt(...): warning: 1 polynomial(s) discarded.\nepsilon = 3e-15\n");
+    ::testing::internal::CaptureStderr();
+    p.fit(points, make<double>({1, 3}), 2);
+    EXPECT_EQ(
+        ::testing::internal::GetCapturedStderr(),
+        "Polynomial<T>::gramSchmidt(...): warning: 1 polynomial(s) discarded.\nepsilon = 3e-15\n");
     EXPECT_EQ(p.getDegree(), 2);
     EXPECT_EQ(p.getDimension(), 1);
     EXPECT_NEAR(p.getCoefficient("2"), 0.0, 1e-14);
@@ -97,9 +84,9 @@ TEST(PolynomialApproximation, FitThroughTwoPointsDiscardsTheQuadratic)
 TEST(PolynomialApproximation, StraightLineThroughThreePoints)
 {
     Polynomial<double> p;
-    testing::internal::CaptureStderr();
-    p.fit(points1<double>({0, 1, 2}), vec<double>({0, 1, 1}), 1);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    ::testing::internal::CaptureStderr();
+    p.fit(points1<double>({0, 1, 2}), make<double>({0, 1, 1}), 1);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     EXPECT_NEAR(p.getCoefficient("1"), 0.5, 1e-15);
     EXPECT_NEAR(p.getCoefficient("0"), 1.0 / 6, 1e-15);
 }
@@ -114,23 +101,25 @@ TYPED_TEST(ApproximationTyped, QuadraticThroughThreePointsIsReproduced)
     Vector<T> values(3);
     for (int i = 0; i < 3; ++i) values[i] = q(points[i][0]);
     Polynomial<T> p;
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     p.fit(points, values, 2);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     EXPECT_NEAR(p.getCoefficient("2"), T(0.5), tolerance);
     EXPECT_NEAR(p.getCoefficient("1"), T(-2), tolerance);
     EXPECT_NEAR(p.getCoefficient("0"), T(3), tolerance);
-    EXPECT_NEAR(p.evaluate(vec<T>({T(4)})), q(T(4)), 10 * tolerance);
+    EXPECT_NEAR(p.evaluate(make<T>({T(4)})), q(T(4)), 10 * tolerance);
 }
 
 TEST(PolynomialApproximation, ConstantCoordinateIsDiscarded)
 {
-    const std::vector<Vector<double>> points = {vec<double>({1, 0}), vec<double>({1, 1}), vec<double>({1, 2})};
+    const std::vector<Vector<double>> points = {make<double>({1, 0}), make<double>({1, 1}),
+                                                make<double>({1, 2})};
     Polynomial<double> p;
-    testing::internal::CaptureStderr();
-    p.fit(points, vec<double>({1, 3, 5}), 1);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "Polynomial<T>::gramSchmidt(...): warning: 1 polynomial(s) discarded.\nepsilon = 3e-15\n");
+    ::testing::internal::CaptureStderr();
+    p.fit(points, make<double>({1, 3, 5}), 1);
+    EXPECT_EQ(
+        ::testing::internal::GetCapturedStderr(),
+        "Polynomial<T>::gramSchmidt(...): warning: 1 polynomial(s) discarded.\nepsilon = 3e-15\n");
     // Basis 1, x1, x0: the remainder of x0 vanishes on the samples, so only x1 is fitted.
     EXPECT_NEAR(p.getCoefficient("1,0"), 0.0, 1e-14);
     EXPECT_NEAR(p.getCoefficient("0,1"), 2.0, 1e-14);
@@ -141,12 +130,13 @@ TEST(PolynomialApproximation, ReusedBasisGivesLeastSquaresFits)
 {
     // Scattered points in two variables, degree 2 (6 monomials).
     std::vector<Vector<double>> points;
-    for (int i = 0; i < 12; ++i) points.push_back(vec<double>({std::sin(1.3 * i), std::cos(0.7 * i) + 0.1 * i}));
+    for (int i = 0; i < 12; ++i)
+        points.push_back(make<double>({std::sin(1.3 * i), std::cos(0.7 * i) + 0.1 * i}));
     std::vector<Polynomial<double>> basis, orthogonal;
     Polynomial<double>::monomialBasis(2, 2, basis);
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     Polynomial<double>::gramSchmidt(basis, points, orthogonal);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 
     // The kept polynomials are mutually orthogonal over the points.
     for (std::size_t i = 0; i < orthogonal.size(); ++i)
@@ -182,30 +172,49 @@ TEST(PolynomialApproximation, GramSchmidtChecks)
 
     std::vector<Polynomial<double>> mixed = basis;
     mixed[2] = Polynomial<double>(2, 3); // both degree and dimension differ: degree first
-    expectError<SizeError>([&] { Polynomial<double>::gramSchmidt(mixed, {vec<double>({1, 2})}, out); }, kGramSchmidt,
-                           "Degree mismatch");
-    mixed[2] = Polynomial<double>(1, 3);
-    expectError<SizeError>([&] { Polynomial<double>::gramSchmidt(mixed, {vec<double>({1, 2})}, out); }, kGramSchmidt,
-                           "Dimension mismatch");
     expectError<SizeError>(
-        [&] { Polynomial<double>::gramSchmidt(basis, {vec<double>({1, 2}), vec<double>({1, 2, 3})}, out); },
+        [&] {
+            Polynomial<double>::gramSchmidt(mixed, {make<double>({1, 2})}, out);
+        },
+        kGramSchmidt, "Degree mismatch");
+    mixed[2] = Polynomial<double>(1, 3);
+    expectError<SizeError>(
+        [&] {
+            Polynomial<double>::gramSchmidt(mixed, {make<double>({1, 2})}, out);
+        },
+        kGramSchmidt, "Dimension mismatch");
+    expectError<SizeError>(
+        [&] {
+            Polynomial<double>::gramSchmidt(basis, {make<double>({1, 2}), make<double>({1, 2, 3})},
+                                            out);
+        },
         kGramSchmidt, "Size mismatch");
     expectError<SizeError>(
-        [&] { Polynomial<double>::gramSchmidt(basis, {vec<double>({1, 2, 3}), vec<double>({4, 5, 6})}, out); },
+        [&] {
+            Polynomial<double>::gramSchmidt(
+                basis, {make<double>({1, 2, 3}), make<double>({4, 5, 6})}, out);
+        },
         kGramSchmidt, "Dimension mismatch");
-    expectError<SizeError>([&] { Polynomial<double>::gramSchmidt(basis, {vec<double>({1, 2, 3})}, out); },
-                           kGramSchmidt, "Dimension mismatch");
-    expectError<SizeError>([&] { Polynomial<double>::gramSchmidt({}, {vec<double>({1, 2})}, out); }, kGramSchmidt,
-                           "The basis is empty");
+    expectError<SizeError>(
+        [&] {
+            Polynomial<double>::gramSchmidt(basis, {make<double>({1, 2, 3})}, out);
+        },
+        kGramSchmidt, "Dimension mismatch");
+    expectError<SizeError>(
+        [&] {
+            Polynomial<double>::gramSchmidt({}, {make<double>({1, 2})}, out);
+        },
+        kGramSchmidt, "The basis is empty");
     expectError<SizeError>([&] { Polynomial<double>::gramSchmidt(basis, {}, out); }, kGramSchmidt,
                            "There are no sample points");
     unchanged();
 
     // One point: only its number of coordinates is checked; two of three are discarded.
-    testing::internal::CaptureStderr();
-    Polynomial<double>::gramSchmidt(basis, {vec<double>({1, 2})}, out);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "Polynomial<T>::gramSchmidt(...): warning: 2 polynomial(s) discarded.\nepsilon = 3e-15\n");
+    ::testing::internal::CaptureStderr();
+    Polynomial<double>::gramSchmidt(basis, {make<double>({1, 2})}, out);
+    EXPECT_EQ(
+        ::testing::internal::GetCapturedStderr(),
+        "Polynomial<T>::gramSchmidt(...): warning: 2 polynomial(s) discarded.\nepsilon = 3e-15\n");
     EXPECT_EQ(out.size(), 3u);
 }
 
@@ -215,10 +224,13 @@ TEST(PolynomialApproximation, ApproximateChecks)
     Polynomial<double>::monomialBasis(1, 1, basis);
     Polynomial<double> p(1, 1);
     p.setCoefficient("1", 7.0);
-    expectError<SizeError>([&] { p.approximate(basis, points1<double>({0, 1, 2, 3}), vec<double>({1, 2, 3})); },
-                           kApproximate, "Sizes of input vectors x and y differ.");
-    expectError<SizeError>([&] { p.approximate({}, points1<double>({0}), vec<double>({1})); }, kApproximate,
-                           "The basis is empty");
+    expectError<SizeError>(
+        [&] {
+            p.approximate(basis, points1<double>({0, 1, 2, 3}), make<double>({1, 2, 3}));
+        },
+        kApproximate, "Sizes of input vectors x and y differ.");
+    expectError<SizeError>([&] { p.approximate({}, points1<double>({0}), make<double>({1})); },
+                           kApproximate, "The basis is empty");
     EXPECT_EQ(p.getCoefficient("1"), 7.0);
     EXPECT_EQ(p.getCoefficient("0"), 0.0);
 
@@ -226,8 +238,11 @@ TEST(PolynomialApproximation, ApproximateChecks)
     std::vector<Polynomial<double>> mixed = basis;
     mixed[1] = Polynomial<double>(2, 1);
     mixed[1].setCoefficient("2", 1.0);
-    expectError<SizeError>([&] { p.approximate(mixed, points1<double>({1, 2}), vec<double>({1, 2})); },
-                           "void Polynomial<T>::operator+=(const Polynomial&)", "Degree mismatch");
+    expectError<SizeError>(
+        [&] {
+            p.approximate(mixed, points1<double>({1, 2}), make<double>({1, 2}));
+        },
+        "void Polynomial<T>::operator+=(const Polynomial&)", "Degree mismatch");
 
     expectError<SizeError>([&] { p.fit({}, Vector<double>(), 1); }, "void Polynomial<T>::fit(...)",
                            "There are no sample points");
@@ -236,11 +251,11 @@ TEST(PolynomialApproximation, ApproximateChecks)
 TEST(PolynomialApproximation, LongDoubleThresholdIsPrintedInFull)
 {
     Polynomial<long double> p;
-    testing::internal::CaptureStderr();
-    p.fit(points1<long double>({0, 1}), vec<long double>({1, 3}), 2);
+    ::testing::internal::CaptureStderr();
+    p.fit(points1<long double>({0, 1}), make<long double>({1, 3}), 2);
     std::ostringstream expected;
     expected << "Polynomial<T>::gramSchmidt(...): warning: 1 polynomial(s) discarded.\nepsilon = "
              << 3 * static_cast<long double>(1e-18) << "\n";
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), expected.str());
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), expected.str());
     EXPECT_NEAR(static_cast<double>(p.getCoefficient("1")), 2.0, 1e-14);
 }

@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/VectorTestSupport.h"
+
 using namespace voxira;
+using namespace voxira::testing;
 
 namespace {
 
@@ -45,14 +48,6 @@ std::string asText(const Exponents& e)
     return s;
 }
 
-template <class T> Vector<T> point(std::initializer_list<T> v)
-{
-    Vector<T> p(static_cast<int>(v.size()));
-    int i = 0;
-    for (T x : v) p[i++] = x;
-    return p;
-}
-
 // The polynomial with coefficient i = values[i].
 template <class T> Polynomial<T> withCoefficients(int degree, int dimension, const std::vector<T>& values)
 {
@@ -82,19 +77,8 @@ template <class T> long double bruteForce(const Polynomial<T>& p, const Vector<T
     return sum;
 }
 
-template <class E, class F> void expectError(F f, const std::string& where, const std::string& what)
-{
-    try {
-        f();
-        ADD_FAILURE() << "no exception, expected " << what;
-    } catch (const E& e) {
-        EXPECT_EQ(e.getWhere(), where);
-        EXPECT_EQ(e.getWhat(), what);
-    }
-}
-
-template <class T> class PolynomialTyped : public ::testing::Test {};
-using FloatTypes = ::testing::Types<float, double, long double>;
+template <class T> class PolynomialTyped : public ::testing::Test {
+};
 TYPED_TEST_SUITE(PolynomialTyped, FloatTypes);
 
 } // namespace
@@ -184,14 +168,14 @@ TYPED_TEST(PolynomialTyped, StartsAtZeroAndResizes)
     p.setSize(2, 2);
     for (T c : coefficientsOf(p)) EXPECT_EQ(c, T(0));
     p.setCoefficient("0,1", T(3));
-    EXPECT_EQ(p.evaluate(point<T>({5, 2})), T(6));
+    EXPECT_EQ(p.evaluate(make<T>({5, 2})), T(6));
 
     p.setDegree(3);
     EXPECT_EQ(p.getDegree(), 3);
     EXPECT_EQ(p.getNumTerms(), 10);
     for (T c : coefficientsOf(p)) EXPECT_EQ(c, T(0));
     p.setCoefficient("3,0", T(1));
-    EXPECT_EQ(p.evaluate(point<T>({2, 7})), T(8));
+    EXPECT_EQ(p.evaluate(make<T>({2, 7})), T(8));
 
     p.setDimension(1);
     EXPECT_EQ(p.getNumTerms(), 4);
@@ -206,7 +190,7 @@ TYPED_TEST(PolynomialTyped, StartsAtZeroAndResizes)
 TYPED_TEST(PolynomialTyped, EvaluatesByNestedHorner)
 {
     using T = TypeParam;
-    EXPECT_EQ(withCoefficients<T>(2, 1, {1, 2, 3}).evaluate(point<T>({2})), T(11));
+    EXPECT_EQ(withCoefficients<T>(2, 1, {1, 2, 3}).evaluate(make<T>({2})), T(11));
 
     // Every coefficient distinct, checked against a term-by-term sum.
     for (int dimension = 1; dimension <= 3; ++dimension)
@@ -215,16 +199,20 @@ TYPED_TEST(PolynomialTyped, EvaluatesByNestedHorner)
             std::vector<T> c;
             for (int i = 0; i < n; ++i) c.push_back(T(0.25) * T(i + 1) * (i % 2 ? T(-1) : T(1)));
             const Polynomial<T> p = withCoefficients(degree, dimension, c);
-            const Vector<T> x = point<T>({T(0.5), T(-1.25), T(2), T(99)}); // the extra coordinate is ignored
+            // The extra coordinate is ignored.
+            const Vector<T> x = make<T>({T(0.5), T(-1.25), T(2), T(99)});
             const long double expected = bruteForce(p, x);
             EXPECT_NEAR(static_cast<long double>(p.evaluate(x)), expected, 1e-4L * (1 + std::fabs(expected)))
                 << degree << "," << dimension;
         }
 
-    EXPECT_EQ(Polynomial<T>().evaluate(point<T>({1})), T(0));
-    expectError<SizeError>([] { Polynomial<T>(1, 3).evaluate(point<T>({1, 2})); },
-                           "T Polynomial<T>::evaluate(const Vector<T>&) const",
-                           "The point has fewer coordinates than the polynomial has variables");
+    EXPECT_EQ(Polynomial<T>().evaluate(make<T>({1})), T(0));
+    expectError<SizeError>(
+        [] {
+            Polynomial<T>(1, 3).evaluate(make<T>({1, 2}));
+        },
+        "T Polynomial<T>::evaluate(const Vector<T>&) const",
+        "The point has fewer coordinates than the polynomial has variables");
 }
 
 TYPED_TEST(PolynomialTyped, InnerProductOverPoints)
@@ -232,7 +220,7 @@ TYPED_TEST(PolynomialTyped, InnerProductOverPoints)
     using T = TypeParam;
     const Polynomial<T> p = withCoefficients<T>(1, 1, {2, 1}); // 2 x0 + 1
     const Polynomial<T> q = withCoefficients<T>(1, 1, {1, 0}); // x0
-    const std::vector<Vector<T>> points = {point<T>({0}), point<T>({1}), point<T>({2})};
+    const std::vector<Vector<T>> points = {make<T>({0}), make<T>({1}), make<T>({2})};
     EXPECT_EQ(p.innerProduct(q, points), T(0 + 3 + 10));
     EXPECT_EQ(p.innerProduct(p, points), T(1 + 9 + 25));
     EXPECT_EQ(p.innerProduct(q, {}), T(0));
@@ -308,7 +296,7 @@ TYPED_TEST(PolynomialTyped, ArithmeticAndCopies)
     EXPECT_EQ(assigned.getDegree(), 1);
     EXPECT_EQ(assigned.getDimension(), 2);
     EXPECT_EQ(coefficientsOf(assigned), (std::vector<T>{1, 2, 3}));
-    EXPECT_EQ(assigned.evaluate(point<T>({1, 1})), T(6));
+    EXPECT_EQ(assigned.evaluate(make<T>({1, 1})), T(6));
     assigned = assigned;
     EXPECT_EQ(coefficientsOf(assigned), (std::vector<T>{1, 2, 3}));
 }

@@ -9,22 +9,12 @@
 
 #include "core/linalg/RecommendedRandomEngine.h"
 #include "tests/core/linalg/ScriptedRandomEngine.h"
+#include "tests/support/VectorTestSupport.h"
 
 using voxira::test::scripted;
+using voxira::testing::make;
 
 using namespace voxira;
-
-namespace {
-
-Vector<unsigned int> weightsOf(std::initializer_list<unsigned int> w)
-{
-    Vector<unsigned int> v(static_cast<int>(w.size()));
-    int i = 0;
-    for (unsigned int x : w) v[i++] = x;
-    return v;
-}
-
-} // namespace
 
 TEST(RandomGenerator, GeneratorsMadeInTheSameSecondAgree)
 {
@@ -67,7 +57,7 @@ TEST(RandomGenerator, DrawsComeFromTheRecommendedEngine)
 TEST(RandomGenerator, PositiveSeedRepeatsTheSequence)
 {
     RandomGenerator g;
-    const Vector<unsigned int> w = weightsOf({1, 4, 0, 2});
+    const Vector<unsigned int> w = make<unsigned int>({1, 4, 0, 2});
     auto draw = [&] {
         std::vector<double> r;
         r.push_back(g.uniform());
@@ -143,14 +133,14 @@ TEST(RandomGenerator, DiscreteFollowsTheWeights)
     for (const auto& c : cases) {
         int draws;
         RandomGenerator g = scripted({c.u}, draws);
-        const Vector<unsigned int> w = weightsOf(c.weights);
+        const Vector<unsigned int> w = make<unsigned int>(c.weights);
         EXPECT_EQ(g.discrete(w), c.expected) << "u = " << c.u << ", first weight " << w[0];
         EXPECT_EQ(draws, 1);
     }
 
     RandomGenerator g;
     g.setSeed(3);
-    const Vector<unsigned int> w = weightsOf({0, 3, 0, 1, 0});
+    const Vector<unsigned int> w = make<unsigned int>({0, 3, 0, 1, 0});
     int counts[5] = {};
     for (int i = 0; i < 40000; ++i) ++counts[g.discrete(w)];
     EXPECT_EQ(counts[0] + counts[2] + counts[4], 0);

@@ -34,15 +34,6 @@ const std::vector<std::vector<std::vector<double>>>& symmetricSamples()
     return s;
 }
 
-template <class T> SquareMatrix<T> fromRows(const std::vector<std::vector<double>>& rows)
-{
-    const int n = static_cast<int>(rows.size());
-    SquareMatrix<T> m(n);
-    for (int i = 0; i < n; ++i)
-        for (int j = 0; j < n; ++j) m(i, j) = static_cast<T>(rows[i][j]);
-    return m;
-}
-
 template <class T> long double determinantOf3(const SquareMatrix<T>& m)
 {
     const auto a = [&](int i, int j) { return static_cast<long double>(m(i, j)); };

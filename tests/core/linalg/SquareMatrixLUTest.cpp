@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "tests/core/linalg/SquareMatrixTestSupport.h"
+#include "tests/support/VectorTestSupport.h"
 
 using namespace voxira;
 using namespace voxira::test;
+using voxira::testing::make;
 
 namespace {
 template <class T> class SquareMatrixLU : public ::testing::Test {};
@@ -18,14 +20,6 @@ const char* const kLuWhere = "int SquareMatrix<T>::luDecomp(...)";
 const char* const kSingular = "This matrix is singular";
 const char* const kInverseTrace = "SquareMatrix<T> SquareMatrix<T>::inverse() const";
 const double kTolerance = 2.384185791015625e-6;
-
-Vector<int> indexOf(std::initializer_list<int> values)
-{
-    Vector<int> v(static_cast<int>(values.size()));
-    int i = 0;
-    for (int x : values) v[i++] = x;
-    return v;
-}
 
 // Matrices with their determinants, for the property tests.
 struct Sample {
@@ -47,27 +41,19 @@ const std::vector<Sample>& samples()
     return s;
 }
 
-template <class T> SquareMatrix<T> fromRows(const std::vector<std::vector<double>>& rows)
-{
-    const int n = static_cast<int>(rows.size());
-    SquareMatrix<T> m(n);
-    for (int i = 0; i < n; ++i)
-        for (int j = 0; j < n; ++j) m(i, j) = static_cast<T>(rows[i][j]);
-    return m;
-}
 } // namespace
 
 TYPED_TEST(SquareMatrixLU, EmptyAndOneByOne)
 {
     using T = TypeParam;
     SquareMatrix<T> empty;
-    Vector<int> index = indexOf({7, 7});
+    Vector<int> index = make<int>({7, 7});
     EXPECT_EQ(empty.luDecomp(index, T(kTolerance)), 1);
     EXPECT_EQ(index.getSize(), 0);
 
     SquareMatrix<T> five = makeSquare<T>({{5}});
     EXPECT_EQ(five.luDecomp(index, T(kTolerance)), 1);
-    EXPECT_TRUE(sameVector(index, indexOf({0})));
+    EXPECT_TRUE(sameVector(index, make<int>({0})));
     EXPECT_TRUE(sameMatrix<T>(five, makeMatrix<T>({{5}})));
 
     // A zero row fails in the scaling step: the matrix is untouched, index already resized.
@@ -85,13 +71,13 @@ TYPED_TEST(SquareMatrixLU, RowExchangesAndTheSign)
     Vector<int> index;
     SquareMatrix<T> exchange = makeSquare<T>({{0, 1}, {1, 0}});
     EXPECT_EQ(exchange.luDecomp(index, T(kTolerance)), -1);
-    EXPECT_TRUE(sameVector(index, indexOf({1, 1})));
+    EXPECT_TRUE(sameVector(index, make<int>({1, 1})));
     EXPECT_TRUE(sameMatrix<T>(exchange, makeMatrix<T>({{1, 0}, {0, 1}})));
 
     // Equal scaled candidates: the later row wins.
     SquareMatrix<T> tie = makeSquare<T>({{1, 0}, {1, 1}});
     EXPECT_EQ(tie.luDecomp(index, T(kTolerance)), -1);
-    EXPECT_TRUE(sameVector(index, indexOf({1, 1})));
+    EXPECT_TRUE(sameVector(index, make<int>({1, 1})));
     EXPECT_TRUE(sameMatrix<T>(tie, makeMatrix<T>({{1, 1}, {1, -1}})));
 }
 
@@ -268,8 +254,8 @@ TYPED_TEST(SquareMatrixLU, LuSolveRefusesVectorsThatDoNotFit)
     Vector<T> shortB = makeVector<T>({1});
     EXPECT_TRUE(throwsWith<SizeError>([&] { lu.luSolve(shortB, index); }, where, what));
     Vector<T> b = makeVector<T>({1, 2});
-    EXPECT_TRUE(throwsWith<SizeError>([&] { lu.luSolve(b, indexOf({1})); }, where, what));
-    EXPECT_TRUE(throwsWith<SizeError>([&] { lu.luSolve(b, indexOf({2, 1})); }, where, what));
+    EXPECT_TRUE(throwsWith<SizeError>([&] { lu.luSolve(b, make<int>({1})); }, where, what));
+    EXPECT_TRUE(throwsWith<SizeError>([&] { lu.luSolve(b, make<int>({2, 1})); }, where, what));
     EXPECT_TRUE(sameVector(b, makeVector<T>({1, 2})));
     lu.luSolve(b, index);
     EXPECT_TRUE(sameVector(b, makeVector<T>({2, 1})));

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "tests/core/linalg/MatrixTestSupport.h"
+#include "tests/core/linalg/SquareMatrixTestSupport.h"
 
 using namespace voxira;
 using namespace voxira::test;
@@ -14,8 +14,7 @@ template <class T> class SquareMatrixAll : public ::testing::Test {};
 TYPED_TEST_SUITE(SquareMatrixAll, ElementTypes);
 
 template <class T> class SquareMatrixNumeric : public ::testing::Test {};
-using NumericTypes = ::testing::Types<int, float, double, long double>;
-TYPED_TEST_SUITE(SquareMatrixNumeric, NumericTypes);
+TYPED_TEST_SUITE(SquareMatrixNumeric, SquareNumericTypes);
 
 const char* const kSetSizeWhere = "void SquareMatrix<T>::setSize(const int, const int)";
 const char* const kSetSizeWhat = "Arguments n and p have distinct values.";

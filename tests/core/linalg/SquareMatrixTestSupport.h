@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <vector>
 
 #include "core/linalg/SquareMatrix.h"
 #include "tests/core/linalg/MatrixTestSupport.h"
@@ -17,6 +18,17 @@ template <class T> SquareMatrix<T> makeSquare(std::initializer_list<std::initial
     return SquareMatrix<T>(makeMatrix<T>(rows));
 }
 
+// The same from rows held in a table of cases.
+template <class T> SquareMatrix<T> fromRows(const std::vector<std::vector<double>>& rows)
+{
+    const int n = static_cast<int>(rows.size());
+    SquareMatrix<T> m(n);
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            m(i, j) = static_cast<T>(rows[i][j]);
+    return m;
+}
+
 // Rounding allowance of the floating types for well-conditioned small systems.
 template <class T> constexpr T closeTolerance()
 {
@@ -26,21 +38,6 @@ template <class T> constexpr T closeTolerance()
         return T(1e-11);
     else
         return T(1e-14);
-}
-
-// The product a b of two square matrices of one order, summed in long double.
-template <class T> Matrix<long double> productOf(const Matrix<T>& a, const Matrix<T>& b)
-{
-    const int n = a.getRows();
-    Matrix<long double> r(n, b.getCols());
-    for (int i = 0; i < n; ++i)
-        for (int j = 0; j < b.getCols(); ++j) {
-            long double s = 0;
-            for (int k = 0; k < a.getCols(); ++k)
-                s += static_cast<long double>(a(i, k)) * static_cast<long double>(b(k, j));
-            r(i, j) = s;
-        }
-    return r;
 }
 
 template <class T, class U>

@@ -4,18 +4,12 @@
 
 #include <initializer_list>
 
+#include "tests/support/VectorTestSupport.h"
+
 using namespace voxira;
+using voxira::testing::make;
 
 namespace {
-
-Vector<float> vec(std::initializer_list<float> values)
-{
-    Vector<float> v(static_cast<int>(values.size()));
-    int i = 0;
-    for (float x : values)
-        v[i++] = x;
-    return v;
-}
 
 void expectSize(const VoxelCalibration& c, float rows, float cols, float planes)
 {
@@ -38,7 +32,7 @@ TEST(VoxelCalibration, DefaultIsMetreAndUnitVoxels)
 TEST(VoxelCalibration, SetVoxelSizeCopiesThreeValues)
 {
     VoxelCalibration c;
-    Vector<float> size = vec({0.5f, 2.0f, 3.0f});
+    Vector<float> size = make<float>({0.5f, 2.0f, 3.0f});
     c.setVoxelSize(size);
     size[0] = 9.0f;
     expectSize(c, 0.5f, 2.0f, 3.0f);
@@ -59,7 +53,7 @@ TEST(VoxelCalibration, SetVoxelSizeAcceptsAShallowVector)
 TEST(VoxelCalibration, SetVoxelSizeWithOwnVectorChangesNothing)
 {
     VoxelCalibration c;
-    c.setVoxelSize(vec({0.5f, 2.0f, 3.0f}));
+    c.setVoxelSize(make<float>({0.5f, 2.0f, 3.0f}));
     const float* data = c.getVoxelSize().getData();
     c.setVoxelSize(c.getVoxelSize());
     expectSize(c, 0.5f, 2.0f, 3.0f);
@@ -71,7 +65,7 @@ TEST(VoxelCalibration, SetVoxelSizeRefusesOtherSizes)
     for (int n : {0, 1, 2, 4}) {
         SCOPED_TRACE(n);
         VoxelCalibration c;
-        c.setVoxelSize(vec({0.5f, 2.0f, 3.0f}));
+        c.setVoxelSize(make<float>({0.5f, 2.0f, 3.0f}));
         Vector<float> wrong(n);
         for (int i = 0; i < n; ++i)
             wrong[i] = 7.0f;
@@ -105,7 +99,7 @@ TEST(VoxelCalibration, ElementAccessorsFollowTheMatrixOrder)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         VoxelCalibration v;
-        v.setVoxelSize(vec({10.0f, 20.0f, 30.0f}));
+        v.setVoxelSize(make<float>({10.0f, 20.0f, 30.0f}));
         EXPECT_EQ((v.*c.get)(), 10.0f * static_cast<float>(c.element + 1));
         (v.*c.set)(0.125f);
         EXPECT_EQ((v.*c.get)(), 0.125f);
@@ -132,7 +126,7 @@ TEST(VoxelCalibration, CopyAndAssignmentAreDeep)
 {
     VoxelCalibration original;
     original.getLengthUnit().setScale(-6);
-    original.setVoxelSize(vec({0.5f, 0.25f, 2.0f}));
+    original.setVoxelSize(make<float>({0.5f, 0.25f, 2.0f}));
 
     VoxelCalibration copy(original);
     VoxelCalibration assigned;
@@ -150,7 +144,7 @@ TEST(VoxelCalibration, SelfAssignmentLeavesItUnchanged)
 {
     VoxelCalibration c;
     c.getLengthUnit().setScale(3);
-    c.setVoxelSize(vec({1.5f, 2.5f, 3.5f}));
+    c.setVoxelSize(make<float>({1.5f, 2.5f, 3.5f}));
     VoxelCalibration& same = c;
     c = same;
     EXPECT_EQ(c.getLengthUnit().getScale(), 3);

@@ -74,29 +74,47 @@ void greyMorphology(VoxelMatrix<T>& volume, const VoxelMatrix<T>& element, Voxel
     const int hc = (c - 1) / 2;
 
     progress.notifyStarted("");
-    // One more than needed along each axis, as the element's full size is added; the last
-    // row, column and plane are never read. The padding removes every bounds test below.
-    padded.setSize(rows + a, cols + b, planes + c);
+    // The working copy is the volume padded with `start` by ha rows, hb columns and hc planes
+    // on each side. Only the a padded rows that the current row of results reads are held, in
+    // a ring: padded row r lives in slot r % a. Every row is copied in before the volume row
+    // it came from is overwritten, and the padding removes every bounds test below.
+    const int paddedCols = cols + b;
+    const int paddedPlanes = planes + c;
+    padded.setSize(a, paddedCols, paddedPlanes);
     padded.fill(start);
-    for (int k = 0; k < planes; ++k)
-        for (int i = 0; i < rows; ++i) {
-            const T* src = volume[k][i].getData();
-            T* dst = padded[hc + k][ha + i].getData() + hb;
-            for (int j = 0; j < cols; ++j)
-                dst[j] = src[j];
+    auto load = [&](int r) {
+        const int row = r - ha;
+        const int slot = r % a;
+        for (int kp = 0; kp < paddedPlanes; ++kp) {
+            T* dst = padded[kp][slot].getData();
+            const int k = kp - hc;
+            if (row >= 0 && row < rows && k >= 0 && k < planes) {
+                // The padding columns of a slot only ever hold `start`.
+                const T* src = volume[k][row].getData();
+                for (int j = 0; j < cols; ++j)
+                    dst[hb + j] = src[j];
+            } else {
+                for (int j = 0; j < paddedCols; ++j)
+                    dst[j] = start;
+            }
         }
+    };
+    if (rows > 0)
+        for (int r = 0; r + 1 < a; ++r)
+            load(r);
 
-    // A whole row of results at a time: each element entry sweeps a contiguous run of the
+    // A whole row of results at a time: each element entry sweeps a contiguous run of a
     // padded row. The order of the entries does not change a minimum or maximum.
     std::vector<T> acc(cols > 0 ? cols : 0);
     const unsigned int total = static_cast<unsigned int>(rows) * static_cast<unsigned int>(cols);
     for (int i = 0; i < rows; ++i) {
+        if (a > 0) load(i + a - 1);
         for (int k = 0; k < planes; ++k) {
             for (int j = 0; j < cols; ++j)
                 acc[j] = start;
             for (int kk = 0; kk < c; ++kk)
                 for (int ii = 0; ii < a; ++ii) {
-                    const T* w = padded[k + kk][i + ii].getData();
+                    const T* w = padded[k + kk][(i + ii) % a].getData();
                     const T* weights = element[kk][ii].getData();
                     for (int jj = 0; jj < b; ++jj)
                         accumulate<Erode>(acc.data(), w + jj, weights[jj], cols);

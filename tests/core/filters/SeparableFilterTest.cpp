@@ -66,6 +66,21 @@ template <class T> Vector<T> vec(const std::vector<double>& x)
     return v;
 }
 
+// The three kernels in one call.
+template <class T>
+void setKernels(SeparableFilter<T>& f, const Vector<T>& kI, const Vector<T>& kJ,
+                const Vector<T>& kK)
+{
+    f.setKernelI(kI);
+    f.setKernelJ(kJ);
+    f.setKernelK(kK);
+}
+
+template <class T> Vector<T> smoothing()
+{
+    return vec<T>({0.25, 0.5, 0.25});
+}
+
 // The line laid along one axis of a volume: 0 rows, 1 columns, 2 planes.
 template <class T> VoxelMatrix<T> along(int axis, const std::vector<double>& x)
 {
@@ -110,9 +125,8 @@ TYPED_TEST(SeparableFilterTyped, LineTableAlongEveryAxis)
         for (int axis = 0; axis < 3; ++axis) {
             SCOPED_TRACE(axis);
             SeparableFilter<T> f;
-            f.setKernelI(axis == 0 ? k : identity);
-            f.setKernelJ(axis == 1 ? k : identity);
-            f.setKernelK(axis == 2 ? k : identity);
+            setKernels(f, axis == 0 ? k : identity, axis == 1 ? k : identity,
+                       axis == 2 ? k : identity);
             VoxelMatrix<T> v = along<T>(axis, c.line);
             VoxelMatrix<T> mask;
             if (!c.mask.empty()) {
@@ -141,8 +155,8 @@ TYPED_TEST(SeparableFilterTyped, PlaneBorders)
 {
     using T = TypeParam;
     SeparableFilter<T> f;
-    f.setKernelX(vec<T>({0.25, 0.5, 0.25}));
-    f.setKernelY(vec<T>({0.25, 0.5, 0.25}));
+    f.setKernelX(smoothing<T>());
+    f.setKernelY(smoothing<T>());
     PixelMatrix<T> m(4, 5);
     m.fill(T(1));
     f.apply(m);
@@ -161,9 +175,7 @@ TYPED_TEST(SeparableFilterTyped, KernelSettersAndAccessors)
     EXPECT_EQ(f.getKernelMatrix().getRows(), 0);
     EXPECT_EQ(f.getKernelMatrix().getCols(), 0);
 
-    f.setKernelI(vec<T>({1, 2, 1}));
-    f.setKernelJ(vec<T>({1, 0, -1}));
-    f.setKernelK(vec<T>({3}));
+    setKernels(f, vec<T>({1, 2, 1}), vec<T>({1, 0, -1}), vec<T>({3}));
     EXPECT_EQ(elements(f.getRowKernel()), expectedOf<T>({1, 2, 1}));
     EXPECT_EQ(elements(f.getYKernel()), expectedOf<T>({1, 2, 1}));
     EXPECT_EQ(elements(f.getColumnKernel()), expectedOf<T>({1, 0, -1}));
@@ -186,9 +198,7 @@ TYPED_TEST(SeparableFilterTyped, FactorAndDivisor)
 {
     using T = TypeParam;
     SeparableFilter<T> f;
-    f.setKernelI(vec<T>({1}));
-    f.setKernelJ(vec<T>({1}));
-    f.setKernelK(vec<T>({1}));
+    setKernels(f, vec<T>({1}), vec<T>({1}), vec<T>({1}));
     const struct {
         bool divide;
         double factor, expected;
@@ -226,9 +236,7 @@ TYPED_TEST(SeparableFilterTyped, VolumeProgress)
 {
     using T = TypeParam;
     SeparableFilter<T> f;
-    f.setKernelI(vec<T>({0.25, 0.5, 0.25}));
-    f.setKernelJ(vec<T>({0.25, 0.5, 0.25}));
-    f.setKernelK(vec<T>({0.25, 0.5, 0.25}));
+    setKernels(f, smoothing<T>(), smoothing<T>(), smoothing<T>());
     Recorder r;
     f.attach(&r);
     VoxelMatrix<T> v(4, 5, 3);
@@ -255,9 +263,7 @@ TYPED_TEST(SeparableFilterTyped, EachDimensionUsesItsOwnMask)
 {
     using T = TypeParam;
     SeparableFilter<T> f;
-    f.setKernelI(vec<T>({0.25, 0.5, 0.25}));
-    f.setKernelJ(vec<T>({0.25, 0.5, 0.25}));
-    f.setKernelK(vec<T>({1}));
+    setKernels(f, smoothing<T>(), smoothing<T>(), vec<T>({1}));
 
     // A pixel mask does not restrict volumes: the ends of a row and the one-element
     // columns lose weight.
@@ -284,9 +290,7 @@ TYPED_TEST(SeparableFilterTyped, MaskSizesAreCheckedFirst)
 {
     using T = TypeParam;
     SeparableFilter<T> f;
-    f.setKernelI(vec<T>({0.25, 0.5, 0.25}));
-    f.setKernelJ(vec<T>({0.25, 0.5, 0.25}));
-    f.setKernelK(vec<T>({0.25, 0.5, 0.25}));
+    setKernels(f, smoothing<T>(), smoothing<T>(), smoothing<T>());
     const auto data = [](int i, int j, int k) { return 1 + i + 2 * j + 3 * k; };
 
     // Shorter rows, and more rows (the column pass would meet it after the row pass).
@@ -374,9 +378,7 @@ TYPED_TEST(SeparableFilterTyped, VolumeMatchesLineByLineConvolution)
                 }
 
             SeparableFilter<T> f;
-            f.setKernelI(kI);
-            f.setKernelJ(kJ);
-            f.setKernelK(kK);
+            setKernels(f, kI, kJ, kK);
             if (masked) f.MaskVoxelMatrixProcessing<T>::setMask(&mask);
             VoxelMatrix<T> out = v;
             f.apply(out);

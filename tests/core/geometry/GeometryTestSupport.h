@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <type_traits>
 #include <vector>
 
 #include "core/foundation/Vector.h"
@@ -52,6 +53,12 @@ template <class T> Points coordinates(const Shape<T>& shape)
         result.push_back(p);
     }
     return result;
+}
+
+// An absolute tolerance for results that go through square roots or decompositions.
+template <class T> double closeTolerance()
+{
+    return std::is_same_v<T, float> ? 1e-4 : 1e-9;
 }
 
 template <class T> std::vector<int> indicesOf(const Vertices<T>& list)

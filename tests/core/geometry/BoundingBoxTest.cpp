@@ -24,14 +24,6 @@ template <class T> class GridTest : public ::testing::Test {
 };
 TYPED_TEST_SUITE(GridTest, FloatGeometryTypes);
 
-template <class T> std::vector<double> valuesOf(const Vector<T>& v)
-{
-    std::vector<double> r;
-    for (int i = 0; i < v.getSize(); ++i)
-        r.push_back(static_cast<double>(v[i]));
-    return r;
-}
-
 template <class T>
 BoundingBox<T> box(std::initializer_list<double> min, std::initializer_list<double> max)
 {

@@ -42,6 +42,15 @@ template <class T> Vertices<T> makeVertices(const Points& points)
     return list;
 }
 
+// The elements of a vector as doubles.
+template <class T> std::vector<double> valuesOf(const Vector<T>& v)
+{
+    std::vector<double> r;
+    for (int i = 0; i < v.getSize(); ++i)
+        r.push_back(static_cast<double>(v[i]));
+    return r;
+}
+
 // The coordinates of a shape in iteration order.
 template <class T> Points coordinates(const Shape<T>& shape)
 {

@@ -13,7 +13,18 @@ using voxira::testing::expectError;
 
 namespace {
 
+// A source and a target of two vertices each, set on one interpolation.
 template <class T> class ShapeInterpolationTest : public ::testing::Test {
+protected:
+    ShapeInterpolationTest()
+    {
+        blend.setSource(source);
+        blend.setTarget(target);
+    }
+
+    Vertices<T> source = makeVertices<T>({{0, 0}, {2, 0}});
+    Vertices<T> target = makeVertices<T>({{2, 2}, {4, 2}});
+    ShapeInterpolation<T> blend;
 };
 TYPED_TEST_SUITE(ShapeInterpolationTest, FloatGeometryTypes);
 
@@ -24,11 +35,9 @@ const char* const kApplyWhere = "void ShapeInterpolation<T>::apply(const T, Shap
 TYPED_TEST(ShapeInterpolationTest, StepsBetweenSourceAndTarget)
 {
     using T = TypeParam;
-    Vertices<T> source = makeVertices<T>({{0, 0}, {2, 0}});
-    Vertices<T> target = makeVertices<T>({{2, 2}, {4, 2}});
-    ShapeInterpolation<T> blend;
-    blend.setSource(source);
-    blend.setTarget(target);
+    auto& source = this->source;
+    auto& target = this->target;
+    auto& blend = this->blend;
 
     const struct {
         double step;
@@ -53,11 +62,9 @@ TYPED_TEST(ShapeInterpolationTest, StepsBetweenSourceAndTarget)
 TYPED_TEST(ShapeInterpolationTest, OutputWritesStayPrivate)
 {
     using T = TypeParam;
-    Vertices<T> source = makeVertices<T>({{0, 0}, {2, 0}});
-    Vertices<T> target = makeVertices<T>({{2, 2}, {4, 2}});
-    ShapeInterpolation<T> blend;
-    blend.setSource(source);
-    blend.setTarget(target);
+    auto& source = this->source;
+    auto& target = this->target;
+    auto& blend = this->blend;
     for (double step : {0.0, 0.5, 1.0}) {
         // Built as a copy that shares the source's server.
         Vertices<T> out(source);
@@ -71,12 +78,10 @@ TYPED_TEST(ShapeInterpolationTest, OutputWritesStayPrivate)
 TYPED_TEST(ShapeInterpolationTest, SourceOrTargetAsOutput)
 {
     using T = TypeParam;
-    Vertices<T> source = makeVertices<T>({{0, 0}, {2, 0}});
-    Vertices<T> target = makeVertices<T>({{2, 2}, {4, 2}});
+    auto& source = this->source;
+    auto& target = this->target;
+    auto& blend = this->blend;
     Vertices<T> sharing(target);
-    ShapeInterpolation<T> blend;
-    blend.setSource(source);
-    blend.setTarget(target);
     // Into the target: its vertices are read from the old server before it is overwritten.
     blend.apply(static_cast<T>(0.5), target);
     EXPECT_EQ(coordinates(target), (Points{{1, 1}, {3, 1}}));
@@ -89,20 +94,20 @@ TYPED_TEST(ShapeInterpolationTest, SourceOrTargetAsOutput)
 TYPED_TEST(ShapeInterpolationTest, RefusedCallsLeaveTheOutput)
 {
     using T = TypeParam;
-    Vertices<T> source = makeVertices<T>({{0, 0}, {2, 0}});
-    Vertices<T> target = makeVertices<T>({{2, 2}, {4, 2}});
+    auto& source = this->source;
+    auto& target = this->target;
+    auto& blend = this->blend;
     Vertices<T> out = makeVertices<T>({{9, 9}});
     const Points kept{{9, 9}};
 
-    ShapeInterpolation<T> blend;
-    blend.setSource(source);
-    expectError<ProgramError>([&] { blend.apply(static_cast<T>(0.5), out); }, kApplyWhere,
+    ShapeInterpolation<T> noTarget;
+    noTarget.setSource(source);
+    expectError<ProgramError>([&] { noTarget.apply(static_cast<T>(0.5), out); }, kApplyWhere,
                               "Missing source and/or target shape");
     ShapeInterpolation<T> noSource;
     noSource.setTarget(target);
     expectError<ProgramError>([&] { noSource.apply(static_cast<T>(0.5), out); }, kApplyWhere,
                               "Missing source and/or target shape");
-    blend.setTarget(target);
     for (double step : {-0.1, 1.1}) {
         expectError<UsageError>([&] { blend.apply(static_cast<T>(step), out); }, kApplyWhere,
                                 "Interpolation step out of [0-1] range");
@@ -128,11 +133,9 @@ TYPED_TEST(ShapeInterpolationTest, RefusedCallsLeaveTheOutput)
 TYPED_TEST(ShapeInterpolationTest, VerticesOfAnotherDimension)
 {
     using T = TypeParam;
-    Vertices<T> source = makeVertices<T>({{0, 0}, {2, 0}});
-    Vertices<T> target = makeVertices<T>({{2, 2, 2}, {4, 2, 2}});
-    ShapeInterpolation<T> blend;
-    blend.setSource(source);
-    blend.setTarget(target);
+    Vertices<T> solid = makeVertices<T>({{2, 2, 2}, {4, 2, 2}});
+    ShapeInterpolation<T>& blend = this->blend;
+    blend.setTarget(solid);
     Vertices<T> out;
     expectError<SizeError>([&] { blend.apply(static_cast<T>(0.5), out); },
                            "Vector<T> Vector<T>::operator-(const Vector&) const",

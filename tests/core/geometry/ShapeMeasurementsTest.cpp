@@ -33,14 +33,6 @@ const char* const kNoVertex = "This shape contains no vertex";
 const char* const kIntRefused = "Method not available for type 'int'";
 const char* const kEigenIntWhere = "SquareMatrix<int> SquareMatrix<int>::eigenJacobi(...) const";
 
-template <class T> std::vector<double> valuesOf(const Vector<T>& v)
-{
-    std::vector<double> r;
-    for (int i = 0; i < v.getSize(); ++i)
-        r.push_back(static_cast<double>(v[i]));
-    return r;
-}
-
 template <class T>
 std::vector<std::vector<unsigned>> placesOf(const typename Shape<T>::PositionList& l)
 {

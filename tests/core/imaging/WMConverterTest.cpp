@@ -7,6 +7,7 @@
 #include "core/geometry/Vertices.h"
 #include "core/imaging/WMConverter.h"
 #include "core/stack/SliceTransform.h"
+#include "tests/core/geometry/GeometryTestSupport.h"
 #include "tests/support/ExpectError.h"
 
 using namespace voxira;
@@ -16,10 +17,7 @@ namespace {
 
 Vector<int> xy(int x, int y)
 {
-    Vector<int> v(2);
-    v[0] = x;
-    v[1] = y;
-    return v;
+    return test::point<int>({static_cast<double>(x), static_cast<double>(y)});
 }
 
 WMConverter halving()

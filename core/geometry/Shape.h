@@ -3,8 +3,10 @@
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/foundation/Vector.h"
+#include "core/geometry/BoundingBox.h"
 #include "core/geometry/ConcreteEdgeIterator.h"
 #include "core/geometry/ConcreteVertexIterator.h"
 #include "core/geometry/GeometryTypes.h"
@@ -14,6 +16,7 @@
 namespace voxira {
 
 template <class T> class Matrix;
+template <class T> class SquareMatrix;
 
 // The abstract root of the shapes: a vertex client with a name, a set of child shapes and the
 // virtual interface every concrete shape implements. The operations written here visit the
@@ -87,6 +90,61 @@ public:
     Vector<T> cog() const;
     // Mean and maximum of the vertices' Euclidean norms; TypeError for int.
     void normStatistics(T& mean, T& max) const;
+
+    // --- Measurements ---
+    // Vertex i is the i-th vertex of the iteration; per-vertex results are in that order, and
+    // a position list holds one vertex position per vertex of this shape (empty for none).
+    // Searches are exhaustive. Integer types compute in integer arithmetic; what needs a
+    // square root, an eigen or a singular value decomposition throws TypeError for them.
+    using PositionList = std::vector<Vector<unsigned int>>;
+
+    // Squared distances between vertex i of both shapes. ValueError for this shape itself,
+    // SizeError for another vertex count.
+    Vector<T> squareDistances(const Shape& shape) const;
+    // The root of the mean of squareDistances; SizeError for two empty shapes.
+    T rmsDistance(const Shape& shape) const;
+    // For each vertex, the smallest squared distance to a vertex of s (ValueError for this
+    // shape itself), or to another vertex of this shape (coincident ones count as 0).
+    Vector<T> squareNearestNeighborDistances(const Shape& s) const;
+    Vector<T> squareNearestNeighborDistances() const;
+    Vector<T> nearestNeighborDistances(const Shape& s) const;
+    // For each vertex, the position of the nearest vertex of shape (the first of equally near
+    // ones; empty positions when shape has no vertex), or of the nearest vertex of this shape
+    // at a positive distance (empty when there is none).
+    PositionList nearestNeighbors(const Shape& shape) const;
+    PositionList nearestNeighbors() const;
+    // The scatter matrix: the sum over the vertices of (v - c)(v - c)^T about the centre of
+    // gravity c, which goes to center. SizeError for a shape without vertices.
+    SquareMatrix<T> inertia(Vector<T>& center) const;
+    SquareMatrix<T> inertia() const;
+    // The unit principal axes as columns, largest variance first, forming a rotation; the
+    // population variances go to eigenvalues.
+    SquareMatrix<T> principalAxes(Vector<T>& eigenvalues) const;
+    SquareMatrix<T> principalAxes() const;
+    // The frame x -> rotation (x + translation): translation is minus the centre of gravity,
+    // the rows of rotation are the principal axes, largest variance first.
+    void principalAxesTransform(Vector<T>& translation, SquareMatrix<T>& rotation) const;
+    // The least-squares rigid map x -> rotation x + translation of the vertices of this shape
+    // onto the target's, paired in iteration order or with the target vertex at
+    // correspondences[i]. The rotation is proper (determinant +1). Both centres of gravity
+    // are taken over all vertices of their shape. SizeError for an empty shape, a target of
+    // another dimension, a target with fewer vertices or a shorter correspondence list;
+    // UsageError for a correspondence that is not a position of the target. The outputs are
+    // written only when the fit succeeds.
+    void leastSquaresRigidTransform(Vector<T>& translation, SquareMatrix<T>& rotation,
+                                    const Shape& target) const;
+    void leastSquaresRigidTransform(Vector<T>& translation, SquareMatrix<T>& rotation,
+                                    const Shape& target, const PositionList& correspondences) const;
+    // The coordinates vertex after vertex, the layout fromVector reads.
+    Vector<T> toVector() const;
+    // Moves the centre of gravity to the origin and the principal axes onto the coordinate
+    // axes, the largest spread onto the first. Writes through the shared server.
+    void alignPrincipalAxes();
+    // --- End of measurements ---
+
+    // The per-coordinate minimum and maximum of the vertices: an unset box without a server,
+    // the point box at the origin for a server but no vertex.
+    BoundingBox<T> boundingBox() const;
 
 private:
     std::unique_ptr<ShapeSet<T>> children_;

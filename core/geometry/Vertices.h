@@ -108,6 +108,35 @@ public:
     // Reverses the order of the list in place; the server is not touched.
     void reverse();
 
+    // --- Matching and direction ---
+    // Queries by coordinates; none of them touches the server, and only match() changes the
+    // list. Searches are exhaustive; equal candidates go to the first in list order.
+
+    // The cyclic shift j (0 to size - 1) maximising the sum over m of the scalar products of
+    // vertex (m + j) mod size with vertex m of other. SizeError for lists of different sizes.
+    int findMatch(const Vertices& other) const;
+    // shift(findMatch(other)): lines this list up with the other.
+    void match(const Vertices& other);
+    // The positions i in this list and j in other of the closest pair of vertices. SizeError
+    // when either list is empty; TypeError for int.
+    void closestPair(const Vertices& other, int& i, int& j) const;
+    // For each position of this list, the position of the nearest vertex of other. SizeError
+    // when other is empty and this list is not.
+    Vector<int> nearestPositions(const Vertices& other) const;
+    // The position of the vertex with the largest (smallest) coordinate on the axis; 0 for an
+    // empty list. UsageError for an axis that a vertex does not have.
+    int indexOfMax(int axis) const;
+    int indexOfMin(int axis) const;
+    // The mean axis, without sense, of the directions from the centre to the vertices of a
+    // 2-D list, as a vector of length 0 (no preferred axis) to 1 (all on one line through the
+    // centre) at an angle in (-90, 90] degrees. With weighted, each direction counts by its
+    // distance. Vertices on the centre have no direction and are passed over; SizeError when
+    // none is left. ProgramError for another dimension. For int, an empty vector.
+    Vector<T> meanDirectionVector(const Vector<T>& centre, bool weighted) const;
+    // The same about the centre of gravity; SizeError for an empty list.
+    Vector<T> meanDirectionVector(bool weighted) const;
+    // --- End of matching and direction ---
+
 private:
     void requireServer(const char* where) const;
     void requirePosition(bool valid, const char* where) const;

@@ -112,6 +112,16 @@ Vector<int> Image::getDimensions() const
     return d;
 }
 
+BoundingBox<int> Image::getBoundingBox() const
+{
+    Vector<int> lo(2);
+    lo.setZeros();
+    Vector<int> hi(2);
+    hi[0] = getCols() - 1;
+    hi[1] = getRows() - 1;
+    return BoundingBox<int>(lo, hi);
+}
+
 int Image::getBytesPerPixel() const
 {
     return bytesPerPixelOf(getDepth());

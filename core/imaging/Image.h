@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/foundation/Vector.h"
+#include "core/geometry/BoundingBox.h"
 #include "core/imaging/Colormap.h"
 #include "core/imaging/ImageHeader.h"
 
@@ -50,6 +51,8 @@ public:
     int getDepth() const { return header_.getDepth(); }
     // (rows, cols).
     Vector<int> getDimensions() const;
+    // The pixel grid, x first: (0, 0) to (cols - 1, rows - 1).
+    BoundingBox<int> getBoundingBox() const;
 
     unsigned char* getData() { return data_.get(); }
     const unsigned char* getData() const { return data_.get(); }

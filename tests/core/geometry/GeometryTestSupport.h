@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <type_traits>
 #include <vector>
 
 #include "core/foundation/Vector.h"
@@ -41,6 +42,15 @@ template <class T> Vertices<T> makeVertices(const Points& points)
     return list;
 }
 
+// The elements of a vector as doubles.
+template <class T> std::vector<double> valuesOf(const Vector<T>& v)
+{
+    std::vector<double> r;
+    for (int i = 0; i < v.getSize(); ++i)
+        r.push_back(static_cast<double>(v[i]));
+    return r;
+}
+
 // The coordinates of a shape in iteration order.
 template <class T> Points coordinates(const Shape<T>& shape)
 {
@@ -52,6 +62,12 @@ template <class T> Points coordinates(const Shape<T>& shape)
         result.push_back(p);
     }
     return result;
+}
+
+// An absolute tolerance for results that go through square roots or decompositions.
+template <class T> double closeTolerance()
+{
+    return std::is_same_v<T, float> ? 1e-4 : 1e-9;
 }
 
 template <class T> std::vector<int> indicesOf(const Vertices<T>& list)

@@ -110,7 +110,7 @@ template <class Order, class T> void extremePlane(PixelMatrix<T>& m, int r)
             const T* row = m[i].getData() + c0;
             for (int c = 0; c < b; ++c) in[c * n + i] = row[c];
         }
-        for (int c = 0; c < b; ++c) extremeLine<Order>(&in[c * n], &out[c * n], rows, r);
+        for (int c = 0; c < b; ++c) extremeLine<Order>(in.data() + c * n, out.data() + c * n, rows, r);
         for (int i = 0; i < rows; ++i) {
             T* row = m[i].getData() + c0;
             for (int c = 0; c < b; ++c) row[c] = out[c * n + i];
@@ -143,7 +143,7 @@ void maskedExtremePlane(PixelMatrix<T>& m, const PixelMatrix<T>& mask, int r)
             }
         }
         for (int c = 0; c < b; ++c)
-            maskedExtremeLine<Order>(&in[c * n], &out[c * n], &gate[c * n], rows, r);
+            maskedExtremeLine<Order>(in.data() + c * n, out.data() + c * n, gate.data() + c * n, rows, r);
         for (int i = 0; i < rows; ++i) {
             T* row = m[i].getData() + c0;
             for (int c = 0; c < b; ++c) row[c] = out[c * n + i];
@@ -175,9 +175,9 @@ void extremeAlongPlanes(VoxelMatrix<T>& v, const VoxelMatrix<T>* mask, int r,
         }
         for (int c = 0; c < cols; ++c) {
             if (mask)
-                maskedExtremeLine<Order>(&in[c * n], &out[c * n], &gate[c * n], planes, r);
+                maskedExtremeLine<Order>(in.data() + c * n, out.data() + c * n, gate.data() + c * n, planes, r);
             else
-                extremeLine<Order>(&in[c * n], &out[c * n], planes, r);
+                extremeLine<Order>(in.data() + c * n, out.data() + c * n, planes, r);
         }
         for (int p = 0; p < planes; ++p) {
             T* row = v[p][i].getData();

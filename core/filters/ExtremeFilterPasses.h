@@ -6,6 +6,7 @@
 // one of the inputs, and a NaN never replaces anything.
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -87,36 +88,141 @@ template <class Order, class T> void maskedExtremeLine(const T* x, T* y, const T
     }
 }
 
-// Columns are filtered in blocks gathered into contiguous lines, so that the column pass
-// reads and writes whole stretches of rows.
-constexpr int columnBlock = 32;
+// Values whose extreme is the same whatever way it is found: all but NaN and negative zero.
+// Lines of such values take the direct passes below; other lines take the running extreme,
+// whose steps decide which of several equal zeros, or whether a NaN, ends in a result.
+template <class T> bool plainValue(T x)
+{
+    if constexpr (std::is_floating_point_v<T>)
+        return !(std::isnan(x) || (x == 0 && std::signbit(x)));
+    else
+        return true;
+}
+
+template <class T> bool plainLine(const T* x, int n)
+{
+    if constexpr (std::is_floating_point_v<T>) {
+        for (int i = 0; i < n; ++i)
+            if (!plainValue(x[i])) return false;
+    }
+    return true;
+}
+
+// Up to this half-width the extremes are taken by 2r + 1 passes over contiguous values.
+constexpr int directRadius = 8;
+
+template <class Order, class T> T best(T a, T b)
+{
+    return Order::better(b, a) ? b : a;
+}
+
+// The extreme over the clipped window of every element of a line of plain values.
+template <class Order, class T> void directLine(const T* x, T* y, int n, int r)
+{
+    for (int j = 0; j < n; ++j) y[j] = x[j];
+    for (int d = 1; d <= r && d < n; ++d) {
+        for (int j = 0; j < n - d; ++j) y[j] = best<Order>(y[j], x[j + d]);
+        for (int j = d; j < n; ++j) y[j] = best<Order>(y[j], x[j - d]);
+    }
+}
+
+template <class Order, class T> void filterRowLine(const T* x, T* y, int n, int r)
+{
+    if (r <= directRadius && plainLine(x, n))
+        directLine<Order>(x, y, n, r);
+    else
+        extremeLine<Order>(x, y, n, r);
+}
+
+// The extreme along an axis whose positions are the n arrays pos[0..n-1] of len elements,
+// element e of every position forming one line, in place. Lines of plain values are done side
+// by side, position by position, the original values of the last r + 1 positions kept in a
+// ring; the other lines (all of them beyond the direct half-width) are gathered and run one
+// by one through the running extreme.
+template <class T> struct AxisWork {
+    std::vector<T> ring;
+    std::vector<T> gathered;
+    std::vector<T> filtered;
+    std::vector<char> mixed;
+    std::vector<int> lines;
+};
+
+template <class Order, class T>
+void extremeAcross(T* const* pos, int n, int len, int r, AxisWork<T>& work)
+{
+    if (n <= 0 || len <= 0) return;
+    const std::size_t count = static_cast<std::size_t>(len);
+    const bool direct = r <= directRadius;
+    work.lines.clear();
+    if (!direct) {
+        for (int e = 0; e < len; ++e) work.lines.push_back(e);
+    } else if constexpr (std::is_floating_point_v<T>) {
+        work.mixed.assign(count, 0);
+        for (int p = 0; p < n; ++p)
+            for (int e = 0; e < len; ++e)
+                if (!plainValue(pos[p][e])) work.mixed[e] = 1;
+        for (int e = 0; e < len; ++e)
+            if (work.mixed[e]) work.lines.push_back(e);
+    }
+
+    const std::size_t m = work.lines.size();
+    const std::size_t length = static_cast<std::size_t>(n);
+    work.gathered.resize(m * length);
+    work.filtered.resize(m * length);
+    for (int p = 0; p < n; ++p)
+        for (std::size_t k = 0; k < m; ++k) work.gathered[k * length + p] = pos[p][work.lines[k]];
+
+    if (direct) {
+        const int slots = r + 1;
+        work.ring.resize(static_cast<std::size_t>(slots) * count);
+        auto slot = [&](int p) { return work.ring.data() + static_cast<std::size_t>(p % slots) * count; };
+        for (int p = 0; p < n; ++p) {
+            T* out = pos[p];
+            T* kept = slot(p);
+            for (int e = 0; e < len; ++e) kept[e] = out[e];
+            for (int d = 1; d <= r; ++d) {
+                if (p - d >= 0) {
+                    const T* before = slot(p - d);
+                    for (int e = 0; e < len; ++e) out[e] = best<Order>(out[e], before[e]);
+                }
+                if (p + d < n) {
+                    const T* after = pos[p + d];
+                    for (int e = 0; e < len; ++e) out[e] = best<Order>(out[e], after[e]);
+                }
+            }
+        }
+    }
+
+    for (std::size_t k = 0; k < m; ++k)
+        extremeLine<Order>(work.gathered.data() + k * length, work.filtered.data() + k * length, n,
+                           r);
+    for (int p = 0; p < n; ++p)
+        for (std::size_t k = 0; k < m; ++k) pos[p][work.lines[k]] = work.filtered[k * length + p];
+}
 
 // The unmasked rows pass, then columns pass, of a matrix (half-width r >= 1).
-template <class Order, class T> void extremePlane(PixelMatrix<T>& m, int r)
+template <class Order, class T> void extremePlane(PixelMatrix<T>& m, int r, AxisWork<T>& work)
 {
     const int rows = m.getRows();
     const int cols = m.getCols();
-    Vector<T> work(cols);
+    Vector<T> line(cols);
     for (int i = 0; i < rows; ++i) {
-        extremeLine<Order>(m[i].getData(), work.getData(), cols, r);
-        m[i].swap(work);
+        filterRowLine<Order>(m[i].getData(), line.getData(), cols, r);
+        m[i].swap(line);
     }
-    if (rows == 0) return;
-    const std::size_t n = static_cast<std::size_t>(rows);
-    std::vector<T> in(n * columnBlock), out(n * columnBlock);
-    for (int c0 = 0; c0 < cols; c0 += columnBlock) {
-        const int b = std::min(columnBlock, cols - c0);
-        for (int i = 0; i < rows; ++i) {
-            const T* row = m[i].getData() + c0;
-            for (int c = 0; c < b; ++c) in[c * n + i] = row[c];
-        }
-        for (int c = 0; c < b; ++c) extremeLine<Order>(in.data() + c * n, out.data() + c * n, rows, r);
-        for (int i = 0; i < rows; ++i) {
-            T* row = m[i].getData() + c0;
-            for (int c = 0; c < b; ++c) row[c] = out[c * n + i];
-        }
-    }
+    std::vector<T*> pos(static_cast<std::size_t>(rows));
+    for (int i = 0; i < rows; ++i) pos[i] = m[i].getData();
+    extremeAcross<Order>(pos.data(), rows, cols, r, work);
 }
+
+template <class Order, class T> void extremePlane(PixelMatrix<T>& m, int r)
+{
+    AxisWork<T> work;
+    extremePlane<Order>(m, r, work);
+}
+
+// Columns of the masked passes are filtered in blocks gathered into contiguous lines.
+constexpr int columnBlock = 32;
 
 // The masked rows pass, then columns pass; the mask covers the matrix.
 template <class Order, class T>
@@ -151,37 +257,40 @@ void maskedExtremePlane(PixelMatrix<T>& m, const PixelMatrix<T>& mask, int r)
     }
 }
 
-// The pass along the planes of a volume whose planes have been filtered, row by row, each
-// row's lines gathered side by side; progress 2P + i + 1 of R + 2P after row i.
+// The pass along the planes of a volume whose planes have been filtered, row by row;
+// progress 2P + i + 1 of R + 2P after row i.
 template <class Order, class T>
 void extremeAlongPlanes(VoxelMatrix<T>& v, const VoxelMatrix<T>* mask, int r,
-                        ProgressSubject& progress)
+                        ProgressSubject& progress, AxisWork<T>& work)
 {
     const int rows = v.getRows();
     const int cols = v.getCols();
     const int planes = v.getPlanes();
     const unsigned int total = static_cast<unsigned int>(rows) + 2u * static_cast<unsigned int>(planes);
     const std::size_t n = static_cast<std::size_t>(planes);
-    const std::size_t size = n * static_cast<std::size_t>(cols);
-    std::vector<T> in(size), out(size), gate(mask ? size : 0);
+    const std::size_t size = mask ? n * static_cast<std::size_t>(cols) : 0;
+    std::vector<T> in(size), out(size), gate(size);
+    std::vector<T*> pos(n);
     for (int i = 0; i < rows; ++i) {
-        for (int p = 0; p < planes; ++p) {
-            const T* row = v[p][i].getData();
-            for (int c = 0; c < cols; ++c) in[c * n + p] = row[c];
-            if (mask) {
+        if (!mask) {
+            for (int p = 0; p < planes; ++p) pos[p] = v[p][i].getData();
+            extremeAcross<Order>(pos.data(), planes, cols, r, work);
+        } else {
+            for (int p = 0; p < planes; ++p) {
+                const T* row = v[p][i].getData();
                 const T* maskRow = (*mask)[p][i].getData();
-                for (int c = 0; c < cols; ++c) gate[c * n + p] = maskRow[c];
+                for (int c = 0; c < cols; ++c) {
+                    in[c * n + p] = row[c];
+                    gate[c * n + p] = maskRow[c];
+                }
             }
-        }
-        for (int c = 0; c < cols; ++c) {
-            if (mask)
-                maskedExtremeLine<Order>(in.data() + c * n, out.data() + c * n, gate.data() + c * n, planes, r);
-            else
-                extremeLine<Order>(in.data() + c * n, out.data() + c * n, planes, r);
-        }
-        for (int p = 0; p < planes; ++p) {
-            T* row = v[p][i].getData();
-            for (int c = 0; c < cols; ++c) row[c] = out[c * n + p];
+            for (int c = 0; c < cols; ++c)
+                maskedExtremeLine<Order>(in.data() + c * n, out.data() + c * n,
+                                         gate.data() + c * n, planes, r);
+            for (int p = 0; p < planes; ++p) {
+                T* row = v[p][i].getData();
+                for (int c = 0; c < cols; ++c) row[c] = out[c * n + p];
+            }
         }
         progress.notifyProgressed(2u * static_cast<unsigned int>(planes) +
                                       static_cast<unsigned int>(i + 1),
@@ -196,15 +305,16 @@ void extremeVolume(VoxelMatrix<T>& v, std::type_identity_t<const VoxelMatrix<T>*
 {
     const unsigned int total =
         static_cast<unsigned int>(v.getRows()) + 2u * static_cast<unsigned int>(v.getPlanes());
+    AxisWork<T> work;
     progress.notifyStarted("");
     for (int p = 0; p < v.getPlanes(); ++p) {
         if (mask)
             maskedExtremePlane<Order>(v[p], (*mask)[p], r);
         else
-            extremePlane<Order>(v[p], r);
+            extremePlane<Order>(v[p], r, work);
         progress.notifyProgressed(2u * static_cast<unsigned int>(p + 1), total);
     }
-    extremeAlongPlanes<Order>(v, mask, r, progress);
+    extremeAlongPlanes<Order>(v, mask, r, progress, work);
     progress.notifyFinished("");
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <random>
 #include <vector>
 
 #include "tests/core/filters/FilterTestSupport.h"
@@ -277,7 +278,7 @@ TYPED_TEST(ExtremeFilterTyped, MatchesTheReferenceOnRandomData)
     for (int rows : {1, 4, 9})
         for (int cols : {1, 5, 12})
             for (int planes : {1, 3, 8})
-                for (int r : {1, 2, 4}) {
+                for (int r : {1, 2, 4, 9}) {
                     // Few distinct values, so that ties and rescans are frequent.
                     const VoxelMatrix<T> source =
                         randomVolume<T>(rows, cols, planes, lowSample<T>(3), 3, ++seed);
@@ -291,4 +292,45 @@ TYPED_TEST(ExtremeFilterTyped, MatchesTheReferenceOnRandomData)
                     ASSERT_TRUE(sameMatrix(filtered<MaxFilter>(plane, r),
                                            PixelMatrix<T>(referenceCube(one, r, larger)[0])));
                 }
+}
+
+// Lines along the rows, the columns and the planes, one by one through the line member.
+template <template <class> class F, class T> VoxelMatrix<T> lineByLine(VoxelMatrix<T> v, int r)
+{
+    F<T> f;
+    f.setRadius(r);
+    auto along = [&](int n, auto get, auto set) {
+        Vector<T> x(n), y(n);
+        for (int a = 0; a < n; ++a) x[a] = get(a);
+        f.filterLine(x, y);
+        for (int a = 0; a < n; ++a) set(a, y[a]);
+    };
+    const int R = v.getRows(), C = v.getCols(), P = v.getPlanes();
+    for (int k = 0; k < P; ++k) {
+        for (int i = 0; i < R; ++i)
+            along(C, [&](int j) { return v(i, j, k); }, [&](int j, T x) { v(i, j, k) = x; });
+        for (int j = 0; j < C; ++j)
+            along(R, [&](int i) { return v(i, j, k); }, [&](int i, T x) { v(i, j, k) = x; });
+    }
+    for (int i = 0; i < R; ++i)
+        for (int j = 0; j < C; ++j)
+            along(P, [&](int k) { return v(i, j, k); }, [&](int k, T x) { v(i, j, k) = x; });
+    return v;
+}
+
+// NaN and signed zeros in some lines: those lines follow the running extreme step by step.
+TEST(ExtremeFilter, AmbiguousValuesFollowTheRunningExtreme)
+{
+    std::mt19937 engine(23);
+    std::uniform_int_distribution<int> pick(0, 99);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (int r : {1, 2, 10}) {
+        const VoxelMatrix<double> v = volumeFrom<double>(9, 11, 6, [&](int i, int j, int) {
+            const int p = pick(engine);
+            if (i == 3 || j == 5) return p < 10 ? nan : p < 50 ? -0.0 : p < 80 ? 0.0 : 1.0;
+            return p < 50 ? 0.0 : p < 75 ? -1.0 : 1.0;
+        });
+        ASSERT_TRUE(sameVolume(filtered<MaxFilter>(v, r), lineByLine<MaxFilter>(v, r)));
+        ASSERT_TRUE(sameVolume(filtered<MinFilter>(v, r), lineByLine<MinFilter>(v, r)));
+    }
 }

@@ -54,20 +54,21 @@ const VoxelMatrix<float>& randomVolume()
         std::uniform_real_distribution<float> d(0.0f, 1000.0f);
         for (int k = 0; k < side3D; ++k)
             for (int i = 0; i < side3D; ++i)
-                for (int j = 0; j < side3D; ++j) v(i, j, k) = d(engine);
+                for (int j = 0; j < side3D; ++j)
+                    v(i, j, k) = d(engine);
     }
     return v;
 }
 
 void reportRate(benchmark::State& state, double voxels)
 {
-    state.counters["Mvoxel/s"] = benchmark::Counter(voxels * 1e-6 * state.iterations(),
-                                                    benchmark::Counter::kIsRate);
+    state.counters["Mvoxel/s"] =
+        benchmark::Counter(voxels * 1e-6 * state.iterations(), benchmark::Counter::kIsRate);
 }
 
 // A fresh copy per iteration (not timed), filtered in place.
-template <class Filter, class Data> void run(benchmark::State& state, Filter& f, const Data& data,
-                                             double voxels)
+template <class Filter, class Data>
+void run(benchmark::State& state, Filter& f, const Data& data, double voxels)
 {
     for (auto _ : state) {
         state.PauseTiming();
@@ -119,18 +120,54 @@ template <template <class> class F> void volumeCase(benchmark::State& state)
     run(state, f, randomVolume(), voxels);
 }
 
-void BM_Median8(benchmark::State& s) { matrixCase<MedianFilter>(s, 8); }
-void BM_Median16(benchmark::State& s) { matrixCase<MedianFilter>(s, 16); }
-void BM_MedianVolume(benchmark::State& s) { volumeCase<MedianFilter>(s); }
-void BM_Max8(benchmark::State& s) { matrixCase<MaxFilter>(s, 8); }
-void BM_Max16(benchmark::State& s) { matrixCase<MaxFilter>(s, 16); }
-void BM_MaxVolume(benchmark::State& s) { volumeCase<MaxFilter>(s); }
-void BM_Min8(benchmark::State& s) { matrixCase<MinFilter>(s, 8); }
-void BM_Min16(benchmark::State& s) { matrixCase<MinFilter>(s, 16); }
-void BM_MinVolume(benchmark::State& s) { volumeCase<MinFilter>(s); }
-void BM_Sum8(benchmark::State& s) { matrixCase<SumFilter>(s, 8); }
-void BM_Sum16(benchmark::State& s) { matrixCase<SumFilter>(s, 16); }
-void BM_SumVolume(benchmark::State& s) { volumeCase<SumFilter>(s); }
+void BM_Median8(benchmark::State& s)
+{
+    matrixCase<MedianFilter>(s, 8);
+}
+void BM_Median16(benchmark::State& s)
+{
+    matrixCase<MedianFilter>(s, 16);
+}
+void BM_MedianVolume(benchmark::State& s)
+{
+    volumeCase<MedianFilter>(s);
+}
+void BM_Max8(benchmark::State& s)
+{
+    matrixCase<MaxFilter>(s, 8);
+}
+void BM_Max16(benchmark::State& s)
+{
+    matrixCase<MaxFilter>(s, 16);
+}
+void BM_MaxVolume(benchmark::State& s)
+{
+    volumeCase<MaxFilter>(s);
+}
+void BM_Min8(benchmark::State& s)
+{
+    matrixCase<MinFilter>(s, 8);
+}
+void BM_Min16(benchmark::State& s)
+{
+    matrixCase<MinFilter>(s, 16);
+}
+void BM_MinVolume(benchmark::State& s)
+{
+    volumeCase<MinFilter>(s);
+}
+void BM_Sum8(benchmark::State& s)
+{
+    matrixCase<SumFilter>(s, 8);
+}
+void BM_Sum16(benchmark::State& s)
+{
+    matrixCase<SumFilter>(s, 16);
+}
+void BM_SumVolume(benchmark::State& s)
+{
+    volumeCase<SumFilter>(s);
+}
 
 } // namespace
 

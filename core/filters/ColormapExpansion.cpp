@@ -72,7 +72,8 @@ void ColormapExpansion::expand(Image& result, const Image& source) const
     if (!source.hasColormap()) return;
     if (result.getCols() != source.getCols() || result.getRows() != source.getRows() ||
         result.getDepth() != targetDepth_)
-        throwError<SizeError>(expandWhere, "Result does not have the source's size and the target depth");
+        throwError<SizeError>(expandWhere,
+                              "Result does not have the source's size and the target depth");
     const FullTables tables(*source.getColormap());
     const unsigned char* src = source.getData();
     unsigned char* dst = result.getData();

@@ -73,14 +73,14 @@ template <class T> bool inside(T maskValue)
 // Masked extreme of half-width r >= 1: an element outside the mask keeps its value; one
 // inside takes the best of itself and the masked elements of its clipped window, by a direct
 // scan in increasing order.
-template <class Order, class T> void maskedExtremeLine(const T* x, T* y, const T* mask, int n, int r)
+template <class Order, class T>
+void maskedExtremeLine(const T* x, T* y, const T* mask, int n, int r)
 {
     for (int i = 0; i < n; ++i) {
         T e = x[i];
         if (inside(mask[i])) {
             const int first = static_cast<int>(std::max<std::int64_t>(0, std::int64_t(i) - r));
-            const int last =
-                static_cast<int>(std::min<std::int64_t>(n - 1, std::int64_t(i) + r));
+            const int last = static_cast<int>(std::min<std::int64_t>(n - 1, std::int64_t(i) + r));
             for (int j = first; j <= last; ++j)
                 if (inside(mask[j]) && Order::better(x[j], e)) e = x[j];
         }
@@ -119,10 +119,13 @@ template <class Order, class T> T best(T a, T b)
 // The extreme over the clipped window of every element of a line of plain values.
 template <class Order, class T> void directLine(const T* x, T* y, int n, int r)
 {
-    for (int j = 0; j < n; ++j) y[j] = x[j];
+    for (int j = 0; j < n; ++j)
+        y[j] = x[j];
     for (int d = 1; d <= r && d < n; ++d) {
-        for (int j = 0; j < n - d; ++j) y[j] = best<Order>(y[j], x[j + d]);
-        for (int j = d; j < n; ++j) y[j] = best<Order>(y[j], x[j - d]);
+        for (int j = 0; j < n - d; ++j)
+            y[j] = best<Order>(y[j], x[j + d]);
+        for (int j = d; j < n; ++j)
+            y[j] = best<Order>(y[j], x[j - d]);
     }
 }
 
@@ -155,7 +158,8 @@ void extremeAcross(T* const* pos, int n, int len, int r, AxisWork<T>& work)
     const bool direct = r <= directRadius;
     work.lines.clear();
     if (!direct) {
-        for (int e = 0; e < len; ++e) work.lines.push_back(e);
+        for (int e = 0; e < len; ++e)
+            work.lines.push_back(e);
     } else if constexpr (std::is_floating_point_v<T>) {
         work.mixed.assign(count, 0);
         for (int p = 0; p < n; ++p)
@@ -170,24 +174,30 @@ void extremeAcross(T* const* pos, int n, int len, int r, AxisWork<T>& work)
     work.gathered.resize(m * length);
     work.filtered.resize(m * length);
     for (int p = 0; p < n; ++p)
-        for (std::size_t k = 0; k < m; ++k) work.gathered[k * length + p] = pos[p][work.lines[k]];
+        for (std::size_t k = 0; k < m; ++k)
+            work.gathered[k * length + p] = pos[p][work.lines[k]];
 
     if (direct) {
         const int slots = r + 1;
         work.ring.resize(static_cast<std::size_t>(slots) * count);
-        auto slot = [&](int p) { return work.ring.data() + static_cast<std::size_t>(p % slots) * count; };
+        auto slot = [&](int p) {
+            return work.ring.data() + static_cast<std::size_t>(p % slots) * count;
+        };
         for (int p = 0; p < n; ++p) {
             T* out = pos[p];
             T* kept = slot(p);
-            for (int e = 0; e < len; ++e) kept[e] = out[e];
+            for (int e = 0; e < len; ++e)
+                kept[e] = out[e];
             for (int d = 1; d <= r; ++d) {
                 if (p - d >= 0) {
                     const T* before = slot(p - d);
-                    for (int e = 0; e < len; ++e) out[e] = best<Order>(out[e], before[e]);
+                    for (int e = 0; e < len; ++e)
+                        out[e] = best<Order>(out[e], before[e]);
                 }
                 if (p + d < n) {
                     const T* after = pos[p + d];
-                    for (int e = 0; e < len; ++e) out[e] = best<Order>(out[e], after[e]);
+                    for (int e = 0; e < len; ++e)
+                        out[e] = best<Order>(out[e], after[e]);
                 }
             }
         }
@@ -197,7 +207,8 @@ void extremeAcross(T* const* pos, int n, int len, int r, AxisWork<T>& work)
         extremeLine<Order>(work.gathered.data() + k * length, work.filtered.data() + k * length, n,
                            r);
     for (int p = 0; p < n; ++p)
-        for (std::size_t k = 0; k < m; ++k) pos[p][work.lines[k]] = work.filtered[k * length + p];
+        for (std::size_t k = 0; k < m; ++k)
+            pos[p][work.lines[k]] = work.filtered[k * length + p];
 }
 
 // The unmasked rows pass, then columns pass, of a matrix (half-width r >= 1).
@@ -211,7 +222,8 @@ template <class Order, class T> void extremePlane(PixelMatrix<T>& m, int r, Axis
         m[i].swap(line);
     }
     std::vector<T*> pos(static_cast<std::size_t>(rows));
-    for (int i = 0; i < rows; ++i) pos[i] = m[i].getData();
+    for (int i = 0; i < rows; ++i)
+        pos[i] = m[i].getData();
     extremeAcross<Order>(pos.data(), rows, cols, r, work);
 }
 
@@ -249,10 +261,12 @@ void maskedExtremePlane(PixelMatrix<T>& m, const PixelMatrix<T>& mask, int r)
             }
         }
         for (int c = 0; c < b; ++c)
-            maskedExtremeLine<Order>(in.data() + c * n, out.data() + c * n, gate.data() + c * n, rows, r);
+            maskedExtremeLine<Order>(in.data() + c * n, out.data() + c * n, gate.data() + c * n,
+                                     rows, r);
         for (int i = 0; i < rows; ++i) {
             T* row = m[i].getData() + c0;
-            for (int c = 0; c < b; ++c) row[c] = out[c * n + i];
+            for (int c = 0; c < b; ++c)
+                row[c] = out[c * n + i];
         }
     }
 }
@@ -266,14 +280,16 @@ void extremeAlongPlanes(VoxelMatrix<T>& v, const VoxelMatrix<T>* mask, int r,
     const int rows = v.getRows();
     const int cols = v.getCols();
     const int planes = v.getPlanes();
-    const unsigned int total = static_cast<unsigned int>(rows) + 2u * static_cast<unsigned int>(planes);
+    const unsigned int total =
+        static_cast<unsigned int>(rows) + 2u * static_cast<unsigned int>(planes);
     const std::size_t n = static_cast<std::size_t>(planes);
     const std::size_t size = mask ? n * static_cast<std::size_t>(cols) : 0;
     std::vector<T> in(size), out(size), gate(size);
     std::vector<T*> pos(n);
     for (int i = 0; i < rows; ++i) {
         if (!mask) {
-            for (int p = 0; p < planes; ++p) pos[p] = v[p][i].getData();
+            for (int p = 0; p < planes; ++p)
+                pos[p] = v[p][i].getData();
             extremeAcross<Order>(pos.data(), planes, cols, r, work);
         } else {
             for (int p = 0; p < planes; ++p) {
@@ -285,16 +301,16 @@ void extremeAlongPlanes(VoxelMatrix<T>& v, const VoxelMatrix<T>* mask, int r,
                 }
             }
             for (int c = 0; c < cols; ++c)
-                maskedExtremeLine<Order>(in.data() + c * n, out.data() + c * n,
-                                         gate.data() + c * n, planes, r);
+                maskedExtremeLine<Order>(in.data() + c * n, out.data() + c * n, gate.data() + c * n,
+                                         planes, r);
             for (int p = 0; p < planes; ++p) {
                 T* row = v[p][i].getData();
-                for (int c = 0; c < cols; ++c) row[c] = out[c * n + p];
+                for (int c = 0; c < cols; ++c)
+                    row[c] = out[c * n + p];
             }
         }
-        progress.notifyProgressed(2u * static_cast<unsigned int>(planes) +
-                                      static_cast<unsigned int>(i + 1),
-                                  total);
+        progress.notifyProgressed(
+            2u * static_cast<unsigned int>(planes) + static_cast<unsigned int>(i + 1), total);
     }
 }
 
@@ -338,8 +354,7 @@ void checkMask(const VoxelMatrix<T>& v, const VoxelMatrix<T>& mask, const std::s
 // both are the same vector; a half-width below 1 copies the line.
 template <class Order, class T>
 void filterLineChecked(const Vector<T>& line, Vector<T>& result,
-                       std::type_identity_t<const Vector<T>*> mask, int r,
-                       const std::string& where)
+                       std::type_identity_t<const Vector<T>*> mask, int r, const std::string& where)
 {
     const int n = line.getSize();
     if (result.getSize() < n) throwError<SizeError>(where, "Result shorter than the line");
@@ -357,7 +372,8 @@ void filterLineChecked(const Vector<T>& line, Vector<T>& result,
     }
     T* y = result.getData();
     if (r < 1) {
-        for (int i = 0; i < n; ++i) y[i] = x[i];
+        for (int i = 0; i < n; ++i)
+            y[i] = x[i];
     } else if (gate) {
         maskedExtremeLine<Order>(x, y, gate, n, r);
     } else {

@@ -26,8 +26,7 @@ template <class T> void MaxFilter<T>::apply(VoxelMatrix<T>& volume)
         detail::extremeVolume<detail::Larger>(volume, nullptr, getRadius(), *this);
 }
 
-template <class T>
-void MaxFilter<T>::applyMasked(PixelMatrix<T>& image, const PixelMatrix<T>& mask)
+template <class T> void MaxFilter<T>::applyMasked(PixelMatrix<T>& image, const PixelMatrix<T>& mask)
 {
     detail::checkMask(image, mask, "void MaxFilter<T>::apply(PixelMatrix<T>&)");
     detail::maskedExtremePlane<detail::Larger>(image, mask, getRadius());

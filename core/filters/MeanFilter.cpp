@@ -60,8 +60,8 @@ template <class Sample, class Acc> class BoxFilter {
 public:
     BoxFilter(Image& image, int channels, std::int64_t radius, bool contiguous)
         : lines_(image.getLines()), rows_(image.getRows()), cols_(image.getCols()),
-          channels_(channels), samples_(static_cast<std::size_t>(cols_) * channels),
-          r_(radius), w_(2 * radius + 1), contiguous_(contiguous)
+          channels_(channels), samples_(static_cast<std::size_t>(cols_) * channels), r_(radius),
+          w_(2 * radius + 1), contiguous_(contiguous)
     {
     }
 
@@ -126,14 +126,16 @@ private:
         auto slot = [&](std::int64_t y) { return ring.data() + (y % w_) * samples_; };
         auto keep = [&](int y) {
             Acc* s = slot(y);
-            for (std::size_t i = 0; i < samples_; ++i) s[i] = Sample::load(lines_[y], i);
+            for (std::size_t i = 0; i < samples_; ++i)
+                s[i] = Sample::load(lines_[y], i);
         };
         const Divider byW(w_);
         const int r = static_cast<int>(r_);
         for (int y = 0; y < 2 * r; ++y) {
             keep(y);
             const Acc* s = slot(y);
-            for (std::size_t i = 0; i < samples_; ++i) t[i] += s[i];
+            for (std::size_t i = 0; i < samples_; ++i)
+                t[i] += s[i];
         }
         for (int y = r; y < rows_ - r; ++y) {
             keep(y + r);
@@ -157,7 +159,8 @@ private:
         std::vector<Acc*> starts(w);
         if (contiguous_) {
             block.reset(new Acc[w * samples_]);
-            for (std::size_t k = 0; k < w; ++k) starts[k] = block.get() + k * samples_;
+            for (std::size_t k = 0; k < w; ++k)
+                starts[k] = block.get() + k * samples_;
         } else {
             for (std::size_t k = 0; k < w; ++k) {
                 arrays.emplace_back(new Acc[samples_]);
@@ -174,12 +177,14 @@ private:
         for (int y = 0; y < 2 * r; ++y) {
             Acc* h = slot(y);
             rowSums(lines_[y], h);
-            for (std::size_t i = 0; i < samples_; ++i) t[i] += h[i];
+            for (std::size_t i = 0; i < samples_; ++i)
+                t[i] += h[i];
         }
         // The top rows are read into their row sums above and may now be written.
         for (int y = 0; y < r; ++y) {
             const Acc* h = slot(y);
-            for (std::size_t i = 0; i < samples_; ++i) Sample::store(lines_[y], i, byW(h[i]));
+            for (std::size_t i = 0; i < samples_; ++i)
+                Sample::store(lines_[y], i, byW(h[i]));
         }
         for (int y = r; y < rows_ - r; ++y) {
             Acc* in = slot(y + r);
@@ -194,7 +199,8 @@ private:
         }
         for (int y = rows_ - r; y < rows_; ++y) {
             const Acc* h = slot(y);
-            for (std::size_t i = 0; i < samples_; ++i) Sample::store(lines_[y], i, byW(h[i]));
+            for (std::size_t i = 0; i < samples_; ++i)
+                Sample::store(lines_[y], i, byW(h[i]));
         }
     }
 

@@ -47,6 +47,10 @@ template <class T> bool hasAmbiguous(const T* line, int n)
     return false;
 }
 
+// From this many lines per window column on, a step merges the sorted leaving and entering
+// columns into the window in one pass instead of moving each value on its own.
+constexpr int mergeLines = 5;
+
 // Replaces one occurrence of `leaving` by `entering` in the sorted array s[0..n-1].
 template <class T> void replaceSorted(T* s, int n, T leaving, T entering)
 {
@@ -60,6 +64,53 @@ template <class T> void replaceSorted(T* s, int n, T leaving, T entering)
         T* q = std::upper_bound(s, p, entering);
         std::move_backward(q, p, p + 1);
         *q = entering;
+    }
+}
+
+// Window values of one column, sorted, and the largest once more after them: small columns by
+// counting each value's rank (no branches), larger ones by std::sort. Equal values are the same
+// here, so any stable order is the sorted one.
+template <class T> void sortColumn(const T* const* lines, int x, T* column, int k)
+{
+    if (k <= 16) {
+        T v[16];
+        for (int l = 0; l < k; ++l)
+            v[l] = lines[l][x];
+        for (int i = 0; i < k; ++i) {
+            int rank = 0;
+            for (int j = 0; j < k; ++j)
+                rank += (v[j] < v[i]) | ((v[j] == v[i]) & (j < i));
+            column[rank] = v[i];
+        }
+    } else {
+        for (int l = 0; l < k; ++l)
+            column[l] = lines[l][x];
+        std::sort(column, column + k);
+    }
+    column[k] = column[k - 1];
+}
+
+// t = s without the values of `leaving` and with those of `entering`, all three sorted and
+// `leaving` a part of s; u is scratch of n + 1 values. Both steps choose by selection, not by
+// branches, since which side wins is unpredictable. leaving and entering hold k + 1 values,
+// the last one only read.
+template <class T>
+void mergeSorted(const T* s, T* t, T* u, int n, const T* leaving, const T* entering, int k)
+{
+    int a = 0, kept = 0;
+    for (int i = 0; i < n; ++i) {
+        const bool drop = (a < k) & (s[i] == leaving[a]);
+        u[kept] = s[i];
+        kept += !drop;
+        a += drop;
+    }
+    u[kept] = u[kept > 0 ? kept - 1 : 0];
+    int i = 0, b = 0;
+    for (int o = 0; o < n; ++o) {
+        const bool takeEntering = (b < k) & ((i >= kept) | (entering[b] < u[i]));
+        t[o] = takeEntering ? entering[b] : u[i];
+        b += takeEntering;
+        i += !takeEntering;
     }
 }
 
@@ -89,6 +140,9 @@ template <class T> void MedianFilter<T>::allocateWindow(long long size)
 {
     windowSize_ = static_cast<int>(size);
     sortedValues_.reset(new T[static_cast<std::size_t>(windowSize_)]);
+    mergedValues_.reset(new T[static_cast<std::size_t>(windowSize_)]);
+    keptValues_.reset(new T[static_cast<std::size_t>(windowSize_) + 1]);
+    sortedColumns_.reset(new T[static_cast<std::size_t>(lineCount_ + 1) * (2 * getRadius() + 2)]);
     if constexpr (std::is_floating_point_v<T>) {
         sortedWindow.reset(new WindowEntry[static_cast<std::size_t>(windowSize_) + 2]);
         cellPositions.setSize(windowSize_ + 2);
@@ -113,9 +167,11 @@ template <class T> void MedianFilter<T>::resetWindow()
 {
     const int w = windowSize_;
     sortedWindow[0] = WindowEntry{lowestBound<T>(), 0};
-    for (int j = 1; j <= w + 1; ++j) sortedWindow[j] = WindowEntry{highestBound<T>(), 0};
+    for (int j = 1; j <= w + 1; ++j)
+        sortedWindow[j] = WindowEntry{highestBound<T>(), 0};
     unsigned int* position = cellPositions.getData();
-    for (int j = 0; j <= w + 1; ++j) position[j] = static_cast<unsigned int>(j);
+    for (int j = 0; j <= w + 1; ++j)
+        position[j] = static_cast<unsigned int>(j);
 }
 
 template <class T> void MedianFilter<T>::replaceCell(int cell, T value)
@@ -147,11 +203,13 @@ template <class T> void MedianFilter<T>::filterRowByCells(const T* const* lines,
     resetWindow();
     int cell = 0;
     for (int x = 0; x <= 2 * r; ++x)
-        for (int l = 0; l < k; ++l) replaceCell(++cell, lines[l][x]);
+        for (int l = 0; l < k; ++l)
+            replaceCell(++cell, lines[l][x]);
     out[r] = sortedWindow[middle].value;
     for (int c = r + 1; c < cols - r; ++c) {
         if (cell == w) cell = 0;
-        for (int l = 0; l < k; ++l) replaceCell(++cell, lines[l][c + r]);
+        for (int l = 0; l < k; ++l)
+            replaceCell(++cell, lines[l][c + r]);
         out[c] = sortedWindow[middle].value;
     }
 }
@@ -165,11 +223,32 @@ template <class T> void MedianFilter<T>::filterRow(const T* const* lines, int co
     T* s = sortedValues_.get();
     int n = 0;
     for (int x = 0; x <= 2 * r; ++x)
-        for (int l = 0; l < k; ++l) s[n++] = lines[l][x];
+        for (int l = 0; l < k; ++l)
+            s[n++] = lines[l][x];
     std::sort(s, s + w);
     out[r] = s[middle];
+    if (k < mergeLines) {
+        for (int c = r + 1; c < cols - r; ++c) {
+            for (int l = 0; l < k; ++l)
+                replaceSorted(s, w, lines[l][c - r - 1], lines[l][c + r]);
+            out[c] = s[middle];
+        }
+        return;
+    }
+    // The columns of the window, each sorted once when it enters, in a ring that also holds
+    // the column about to leave.
+    const int slots = 2 * r + 2;
+    T* columns = sortedColumns_.get();
+    T* t = mergedValues_.get();
+    T* scratch = keptValues_.get();
+    auto column = [&](int c) { return columns + static_cast<std::size_t>(c % slots) * (k + 1); };
+    for (int x = 0; x <= 2 * r; ++x)
+        sortColumn(lines, x, column(x), k);
     for (int c = r + 1; c < cols - r; ++c) {
-        for (int l = 0; l < k; ++l) replaceSorted(s, w, lines[l][c - r - 1], lines[l][c + r]);
+        T* entering = column(c + r);
+        sortColumn(lines, c + r, entering, k);
+        mergeSorted(s, t, scratch, w, column(c - r - 1), entering, k);
+        std::swap(s, t);
         out[c] = s[middle];
     }
 }
@@ -190,7 +269,8 @@ template <class T> void MedianFilter<T>::applyOnce(PixelMatrix<T>& matrix)
     const PixelMatrix<T> source(matrix);
     std::vector<char> ambiguous(static_cast<std::size_t>(rows), 0);
     if constexpr (std::is_floating_point_v<T>)
-        for (int i = 0; i < rows; ++i) ambiguous[i] = hasAmbiguous(source[i].getData(), cols);
+        for (int i = 0; i < rows; ++i)
+            ambiguous[i] = hasAmbiguous(source[i].getData(), cols);
 
     std::vector<const T*> lines(static_cast<std::size_t>(lineCount_));
     const unsigned int total = static_cast<unsigned int>(rows - 2 * r);
@@ -257,14 +337,16 @@ template <class T> void MedianFilter<T>::applyIterated(PixelMatrix<T>& matrix)
 {
     MedianFilter<T> pass;
     pass.setRadius(getRadius());
-    for (int i = 0; i < getIterations(); ++i) pass.applyOnce(matrix);
+    for (int i = 0; i < getIterations(); ++i)
+        pass.applyOnce(matrix);
 }
 
 template <class T> void MedianFilter<T>::applyIterated(VoxelMatrix<T>& volume)
 {
     MedianFilter<T> pass;
     pass.setRadius(getRadius());
-    for (int i = 0; i < getIterations(); ++i) pass.applyOnce(volume);
+    for (int i = 0; i < getIterations(); ++i)
+        pass.applyOnce(volume);
 }
 
 #define VOXIRA_INSTANTIATE_MEDIAN_FILTER(T) template class MedianFilter<T>;

@@ -61,6 +61,9 @@ private:
     int windowSize_ = 0;
     int lineCount_ = 0;
     std::unique_ptr<T[]> sortedValues_;
+    std::unique_ptr<T[]> mergedValues_;
+    std::unique_ptr<T[]> keptValues_;
+    std::unique_ptr<T[]> sortedColumns_;
 };
 
 #define VOXIRA_EXTERN_MEDIAN_FILTER(T) extern template class MedianFilter<T>;

@@ -26,8 +26,7 @@ template <class T> void MinFilter<T>::apply(VoxelMatrix<T>& volume)
         detail::extremeVolume<detail::Smaller>(volume, nullptr, getRadius(), *this);
 }
 
-template <class T>
-void MinFilter<T>::applyMasked(PixelMatrix<T>& image, const PixelMatrix<T>& mask)
+template <class T> void MinFilter<T>::applyMasked(PixelMatrix<T>& image, const PixelMatrix<T>& mask)
 {
     detail::checkMask(image, mask, "void MinFilter<T>::apply(PixelMatrix<T>&)");
     detail::maskedExtremePlane<detail::Smaller>(image, mask, getRadius());

@@ -36,13 +36,17 @@ template <class T> void sumLine(const T* src, T* dst, int n, int r)
     using Acc = typename L::Acc;
     const Acc w = L::width(r);
     if (n <= 2LL * r) {
-        for (int i = 0; i < n; ++i) dst[i] = L::out(w * L::in(src[i]));
+        for (int i = 0; i < n; ++i)
+            dst[i] = L::out(w * L::in(src[i]));
         return;
     }
-    for (int i = 0; i < r; ++i) dst[i] = L::out(w * L::in(src[i]));
-    for (int i = n - r; i < n; ++i) dst[i] = L::out(w * L::in(src[i]));
+    for (int i = 0; i < r; ++i)
+        dst[i] = L::out(w * L::in(src[i]));
+    for (int i = n - r; i < n; ++i)
+        dst[i] = L::out(w * L::in(src[i]));
     Acc s = L::in(src[0]);
-    for (int k = 1; k < 2 * r; ++k) s += L::in(src[k]);
+    for (int k = 1; k < 2 * r; ++k)
+        s += L::in(src[k]);
     for (int k = 2 * r; k < n; ++k) {
         s += L::in(src[k]);
         dst[k - r] = L::out(s);
@@ -66,7 +70,8 @@ public:
         const int r = r_;
         const Acc w = L::width(r);
         if (n <= 2LL * r) {
-            for (int p = 0; p < n; ++p) scale(line[p], line[p], w);
+            for (int p = 0; p < n; ++p)
+                scale(line[p], line[p], w);
             return;
         }
         // Sized only here, where 2r + 1 <= n.
@@ -75,13 +80,16 @@ public:
         Acc* s = sums_.data();
         {
             const T* v = keep(line[0], 0);
-            for (std::size_t e = 0; e < len_; ++e) s[e] = L::in(v[e]);
+            for (std::size_t e = 0; e < len_; ++e)
+                s[e] = L::in(v[e]);
         }
         for (int p = 1; p < 2 * r; ++p) {
             const T* v = keep(line[p], p);
-            for (std::size_t e = 0; e < len_; ++e) s[e] += L::in(v[e]);
+            for (std::size_t e = 0; e < len_; ++e)
+                s[e] += L::in(v[e]);
         }
-        for (int p = 0; p < r; ++p) scale(slot(p), line[p], w);
+        for (int p = 0; p < r; ++p)
+            scale(slot(p), line[p], w);
         for (int k = 2 * r; k < n; ++k) {
             const T* entering = keep(line[k], k);
             const T* leaving = slot(k - 2 * r);
@@ -93,7 +101,8 @@ public:
             }
         }
         // The last r positions have not been written yet.
-        for (int p = n - r; p < n; ++p) scale(line[p], line[p], w);
+        for (int p = n - r; p < n; ++p)
+            scale(line[p], line[p], w);
     }
 
 private:
@@ -101,12 +110,14 @@ private:
     const T* keep(const T* src, int p)
     {
         T* d = slot(p);
-        for (std::size_t e = 0; e < len_; ++e) d[e] = src[e];
+        for (std::size_t e = 0; e < len_; ++e)
+            d[e] = src[e];
         return d;
     }
     void scale(const T* src, T* dst, Acc w)
     {
-        for (std::size_t e = 0; e < len_; ++e) dst[e] = L::out(w * L::in(src[e]));
+        for (std::size_t e = 0; e < len_; ++e)
+            dst[e] = L::out(w * L::in(src[e]));
     }
 
     std::size_t len_;
@@ -116,12 +127,12 @@ private:
 };
 
 // Adds src[j + dc] to sum[j] for every j whose column j + dc lies in 0..cols-1.
-template <class T>
-void addShifted(PointSum<T>* sum, const T* src, int cols, int dc)
+template <class T> void addShifted(PointSum<T>* sum, const T* src, int cols, int dc)
 {
     const int first = dc < 0 ? -dc : 0;
     const int last = dc > 0 ? cols - dc : cols;
-    for (int j = first; j < last; ++j) sum[j] += static_cast<PointSum<T>>(src[j + dc]);
+    for (int j = first; j < last; ++j)
+        sum[j] += static_cast<PointSum<T>>(src[j + dc]);
 }
 
 } // namespace
@@ -169,12 +180,12 @@ template <class T> void SumFilter<T>::applySquare(PixelMatrix<T>& matrix)
 
     // The columns run side by side along the rows; each column's step is then reported.
     std::vector<T*> line(static_cast<std::size_t>(rows));
-    for (int i = 0; i < rows; ++i) line[i] = matrix[i].getData();
+    for (int i = 0; i < rows; ++i)
+        line[i] = matrix[i].getData();
     AxisSum<T>(cols, r).run(line.data(), rows);
     for (int j = 0; j < cols; ++j)
-        this->notifyProgressed(area + static_cast<unsigned int>(j + 1) *
-                                          static_cast<unsigned int>(rows),
-                               total);
+        this->notifyProgressed(
+            area + static_cast<unsigned int>(j + 1) * static_cast<unsigned int>(rows), total);
     this->notifyFinished("");
 }
 
@@ -185,7 +196,8 @@ template <class T> void SumFilter<T>::applyCube(VoxelMatrix<T>& volume)
     const int rows = volume.getRows();
     const int cols = volume.getCols();
     const int planes = volume.getPlanes();
-    const unsigned int total = 2u * static_cast<unsigned int>(planes) + static_cast<unsigned int>(rows);
+    const unsigned int total =
+        2u * static_cast<unsigned int>(planes) + static_cast<unsigned int>(rows);
     this->notifyStarted("");
 
     SumFilter<T> planeFilter;
@@ -198,11 +210,11 @@ template <class T> void SumFilter<T>::applyCube(VoxelMatrix<T>& volume)
     std::vector<T*> line(static_cast<std::size_t>(planes));
     AxisSum<T> axis(cols, r);
     for (int i = 0; i < rows; ++i) {
-        for (int p = 0; p < planes; ++p) line[p] = volume[p][i].getData();
+        for (int p = 0; p < planes; ++p)
+            line[p] = volume[p][i].getData();
         axis.run(line.data(), planes);
-        this->notifyProgressed(2u * static_cast<unsigned int>(planes) +
-                                   static_cast<unsigned int>(i + 1),
-                               total);
+        this->notifyProgressed(
+            2u * static_cast<unsigned int>(planes) + static_cast<unsigned int>(i + 1), total);
     }
     this->notifyFinished("");
 }
@@ -218,7 +230,8 @@ template <class T> void SumFilter<T>::applyDisc(PixelMatrix<T>& matrix) const
     PixelMatrix<T> result(rows, cols);
     std::vector<PointSum<T>> sum(static_cast<std::size_t>(cols));
     for (int i = 0; i < rows; ++i) {
-        for (int j = 0; j < cols; ++j) sum[j] = 0;
+        for (int j = 0; j < cols; ++j)
+            sum[j] = 0;
         // In list order, so that each element adds its neighbours in that order.
         for (int k = 0; k < n; ++k) {
             const int row = i + dr[k];
@@ -226,7 +239,8 @@ template <class T> void SumFilter<T>::applyDisc(PixelMatrix<T>& matrix) const
             addShifted<T>(sum.data(), matrix[row].getData(), cols, dc[k]);
         }
         T* dst = result[i].getData();
-        for (int j = 0; j < cols; ++j) dst[j] = static_cast<T>(sum[j]);
+        for (int j = 0; j < cols; ++j)
+            dst[j] = static_cast<T>(sum[j]);
     }
     matrix.swap(result);
 }
@@ -245,7 +259,8 @@ template <class T> void SumFilter<T>::applyBall(VoxelMatrix<T>& volume) const
     std::vector<PointSum<T>> sum(static_cast<std::size_t>(cols));
     for (int p = 0; p < planes; ++p)
         for (int i = 0; i < rows; ++i) {
-            for (int j = 0; j < cols; ++j) sum[j] = 0;
+            for (int j = 0; j < cols; ++j)
+                sum[j] = 0;
             for (int k = 0; k < n; ++k) {
                 const int row = i + dr[k];
                 const int plane = p + dp[k];
@@ -253,7 +268,8 @@ template <class T> void SumFilter<T>::applyBall(VoxelMatrix<T>& volume) const
                 addShifted<T>(sum.data(), volume[plane][row].getData(), cols, dc[k]);
             }
             T* dst = result[p][i].getData();
-            for (int j = 0; j < cols; ++j) dst[j] = static_cast<T>(sum[j]);
+            for (int j = 0; j < cols; ++j)
+                dst[j] = static_cast<T>(sum[j]);
         }
     volume.swap(result);
 }

@@ -19,7 +19,8 @@ Colormap invertedGrey()
 {
     Colormap map(256);
     for (int i = 0; i < 256; ++i)
-        map.getRed()[i] = map.getGreen()[i] = map.getBlue()[i] = static_cast<unsigned char>(255 - i);
+        map.getRed()[i] = map.getGreen()[i] = map.getBlue()[i] =
+            static_cast<unsigned char>(255 - i);
     return map;
 }
 
@@ -57,7 +58,8 @@ ColormapExpansion expansionTo(int depth)
 TEST(ColormapExpansion, ImagesWithoutColormapAreLeftAlone)
 {
     const std::vector<Image> plain = {imageOf(2, 1, 8, {5, 6}), image16(2, 1, {300, 7}),
-                                      imageOf(1, 1, 24, {1, 2, 3}), imageOf(1, 1, 32, {1, 2, 3, 4})};
+                                      imageOf(1, 1, 24, {1, 2, 3}),
+                                      imageOf(1, 1, 32, {1, 2, 3, 4})};
     for (int depth : {8, 24, 32}) {
         ColormapExpansion e = expansionTo(depth);
         for (const Image& original : plain) {
@@ -195,8 +197,8 @@ TEST(ColormapExpansion, ExpandRefusesAResultOfAnotherGeometry)
 {
     const Image source = indexed(colormapOf(256));
     Image result(2, 2, 24);
-    EXPECT_TRUE(throwsWith<SizeError>(
-        [&] { ColormapExpansion().expand(result, source); },
-        "void ColormapExpansion::expand(Image&,const Image&) const",
-        "Result does not have the source's size and the target depth"));
+    EXPECT_TRUE(
+        throwsWith<SizeError>([&] { ColormapExpansion().expand(result, source); },
+                              "void ColormapExpansion::expand(Image&,const Image&) const",
+                              "Result does not have the source's size and the target depth"));
 }

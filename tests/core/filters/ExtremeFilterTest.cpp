@@ -69,13 +69,13 @@ template <template <class> class F, class T> Vector<T> lineFiltered(const Vector
     return y;
 }
 
-template <class T> ::testing::AssertionResult sameLine(const Vector<T>& a, const Vector<T>& b)
+template <class T>::testing::AssertionResult sameLine(const Vector<T>& a, const Vector<T>& b)
 {
     if (a.getSize() != b.getSize()) return ::testing::AssertionFailure() << "sizes differ";
     for (int i = 0; i < a.getSize(); ++i)
         if (!sameBits(a[i], b[i]))
-            return ::testing::AssertionFailure() << "element " << i << ": " << show(a[i])
-                                                 << " vs " << show(b[i]);
+            return ::testing::AssertionFailure()
+                   << "element " << i << ": " << show(a[i]) << " vs " << show(b[i]);
     return ::testing::AssertionSuccess();
 }
 
@@ -96,8 +96,10 @@ TEST(ExtremeFilter, Defaults)
 TYPED_TEST(ExtremeFilterTyped, LineCases)
 {
     using T = TypeParam;
-    EXPECT_TRUE(sameLine(lineFiltered<MaxFilter>(line<T>({3, 1, 4, 1, 5}), 1), line<T>({3, 4, 4, 5, 5})));
-    EXPECT_TRUE(sameLine(lineFiltered<MinFilter>(line<T>({3, 1, 4, 1, 5}), 1), line<T>({1, 1, 1, 1, 1})));
+    EXPECT_TRUE(
+        sameLine(lineFiltered<MaxFilter>(line<T>({3, 1, 4, 1, 5}), 1), line<T>({3, 4, 4, 5, 5})));
+    EXPECT_TRUE(
+        sameLine(lineFiltered<MinFilter>(line<T>({3, 1, 4, 1, 5}), 1), line<T>({1, 1, 1, 1, 1})));
     // When the first 5 leaves the window, the rescan finds the second one.
     EXPECT_TRUE(sameLine(lineFiltered<MaxFilter>(line<T>({5, 1, 5, 1, 1, 1}), 1),
                          line<T>({5, 5, 5, 5, 1, 1})));
@@ -139,8 +141,10 @@ TYPED_TEST(ExtremeFilterTyped, MatrixCases)
 {
     using T = TypeParam;
     const PixelMatrix<T> corner = matrixOf<T>({{9, 0, 0}, {0, 0, 0}, {0, 0, 0}});
-    EXPECT_TRUE(sameMatrix(filtered<MaxFilter>(corner, 1), matrixOf<T>({{9, 9, 0}, {9, 9, 0}, {0, 0, 0}})));
-    EXPECT_TRUE(sameMatrix(filtered<MinFilter>(corner, 1), matrixOf<T>({{0, 0, 0}, {0, 0, 0}, {0, 0, 0}})));
+    EXPECT_TRUE(
+        sameMatrix(filtered<MaxFilter>(corner, 1), matrixOf<T>({{9, 9, 0}, {9, 9, 0}, {0, 0, 0}})));
+    EXPECT_TRUE(
+        sameMatrix(filtered<MinFilter>(corner, 1), matrixOf<T>({{0, 0, 0}, {0, 0, 0}, {0, 0, 0}})));
     // A matrix of one row is its line; rows without columns stay as they are.
     EXPECT_TRUE(sameMatrix(filtered<MaxFilter>(matrixOf<T>({{3, 1, 4, 1, 5}}), 1),
                            matrixOf<T>({{3, 4, 4, 5, 5}})));
@@ -199,8 +203,8 @@ TEST(ExtremeFilter, SignsOfTheIntegerTypes)
 {
     EXPECT_TRUE(sameMatrix(filtered<MaxFilter>(matrixOf<unsigned short>({{65535, 0}}), 1),
                            matrixOf<unsigned short>({{65535, 65535}})));
-    EXPECT_TRUE(sameMatrix(filtered<MaxFilter>(matrixOf<short>({{-1, 0}}), 1),
-                           matrixOf<short>({{0, 0}})));
+    EXPECT_TRUE(
+        sameMatrix(filtered<MaxFilter>(matrixOf<short>({{-1, 0}}), 1), matrixOf<short>({{0, 0}})));
     EXPECT_TRUE(sameMatrix(filtered<MinFilter>(matrixOf<unsigned int>({{4294967295.0, 7}}), 1),
                            matrixOf<unsigned int>({{7, 7}})));
 }
@@ -222,7 +226,8 @@ TEST(ExtremeFilter, EachMaskSteersItsOwnOperation)
 {
     const PixelMatrix<int> image = matrixOf<int>({{1, 2, 3}, {4, 5, 6}, {7, 8, 9}});
     const PixelMatrix<int> none = matrixFrom<int>(3, 3, [](int, int) { return 0; });
-    VoxelMatrix<int> volume = volumeFrom<int>(3, 3, 1, [&](int i, int j, int) { return image(i, j); });
+    VoxelMatrix<int> volume =
+        volumeFrom<int>(3, 3, 1, [&](int i, int j, int) { return image(i, j); });
     const VoxelMatrix<int> noVoxel = volumeFrom<int>(3, 3, 1, [](int, int, int) { return 0; });
 
     MaxFilter<int> f;
@@ -301,20 +306,25 @@ template <template <class> class F, class T> VoxelMatrix<T> lineByLine(VoxelMatr
     f.setRadius(r);
     auto along = [&](int n, auto get, auto set) {
         Vector<T> x(n), y(n);
-        for (int a = 0; a < n; ++a) x[a] = get(a);
+        for (int a = 0; a < n; ++a)
+            x[a] = get(a);
         f.filterLine(x, y);
-        for (int a = 0; a < n; ++a) set(a, y[a]);
+        for (int a = 0; a < n; ++a)
+            set(a, y[a]);
     };
     const int R = v.getRows(), C = v.getCols(), P = v.getPlanes();
     for (int k = 0; k < P; ++k) {
         for (int i = 0; i < R; ++i)
-            along(C, [&](int j) { return v(i, j, k); }, [&](int j, T x) { v(i, j, k) = x; });
+            along(
+                C, [&](int j) { return v(i, j, k); }, [&](int j, T x) { v(i, j, k) = x; });
         for (int j = 0; j < C; ++j)
-            along(R, [&](int i) { return v(i, j, k); }, [&](int i, T x) { v(i, j, k) = x; });
+            along(
+                R, [&](int i) { return v(i, j, k); }, [&](int i, T x) { v(i, j, k) = x; });
     }
     for (int i = 0; i < R; ++i)
         for (int j = 0; j < C; ++j)
-            along(P, [&](int k) { return v(i, j, k); }, [&](int k, T x) { v(i, j, k) = x; });
+            along(
+                P, [&](int k) { return v(i, j, k); }, [&](int k, T x) { v(i, j, k) = x; });
     return v;
 }
 

@@ -36,7 +36,8 @@ inline std::vector<std::string> progressEvents(std::initializer_list<unsigned in
                                                unsigned int total)
 {
     std::vector<std::string> e{"started"};
-    for (unsigned int d : done) e.push_back(std::to_string(d) + "/" + std::to_string(total));
+    for (unsigned int d : done)
+        e.push_back(std::to_string(d) + "/" + std::to_string(total));
     e.push_back("finished");
     return e;
 }
@@ -52,7 +53,8 @@ inline std::vector<std::string> progressRange(unsigned int first, unsigned int l
 }
 
 // A matrix of the given rows (all of one length), each value converted to T.
-template <class T> PixelMatrix<T> matrixOf(std::initializer_list<std::initializer_list<double>> rows)
+template <class T>
+PixelMatrix<T> matrixOf(std::initializer_list<std::initializer_list<double>> rows)
 {
     const int n = static_cast<int>(rows.size());
     const int p = n > 0 ? static_cast<int>(rows.begin()->size()) : 0;
@@ -60,7 +62,8 @@ template <class T> PixelMatrix<T> matrixOf(std::initializer_list<std::initialize
     int i = 0;
     for (const auto& row : rows) {
         int j = 0;
-        for (double x : row) m(i, j++) = static_cast<T>(x);
+        for (double x : row)
+            m(i, j++) = static_cast<T>(x);
         ++i;
     }
     return m;
@@ -70,7 +73,8 @@ template <class T, class F> PixelMatrix<T> matrixFrom(int rows, int cols, F f)
 {
     PixelMatrix<T> m(rows, cols);
     for (int i = 0; i < rows; ++i)
-        for (int j = 0; j < cols; ++j) m(i, j) = static_cast<T>(f(i, j));
+        for (int j = 0; j < cols; ++j)
+            m(i, j) = static_cast<T>(f(i, j));
     return m;
 }
 
@@ -79,7 +83,8 @@ template <class T, class F> VoxelMatrix<T> volumeFrom(int rows, int cols, int pl
     VoxelMatrix<T> v(rows, cols, planes);
     for (int k = 0; k < planes; ++k)
         for (int i = 0; i < rows; ++i)
-            for (int j = 0; j < cols; ++j) v(i, j, k) = static_cast<T>(f(i, j, k));
+            for (int j = 0; j < cols; ++j)
+                v(i, j, k) = static_cast<T>(f(i, j, k));
     return v;
 }
 
@@ -112,9 +117,9 @@ template <class T>
     for (int i = 0; i < a.getRows(); ++i)
         for (int j = 0; j < a.getCols(); ++j)
             if (!sameBits(a(i, j), b(i, j)))
-                return ::testing::AssertionFailure() << "element (" << i << ", " << j
-                                                     << "): " << show(a(i, j)) << " vs "
-                                                     << show(b(i, j));
+                return ::testing::AssertionFailure()
+                       << "element (" << i << ", " << j << "): " << show(a(i, j)) << " vs "
+                       << show(b(i, j));
     return ::testing::AssertionSuccess();
 }
 

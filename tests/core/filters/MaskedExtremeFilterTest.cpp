@@ -93,7 +93,8 @@ TYPED_TEST(MaskedExtremeTyped, EmptyAndFullMasks)
     using T = TypeParam;
     const VoxelMatrix<T> v = randomVolume<T>(4, 5, 3, lowSample<T>(20), 20, 7);
     const VoxelMatrix<T> zero = volumeFrom<T>(4, 5, 3, [](int, int, int) { return 0; });
-    const VoxelMatrix<T> full = volumeFrom<T>(4, 5, 3, [](int i, int, int) { return i - 2 + (i >= 2); });
+    const VoxelMatrix<T> full =
+        volumeFrom<T>(4, 5, 3, [](int i, int, int) { return i - 2 + (i >= 2); });
 
     ProgressRecorder recorder;
     EXPECT_TRUE(sameVolume(masked<MaxFilter>(v, zero, 1, &recorder), v));
@@ -111,8 +112,10 @@ TYPED_TEST(MaskedExtremeTyped, SmallCases)
     using T = TypeParam;
     // One row, all inside: clipped windows; the column pass of one row changes nothing.
     const PixelMatrix<T> row = matrixOf<T>({{1, 5, 2, 0, 3}});
-    EXPECT_TRUE(sameMatrix(masked<MaxFilter>(row, ones<T>(1, 5), 2), matrixOf<T>({{5, 5, 5, 5, 3}})));
-    EXPECT_TRUE(sameMatrix(masked<MinFilter>(row, ones<T>(1, 5), 2), matrixOf<T>({{1, 0, 0, 0, 0}})));
+    EXPECT_TRUE(
+        sameMatrix(masked<MaxFilter>(row, ones<T>(1, 5), 2), matrixOf<T>({{5, 5, 5, 5, 3}})));
+    EXPECT_TRUE(
+        sameMatrix(masked<MinFilter>(row, ones<T>(1, 5), 2), matrixOf<T>({{1, 0, 0, 0, 0}})));
 
     // Column gating: row 0 reaches (1, 1) only through (0, 1).
     const PixelMatrix<T> image = matrixOf<T>({{9, 5, 5}, {5, 1, 5}, {5, 5, 5}});
@@ -130,7 +133,8 @@ TYPED_TEST(MaskedExtremeTyped, SmallCases)
     EXPECT_EQ(masked<MinFilter>(low, hole, 1)(1, 1), T(4));
 
     // A mask larger than the image: only its overlap counts.
-    const PixelMatrix<T> wide = matrixOf<T>({{1, 1, 0, 1}, {0, 1, 0, 1}, {0, 0, 0, 1}, {1, 1, 1, 1}});
+    const PixelMatrix<T> wide =
+        matrixOf<T>({{1, 1, 0, 1}, {0, 1, 0, 1}, {0, 0, 0, 1}, {1, 1, 1, 1}});
     EXPECT_TRUE(sameMatrix(masked<MaxFilter>(image, wide, 1),
                            matrixOf<T>({{9, 9, 5}, {5, 9, 5}, {5, 5, 5}})));
 }
@@ -140,7 +144,8 @@ TYPED_TEST(MaskedExtremeTyped, NegativeMaskValuesAreInside)
     using T = TypeParam;
     if constexpr (std::is_signed_v<T>) {
         const PixelMatrix<T> mask = matrixOf<T>({{-1, -1}});
-        EXPECT_TRUE(sameMatrix(masked<MaxFilter>(matrixOf<T>({{1, 7}}), mask, 1), matrixOf<T>({{7, 7}})));
+        EXPECT_TRUE(
+            sameMatrix(masked<MaxFilter>(matrixOf<T>({{1, 7}}), mask, 1), matrixOf<T>({{7, 7}})));
     }
 }
 
@@ -160,9 +165,9 @@ TEST(MaskedExtremeFilter, FloatingMasksAndValues)
 
 TEST(MaskedExtremeFilter, SignsOfTheIntegerTypes)
 {
-    EXPECT_TRUE(sameMatrix(masked<MaxFilter>(matrixOf<unsigned short>({{65535, 1}}),
-                                             ones<unsigned short>(1, 2), 1),
-                           matrixOf<unsigned short>({{65535, 65535}})));
+    EXPECT_TRUE(sameMatrix(
+        masked<MaxFilter>(matrixOf<unsigned short>({{65535, 1}}), ones<unsigned short>(1, 2), 1),
+        matrixOf<unsigned short>({{65535, 65535}})));
     EXPECT_TRUE(sameMatrix(masked<MaxFilter>(matrixOf<short>({{-1, 1}}), ones<short>(1, 2), 1),
                            matrixOf<short>({{1, 1}})));
 }
@@ -188,7 +193,8 @@ TYPED_TEST(MaskedExtremeTyped, MatchesTheReferenceOnRandomData)
         for (int cols : {2, 7})
             for (int planes : {1, 4, 6})
                 for (int r : {1, 2, 3}) {
-                    const VoxelMatrix<T> v = randomVolume<T>(rows, cols, planes, lowSample<T>(9), 9, ++seed);
+                    const VoxelMatrix<T> v =
+                        randomVolume<T>(rows, cols, planes, lowSample<T>(9), 9, ++seed);
                     const VoxelMatrix<T> mask = randomVolume<T>(rows, cols, planes, 0, 2, ++seed);
                     ASSERT_TRUE(sameVolume(masked<MaxFilter>(v, mask, r),
                                            referenceMasked(v, mask, r, larger)));

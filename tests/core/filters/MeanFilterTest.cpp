@@ -20,7 +20,8 @@ namespace {
 int sample(const Image& image, int y, int x, int channel)
 {
     const int bpp = image.getBytesPerPixel();
-    const unsigned char* p = image.getData() + (static_cast<std::size_t>(y) * image.getCols() + x) * bpp;
+    const unsigned char* p =
+        image.getData() + (static_cast<std::size_t>(y) * image.getCols() + x) * bpp;
     if (image.getDepth() == 16) {
         std::uint16_t v;
         std::memcpy(&v, p, 2);
@@ -49,13 +50,16 @@ std::vector<int> referenceMean(const Image& image, int r)
                 long long sum = 0;
                 if (rowInside && colInside) {
                     for (int i = y - r; i <= y + r; ++i)
-                        for (int j = x - r; j <= x + r; ++j) sum += sample(image, i, j, c);
+                        for (int j = x - r; j <= x + r; ++j)
+                            sum += sample(image, i, j, c);
                     out.push_back(static_cast<int>(sum / (w * w)));
                 } else if (rowInside) {
-                    for (int i = y - r; i <= y + r; ++i) sum += sample(image, i, x, c);
+                    for (int i = y - r; i <= y + r; ++i)
+                        sum += sample(image, i, x, c);
                     out.push_back(static_cast<int>(sum / w));
                 } else if (colInside) {
-                    for (int j = x - r; j <= x + r; ++j) sum += sample(image, y, j, c);
+                    for (int j = x - r; j <= x + r; ++j)
+                        sum += sample(image, y, j, c);
                     out.push_back(static_cast<int>(sum / w));
                 } else {
                     out.push_back(sample(image, y, x, c));
@@ -69,7 +73,8 @@ std::vector<int> samples(const Image& image)
     std::vector<int> out;
     for (int y = 0; y < image.getRows(); ++y)
         for (int x = 0; x < image.getCols(); ++x)
-            for (int c = 0; c < channelsOf(image); ++c) out.push_back(sample(image, y, x, c));
+            for (int c = 0; c < channelsOf(image); ++c)
+                out.push_back(sample(image, y, x, c));
     return out;
 }
 
@@ -140,10 +145,11 @@ TEST(MeanFilter, SmallCases)
     EXPECT_EQ(bytesOf(filtered(imageOf(3, 3, 8, {1, 2, 1, 2, 3, 2, 1, 2, 3}), 1))[4], 1);
     // Two rows: both are border rows, so each sample takes its horizontal mean, the two
     // ends keep theirs.
-    const Image twoRows = imageOf(10, 2, 8, {0, 3, 6, 9, 12, 15, 18, 21, 24, 27,
-                                             1, 1, 1, 1, 1, 1, 1, 1, 1, 200});
-    EXPECT_EQ(bytesOf(filtered(twoRows, 1)),
-              (std::vector<int>{0, 3, 6, 9, 12, 15, 18, 21, 24, 27, 1, 1, 1, 1, 1, 1, 1, 1, 67, 200}));
+    const Image twoRows =
+        imageOf(10, 2, 8, {0, 3, 6, 9, 12, 15, 18, 21, 24, 27, 1, 1, 1, 1, 1, 1, 1, 1, 1, 200});
+    EXPECT_EQ(
+        bytesOf(filtered(twoRows, 1)),
+        (std::vector<int>{0, 3, 6, 9, 12, 15, 18, 21, 24, 27, 1, 1, 1, 1, 1, 1, 1, 1, 67, 200}));
     // A radius beyond half of both sides: unchanged.
     const Image small = imageOf(4, 3, 8, {1, 50, 3, 200, 5, 6, 70, 8, 9, 10, 11, 255});
     EXPECT_EQ(bytesOf(filtered(small, 2)), bytesOf(small));
@@ -195,7 +201,8 @@ TEST(MeanFilter, IndexedImagesAreMadePlainFirst)
 {
     Colormap grey(256);
     for (int i = 0; i < 256; ++i)
-        grey.getRed()[i] = grey.getGreen()[i] = grey.getBlue()[i] = static_cast<unsigned char>(2 * (i % 100));
+        grey.getRed()[i] = grey.getGreen()[i] = grey.getBlue()[i] =
+            static_cast<unsigned char>(2 * (i % 100));
     Image image = imageOf(3, 3, 8, {0, 0, 0, 0, 9, 0, 0, 0, 0});
     image.setColormap(grey);
     MeanFilter().apply(image);

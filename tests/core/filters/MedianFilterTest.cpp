@@ -54,7 +54,8 @@ template <class T> VoxelMatrix<T> referenceSorted(const VoxelMatrix<T>& v, int r
                 std::vector<T> w;
                 for (int p = k - r; p <= k + r; ++p)
                     for (int a = i - r; a <= i + r; ++a)
-                        for (int b = j - r; b <= j + r; ++b) w.push_back(v(a, b, p));
+                        for (int b = j - r; b <= j + r; ++b)
+                            w.push_back(v(a, b, p));
                 std::sort(w.begin(), w.end());
                 out(i, j, k) = w[(w.size() - 1) / 2];
             }
@@ -71,7 +72,8 @@ template <class T> PixelMatrix<T> referenceSorted(const PixelMatrix<T>& m, int r
         for (int j = r; j < m.getCols() - r; ++j) {
             std::vector<T> w;
             for (int a = i - r; a <= i + r; ++a)
-                for (int b = j - r; b <= j + r; ++b) w.push_back(m(a, b));
+                for (int b = j - r; b <= j + r; ++b)
+                    w.push_back(m(a, b));
             std::sort(w.begin(), w.end());
             out(i, j) = w[(w.size() - 1) / 2];
         }
@@ -90,7 +92,8 @@ public:
         cell_.assign(size_ + 2, 0);
         value_[0] = -std::numeric_limits<T>::infinity();
         where_.resize(size_ + 2);
-        for (int j = 0; j < size_ + 2; ++j) where_[j] = j;
+        for (int j = 0; j < size_ + 2; ++j)
+            where_[j] = j;
     }
     void put(int c, T x)
     {
@@ -133,7 +136,8 @@ template <class T> VoxelMatrix<T> referenceCells(const VoxelMatrix<T>& v, int r)
             for (int c = 0; c < v.getCols(); ++c) {
                 if (l == size) l = 0;
                 for (int p = z - r; p <= z + r; ++p)
-                    for (int i = y - r; i <= y + r; ++i) window.put(++l, v(i, c, p));
+                    for (int i = y - r; i <= y + r; ++i)
+                        window.put(++l, v(i, c, p));
                 if (c >= 2 * r) out(y, c - r, z) = window.median();
             }
         }
@@ -151,7 +155,8 @@ template <class T> PixelMatrix<T> referenceCells(const PixelMatrix<T>& m, int r)
         int l = 0;
         for (int c = 0; c < m.getCols(); ++c) {
             if (l == size) l = 0;
-            for (int i = y - r; i <= y + r; ++i) window.put(++l, m(i, c));
+            for (int i = y - r; i <= y + r; ++i)
+                window.put(++l, m(i, c));
             if (c >= 2 * r) out(y, c - r) = window.median();
         }
     }
@@ -207,7 +212,8 @@ TYPED_TEST(MedianFilterTyped, SmallMatrices)
     EXPECT_TRUE(sameMatrix(m, matrixOf<T>({{1, 8, 3}, {9, 5, 7}, {4, 6, 5}})));
 
     // Five rows and four columns: rows 1 to 3, columns 1 and 2 are filtered.
-    const PixelMatrix<T> tall = matrixFrom<T>(5, 4, [](int i, int j) { return (7 * i + 3 * j) % 10; });
+    const PixelMatrix<T> tall =
+        matrixFrom<T>(5, 4, [](int i, int j) { return (7 * i + 3 * j) % 10; });
     m = tall;
     EXPECT_EQ(eventsOf(one, m), progressEvents({1, 2, 3}, 3));
     EXPECT_TRUE(sameMatrix(m, referenceSorted(tall, 1)));
@@ -256,13 +262,15 @@ TYPED_TEST(MedianFilterFloating, InfinitiesOrderLikeOthers)
 TYPED_TEST(MedianFilterTyped, SmallVolumes)
 {
     using T = TypeParam;
-    VoxelMatrix<T> cube = volumeFrom<T>(3, 3, 3, [](int i, int j, int k) { return (5 * i + 7 * j + 11 * k) % 27; });
+    VoxelMatrix<T> cube =
+        volumeFrom<T>(3, 3, 3, [](int i, int j, int k) { return (5 * i + 7 * j + 11 * k) % 27; });
     const VoxelMatrix<T> cube0 = cube;
     Median<T> one(1);
     EXPECT_EQ(eventsOf(one, cube), progressEvents({1}, 9));
     EXPECT_TRUE(sameVolume(cube, referenceSorted(cube0, 1)));
 
-    const VoxelMatrix<T> box = volumeFrom<T>(4, 5, 6, [](int i, int j, int k) { return (3 * i + 5 * j + 7 * k) % 11; });
+    const VoxelMatrix<T> box =
+        volumeFrom<T>(4, 5, 6, [](int i, int j, int k) { return (3 * i + 5 * j + 7 * k) % 11; });
     VoxelMatrix<T> v = box;
     EXPECT_EQ(eventsOf(one, v), progressRange(1, 8, 1, 24));
     EXPECT_TRUE(sameVolume(v, referenceSorted(box, 1)));

@@ -27,7 +27,8 @@ template <class T> std::vector<T> referenceLine(const std::vector<T>& v, int r)
         if (i < r || i >= n - r) {
             s = (2.0L * r + 1) * static_cast<long double>(v[i]);
         } else {
-            for (int k = i - r; k <= i + r; ++k) s += static_cast<long double>(v[k]);
+            for (int k = i - r; k <= i + r; ++k)
+                s += static_cast<long double>(v[k]);
         }
         if constexpr (std::is_floating_point_v<T>)
             w[i] = static_cast<T>(s);
@@ -45,24 +46,30 @@ template <class T> VoxelMatrix<T> referenceCube(const VoxelMatrix<T>& source, in
     for (int k = 0; k < P; ++k) {
         for (int i = 0; i < R; ++i) {
             std::vector<T> line;
-            for (int j = 0; j < C; ++j) line.push_back(v(i, j, k));
+            for (int j = 0; j < C; ++j)
+                line.push_back(v(i, j, k));
             line = referenceLine(line, r);
-            for (int j = 0; j < C; ++j) v(i, j, k) = line[j];
+            for (int j = 0; j < C; ++j)
+                v(i, j, k) = line[j];
         }
         for (int j = 0; j < C; ++j) {
             std::vector<T> line;
-            for (int i = 0; i < R; ++i) line.push_back(v(i, j, k));
+            for (int i = 0; i < R; ++i)
+                line.push_back(v(i, j, k));
             line = referenceLine(line, r);
-            for (int i = 0; i < R; ++i) v(i, j, k) = line[i];
+            for (int i = 0; i < R; ++i)
+                v(i, j, k) = line[i];
         }
     }
     if (planes)
         for (int i = 0; i < R; ++i)
             for (int j = 0; j < C; ++j) {
                 std::vector<T> line;
-                for (int k = 0; k < P; ++k) line.push_back(v(i, j, k));
+                for (int k = 0; k < P; ++k)
+                    line.push_back(v(i, j, k));
                 line = referenceLine(line, r);
-                for (int k = 0; k < P; ++k) v(i, j, k) = line[k];
+                for (int k = 0; k < P; ++k)
+                    v(i, j, k) = line[k];
             }
     return v;
 }
@@ -207,7 +214,8 @@ TEST(SumFilter, SixteenBitSumsWrap)
     PixelMatrix<short> s = matrixFrom<short>(3, 3, [](int, int) { return 10000; });
     sumFilter<short>(1).apply(s);
     EXPECT_TRUE(sameMatrix(s, matrixFrom<short>(3, 3, [](int, int) { return 24464; })));
-    PixelMatrix<unsigned short> u = matrixFrom<unsigned short>(3, 3, [](int, int) { return 10000; });
+    PixelMatrix<unsigned short> u =
+        matrixFrom<unsigned short>(3, 3, [](int, int) { return 10000; });
     sumFilter<unsigned short>(1).apply(u);
     EXPECT_TRUE(sameMatrix(u, matrixFrom<unsigned short>(3, 3, [](int, int) { return 24464; })));
     PixelMatrix<unsigned int> big = matrixFrom<unsigned int>(1, 1, [](int, int) { return 0; });
@@ -236,8 +244,7 @@ TEST(SumFilter, Progress)
     f.attach(&matrixRecorder);
     PixelMatrix<int> m = randomMatrix<int>(4, 5, -5, 5, 4);
     f.apply(m);
-    EXPECT_EQ(matrixRecorder.events,
-              progressEvents({5, 10, 15, 20, 24, 28, 32, 36, 40}, 40));
+    EXPECT_EQ(matrixRecorder.events, progressEvents({5, 10, 15, 20, 24, 28, 32, 36, 40}, 40));
 
     ProgressRecorder volumeRecorder;
     SumFilter<int> g = sumFilter<int>(1);

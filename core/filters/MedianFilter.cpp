@@ -47,29 +47,9 @@ template <class T> bool hasAmbiguous(const T* line, int n)
     return false;
 }
 
-// From this many lines per window column on, a step merges the sorted leaving and entering
-// columns into the window in one pass instead of moving each value on its own.
-constexpr int mergeLines = 5;
-
-// Replaces one occurrence of `leaving` by `entering` in the sorted array s[0..n-1].
-template <class T> void replaceSorted(T* s, int n, T leaving, T entering)
-{
-    if (leaving < entering) {
-        T* p = std::lower_bound(s, s + n, leaving);
-        T* q = std::lower_bound(p + 1, s + n, entering);
-        std::move(p + 1, q, p);
-        *(q - 1) = entering;
-    } else if (entering < leaving) {
-        T* p = std::lower_bound(s, s + n, leaving);
-        T* q = std::upper_bound(s, p, entering);
-        std::move_backward(q, p, p + 1);
-        *q = entering;
-    }
-}
-
-// Window values of one column, sorted, and the largest once more after them: small columns by
-// counting each value's rank (no branches), larger ones by std::sort. Equal values are the same
-// here, so any stable order is the sorted one.
+// Window values of one column, sorted: small columns by counting each value's rank (no
+// branches), larger ones by std::sort. Equal values are the same here, so any order of them
+// is the sorted one.
 template <class T> void sortColumn(const T* const* lines, int x, T* column, int k)
 {
     if (k <= 16) {
@@ -87,34 +67,62 @@ template <class T> void sortColumn(const T* const* lines, int x, T* column, int 
             column[l] = lines[l][x];
         std::sort(column, column + k);
     }
-    column[k] = column[k - 1];
 }
 
-// t = s without the values of `leaving` and with those of `entering`, all three sorted and
-// `leaving` a part of s; u is scratch of n + 1 values. Both steps choose by selection, not by
-// branches, since which side wins is unpredictable. leaving and entering hold k + 1 values,
-// the last one only read.
-template <class T>
-void mergeSorted(const T* s, T* t, T* u, int n, const T* leaving, const T* entering, int k)
+// The number of values of the sorted column below p (orEqual: not above p).
+template <class T, bool orEqual> int countBelow(const T* column, int k, T p)
 {
-    int a = 0, kept = 0;
-    for (int i = 0; i < n; ++i) {
-        const bool drop = (a < k) & (s[i] == leaving[a]);
-        u[kept] = s[i];
-        kept += !drop;
-        a += drop;
+    const T* base = column;
+    int n = k;
+    while (n > 1) {
+        const int half = n / 2;
+        const bool below = orEqual ? !(p < base[half]) : base[half] < p;
+        base = below ? base + half : base;
+        n -= half;
     }
-    u[kept] = u[kept > 0 ? kept - 1 : 0];
-    int i = 0, b = 0;
-    for (int o = 0; o < n; ++o) {
-        const bool takeEntering = (b < k) & ((i >= kept) | (entering[b] < u[i]));
-        t[o] = takeEntering ? entering[b] : u[i];
-        b += takeEntering;
-        i += !takeEntering;
-    }
+    const bool last = orEqual ? !(p < *base) : *base < p;
+    return static_cast<int>(base - column) + last;
 }
 
 } // namespace
+
+// The value of 0-based rank h among the values of the m sorted columns, found from the
+// previous median p: the ranks of p are counted, and when h lies outside them the values next
+// to p are taken one by one, smallest heads (or largest tails) first.
+template <class T> T MedianFilter<T>::selectFromColumns(T* const* columns, int m, int k, T p, int h)
+{
+    int* at = columnIndex_.get();
+    int below = 0;
+    for (int j = 0; j < m; ++j)
+        below += countBelow<T, false>(columns[j], k, p);
+    if (h < below) {
+        for (int j = 0; j < m; ++j)
+            at[j] = countBelow<T, false>(columns[j], k, p);
+        T v = p;
+        for (int steps = below - h; steps > 0; --steps) {
+            int best = -1;
+            for (int j = 0; j < m; ++j)
+                if (at[j] > 0 && (best < 0 || columns[best][at[best] - 1] < columns[j][at[j] - 1]))
+                    best = j;
+            v = columns[best][--at[best]];
+        }
+        return v;
+    }
+    int notAbove = 0;
+    for (int j = 0; j < m; ++j) {
+        at[j] = countBelow<T, true>(columns[j], k, p);
+        notAbove += at[j];
+    }
+    if (h < notAbove) return p;
+    T v = p;
+    for (int steps = h - notAbove + 1; steps > 0; --steps) {
+        int best = -1;
+        for (int j = 0; j < m; ++j)
+            if (at[j] < k && (best < 0 || columns[j][at[j]] < columns[best][at[best]])) best = j;
+        v = columns[best][at[best]++];
+    }
+    return v;
+}
 
 template <class T> MedianFilter<T>::MedianFilter() = default;
 
@@ -139,10 +147,11 @@ template <class T> void MedianFilter<T>::apply(VoxelMatrix<T>& volume)
 template <class T> void MedianFilter<T>::allocateWindow(long long size)
 {
     windowSize_ = static_cast<int>(size);
+    const std::size_t side = static_cast<std::size_t>(2 * getRadius() + 1);
     sortedValues_.reset(new T[static_cast<std::size_t>(windowSize_)]);
-    mergedValues_.reset(new T[static_cast<std::size_t>(windowSize_)]);
-    keptValues_.reset(new T[static_cast<std::size_t>(windowSize_) + 1]);
-    sortedColumns_.reset(new T[static_cast<std::size_t>(lineCount_ + 1) * (2 * getRadius() + 2)]);
+    sortedColumns_.reset(new T[static_cast<std::size_t>(windowSize_)]);
+    windowColumns_.reset(new T*[side]);
+    columnIndex_.reset(new int[side]);
     if constexpr (std::is_floating_point_v<T>) {
         sortedWindow.reset(new WindowEntry[static_cast<std::size_t>(windowSize_) + 2]);
         cellPositions.setSize(windowSize_ + 2);
@@ -217,39 +226,31 @@ template <class T> void MedianFilter<T>::filterRowByCells(const T* const* lines,
 template <class T> void MedianFilter<T>::filterRow(const T* const* lines, int cols, T* out)
 {
     const int r = getRadius();
-    const int w = windowSize_;
     const int k = lineCount_;
-    const int middle = (w - 1) / 2;
+    const int m = 2 * r + 1;
+    const int middle = (windowSize_ - 1) / 2;
+    // The sorted columns of the window in a ring: the column entering at a step takes the slot
+    // of the one leaving. The selection does not depend on the order of the columns.
+    T* ring = sortedColumns_.get();
+    T** columns = windowColumns_.get();
+    for (int j = 0; j < m; ++j)
+        columns[j] = ring + static_cast<std::size_t>(j) * k;
     T* s = sortedValues_.get();
     int n = 0;
-    for (int x = 0; x <= 2 * r; ++x)
+    for (int x = 0; x < m; ++x) {
+        sortColumn(lines, x, columns[x], k);
         for (int l = 0; l < k; ++l)
-            s[n++] = lines[l][x];
-    std::sort(s, s + w);
-    out[r] = s[middle];
-    if (k < mergeLines) {
-        for (int c = r + 1; c < cols - r; ++c) {
-            for (int l = 0; l < k; ++l)
-                replaceSorted(s, w, lines[l][c - r - 1], lines[l][c + r]);
-            out[c] = s[middle];
-        }
-        return;
+            s[n++] = columns[x][l];
     }
-    // The columns of the window, each sorted once when it enters, in a ring that also holds
-    // the column about to leave.
-    const int slots = 2 * r + 2;
-    T* columns = sortedColumns_.get();
-    T* t = mergedValues_.get();
-    T* scratch = keptValues_.get();
-    auto column = [&](int c) { return columns + static_cast<std::size_t>(c % slots) * (k + 1); };
-    for (int x = 0; x <= 2 * r; ++x)
-        sortColumn(lines, x, column(x), k);
+    std::nth_element(s, s + middle, s + n);
+    T median = s[middle];
+    out[r] = median;
+    int entering = 0;
     for (int c = r + 1; c < cols - r; ++c) {
-        T* entering = column(c + r);
-        sortColumn(lines, c + r, entering, k);
-        mergeSorted(s, t, scratch, w, column(c - r - 1), entering, k);
-        std::swap(s, t);
-        out[c] = s[middle];
+        sortColumn(lines, c + r, columns[entering], k);
+        entering = entering + 1 == m ? 0 : entering + 1;
+        median = selectFromColumns(columns, m, k, median, middle);
+        out[c] = median;
     }
 }
 

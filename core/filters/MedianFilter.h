@@ -49,6 +49,7 @@ private:
     // The same by the cell-numbered window, whose order of insertions decides which of
     // several values that compare equal but differ (NaN, signed zeros) ends in the middle.
     void filterRowByCells(const T* const* lines, int cols, T* out);
+    T selectFromColumns(T* const* columns, int m, int k, T previous, int rank);
     void resetWindow();
     void replaceCell(int cell, T value);
 
@@ -60,10 +61,12 @@ private:
     Vector<unsigned int> cellPositions;
     int windowSize_ = 0;
     int lineCount_ = 0;
+    // The plain path: the first window of a row, the sorted columns of the window (a ring of
+    // 2 radius + 1), views of them in window order and a position in each.
     std::unique_ptr<T[]> sortedValues_;
-    std::unique_ptr<T[]> mergedValues_;
-    std::unique_ptr<T[]> keptValues_;
     std::unique_ptr<T[]> sortedColumns_;
+    std::unique_ptr<T*[]> windowColumns_;
+    std::unique_ptr<int[]> columnIndex_;
 };
 
 #define VOXIRA_EXTERN_MEDIAN_FILTER(T) extern template class MedianFilter<T>;

@@ -349,7 +349,7 @@ TYPED_TEST(MedianFilterTyped, MatchesTheReferenceOnRandomData)
 {
     using T = TypeParam;
     unsigned seed = 90;
-    for (int r : {1, 2, 3})
+    for (int r : {1, 2, 3, 5})
         for (int high : {3, 1000}) {
             const PixelMatrix<T> m = randomMatrix<T>(11, 13, lowSample<T>(high), high, ++seed);
             ASSERT_TRUE(sameMatrix(filtered(m, r), referenceSorted(m, r))) << "radius " << r;

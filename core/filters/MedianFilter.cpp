@@ -87,17 +87,18 @@ template <class T, bool orEqual> int countBelow(const T* column, int k, T p)
 } // namespace
 
 // The value of 0-based rank h among the values of the m sorted columns, found from the
-// previous median p: the ranks of p are counted, and when h lies outside them the values next
-// to p are taken one by one, smallest heads (or largest tails) first.
+// previous median p: the values below and not above p are counted, and when h lies outside
+// the ranks of p the values next to it are taken one by one, the largest below p first when
+// walking down, the smallest above it first when walking up.
 template <class T> T MedianFilter<T>::selectFromColumns(T* const* columns, int m, int k, T p, int h)
 {
     int* at = columnIndex_.get();
     int below = 0;
-    for (int j = 0; j < m; ++j)
-        below += countBelow<T, false>(columns[j], k, p);
+    for (int j = 0; j < m; ++j) {
+        at[j] = countBelow<T, false>(columns[j], k, p);
+        below += at[j];
+    }
     if (h < below) {
-        for (int j = 0; j < m; ++j)
-            at[j] = countBelow<T, false>(columns[j], k, p);
         T v = p;
         for (int steps = below - h; steps > 0; --steps) {
             int best = -1;

@@ -13,8 +13,11 @@ namespace voxira {
 // axis lies inside the data by the median of that neighbourhood, the ((W + 1) / 2)-th smallest
 // of its W values; elements closer than radius to an edge keep their values. The iteration
 // count gives the number of passes; only a single pass reports progress (one step per output
-// row). The neighbourhood values of an output row are kept sorted while the window slides
-// along it, each step replacing the values of the column that leaves by those that enter.
+// row). Along an output row each column of the window is sorted once, as it enters, and
+// every median is selected among the sorted columns from the previous one. Where NaN or a
+// negative zero is near, the window is a sorted list of numbered cells instead, each value
+// moved from the place its cell held, so that the order of insertions decides which of the
+// values ends in the middle.
 template <class T>
 class MedianFilter : public PixelMatrixProcessing<T>,
                      public VoxelMatrixProcessing<T>,

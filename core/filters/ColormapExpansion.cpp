@@ -40,6 +40,20 @@ struct FullTables {
     }
 };
 
+// Red, green and blue from pixel i at byte bytesPerPixel i, and a fourth byte of 0.
+template <int bytesPerPixel>
+void writeColours(const FullTables& tables, const unsigned char* src, unsigned char* dst,
+                  std::size_t n)
+{
+    for (std::size_t i = 0; i < n; ++i, dst += bytesPerPixel) {
+        const unsigned char v = src[i];
+        dst[0] = tables.red[v];
+        dst[1] = tables.green[v];
+        dst[2] = tables.blue[v];
+        if constexpr (bytesPerPixel == 4) dst[3] = 0;
+    }
+}
+
 } // namespace
 
 ColormapExpansion::~ColormapExpansion() = default;
@@ -85,21 +99,10 @@ void ColormapExpansion::expand(Image& result, const Image& source) const
             dst[i] = tables.red[src[i]];
         break;
     case 24:
-        for (std::size_t i = 0; i < n; ++i, dst += 3) {
-            const unsigned char v = src[i];
-            dst[0] = tables.red[v];
-            dst[1] = tables.green[v];
-            dst[2] = tables.blue[v];
-        }
+        writeColours<3>(tables, src, dst, n);
         break;
     case 32:
-        for (std::size_t i = 0; i < n; ++i, dst += 4) {
-            const unsigned char v = src[i];
-            dst[0] = tables.red[v];
-            dst[1] = tables.green[v];
-            dst[2] = tables.blue[v];
-            dst[3] = 0;
-        }
+        writeColours<4>(tables, src, dst, n);
         break;
     default:
         break;

@@ -160,7 +160,7 @@ TYPED_TEST(ExtremeFilterTyped, RadiusBelowOneChangesNothing)
     const PixelMatrix<T> m0 = randomMatrix<T>(4, 5, lowSample<T>(50), 50, 1);
     const VoxelMatrix<T> v0 = randomVolume<T>(3, 4, 5, lowSample<T>(50), 50, 2);
     const PixelMatrix<T> pixelMask = matrixFrom<T>(4, 5, [](int, int) { return 1; });
-    const VoxelMatrix<T> voxelMask = volumeFrom<T>(3, 4, 5, [](int, int, int) { return 1; });
+    const VoxelMatrix<T> voxelMask = makeVolume<T>(3, 4, 5, [](int, int, int) { return 1; });
     for (int r : {0, -4}) {
         MaxFilter<T> f = filterOf<MaxFilter, T>(r);
         ProgressRecorder recorder;
@@ -227,8 +227,8 @@ TEST(ExtremeFilter, EachMaskSteersItsOwnOperation)
     const PixelMatrix<int> image = matrixOf<int>({{1, 2, 3}, {4, 5, 6}, {7, 8, 9}});
     const PixelMatrix<int> none = matrixFrom<int>(3, 3, [](int, int) { return 0; });
     VoxelMatrix<int> volume =
-        volumeFrom<int>(3, 3, 1, [&](int i, int j, int) { return image(i, j); });
-    const VoxelMatrix<int> noVoxel = volumeFrom<int>(3, 3, 1, [](int, int, int) { return 0; });
+        makeVolume<int>(3, 3, 1, [&](int i, int j, int) { return image(i, j); });
+    const VoxelMatrix<int> noVoxel = makeVolume<int>(3, 3, 1, [](int, int, int) { return 0; });
 
     MaxFilter<int> f;
     f.MaskPixelMatrixProcessing<int>::setMask(&none);
@@ -335,7 +335,7 @@ TEST(ExtremeFilter, AmbiguousValuesFollowTheRunningExtreme)
     std::uniform_int_distribution<int> pick(0, 99);
     const double nan = std::numeric_limits<double>::quiet_NaN();
     for (int r : {1, 2, 10}) {
-        const VoxelMatrix<double> v = volumeFrom<double>(9, 11, 6, [&](int i, int j, int) {
+        const VoxelMatrix<double> v = makeVolume<double>(9, 11, 6, [&](int i, int j, int) {
             const int p = pick(engine);
             if (i == 3 || j == 5) return p < 10 ? nan : p < 50 ? -0.0 : p < 80 ? 0.0 : 1.0;
             return p < 50 ? 0.0 : p < 75 ? -1.0 : 1.0;

@@ -13,6 +13,8 @@
 #include "core/foundation/ProgressMonitor.h"
 #include "core/imaging/PixelMatrix.h"
 #include "core/imaging/VoxelMatrix.h"
+#include "tests/core/imaging/VoxelTestSupport.h"
+#include "tests/core/linalg/MatrixTestSupport.h"
 
 namespace voxira::filtertest {
 
@@ -56,17 +58,7 @@ inline std::vector<std::string> progressRange(unsigned int first, unsigned int l
 template <class T>
 PixelMatrix<T> matrixOf(std::initializer_list<std::initializer_list<double>> rows)
 {
-    const int n = static_cast<int>(rows.size());
-    const int p = n > 0 ? static_cast<int>(rows.begin()->size()) : 0;
-    PixelMatrix<T> m(n, p);
-    int i = 0;
-    for (const auto& row : rows) {
-        int j = 0;
-        for (double x : row)
-            m(i, j++) = static_cast<T>(x);
-        ++i;
-    }
-    return m;
+    return PixelMatrix<T>(test::makeMatrix<T>(rows));
 }
 
 template <class T, class F> PixelMatrix<T> matrixFrom(int rows, int cols, F f)
@@ -78,15 +70,8 @@ template <class T, class F> PixelMatrix<T> matrixFrom(int rows, int cols, F f)
     return m;
 }
 
-template <class T, class F> VoxelMatrix<T> volumeFrom(int rows, int cols, int planes, F f)
-{
-    VoxelMatrix<T> v(rows, cols, planes);
-    for (int k = 0; k < planes; ++k)
-        for (int i = 0; i < rows; ++i)
-            for (int j = 0; j < cols; ++j)
-                v(i, j, k) = static_cast<T>(f(i, j, k));
-    return v;
-}
+// A volume whose voxel (i, j, k) is f(i, j, k) converted to T.
+using voxeltest::makeVolume;
 
 // The same bits: NaNs of the same payload and signed zeros told apart (long double by its
 // ten significant bytes).
@@ -150,7 +135,7 @@ VoxelMatrix<T> randomVolume(int rows, int cols, int planes, int low, int high, u
 {
     std::mt19937 engine(seed);
     std::uniform_int_distribution<int> d(low, high);
-    return volumeFrom<T>(rows, cols, planes, [&](int, int, int) { return d(engine); });
+    return makeVolume<T>(rows, cols, planes, [&](int, int, int) { return d(engine); });
 }
 
 // The smallest value the random tables use for T: negatives only where T has them.

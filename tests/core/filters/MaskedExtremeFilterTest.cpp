@@ -92,9 +92,9 @@ TYPED_TEST(MaskedExtremeTyped, EmptyAndFullMasks)
 {
     using T = TypeParam;
     const VoxelMatrix<T> v = randomVolume<T>(4, 5, 3, lowSample<T>(20), 20, 7);
-    const VoxelMatrix<T> zero = volumeFrom<T>(4, 5, 3, [](int, int, int) { return 0; });
+    const VoxelMatrix<T> zero = makeVolume<T>(4, 5, 3, [](int, int, int) { return 0; });
     const VoxelMatrix<T> full =
-        volumeFrom<T>(4, 5, 3, [](int i, int, int) { return i - 2 + (i >= 2); });
+        makeVolume<T>(4, 5, 3, [](int i, int, int) { return i - 2 + (i >= 2); });
 
     ProgressRecorder recorder;
     EXPECT_TRUE(sameVolume(masked<MaxFilter>(v, zero, 1, &recorder), v));

@@ -263,14 +263,14 @@ TYPED_TEST(MedianFilterTyped, SmallVolumes)
 {
     using T = TypeParam;
     VoxelMatrix<T> cube =
-        volumeFrom<T>(3, 3, 3, [](int i, int j, int k) { return (5 * i + 7 * j + 11 * k) % 27; });
+        makeVolume<T>(3, 3, 3, [](int i, int j, int k) { return (5 * i + 7 * j + 11 * k) % 27; });
     const VoxelMatrix<T> cube0 = cube;
     Median<T> one(1);
     EXPECT_EQ(eventsOf(one, cube), progressEvents({1}, 9));
     EXPECT_TRUE(sameVolume(cube, referenceSorted(cube0, 1)));
 
     const VoxelMatrix<T> box =
-        volumeFrom<T>(4, 5, 6, [](int i, int j, int k) { return (3 * i + 5 * j + 7 * k) % 11; });
+        makeVolume<T>(4, 5, 6, [](int i, int j, int k) { return (3 * i + 5 * j + 7 * k) % 11; });
     VoxelMatrix<T> v = box;
     EXPECT_EQ(eventsOf(one, v), progressRange(1, 8, 1, 24));
     EXPECT_TRUE(sameVolume(v, referenceSorted(box, 1)));
@@ -381,7 +381,7 @@ TYPED_TEST(MedianFilterFloating, AmbiguousValuesFollowTheCellWindow)
             });
             ASSERT_TRUE(sameMatrix(filtered(m, r), referenceCells(m, r)));
             const VoxelMatrix<T> v =
-                volumeFrom<T>(7, 8, 6, [&](int, int, int) { return value(nanPercent); });
+                makeVolume<T>(7, 8, 6, [&](int, int, int) { return value(nanPercent); });
             ASSERT_TRUE(sameVolume(filtered(v, r), referenceCells(v, r)));
         }
 }

@@ -160,10 +160,10 @@ TYPED_TEST(SumFilterTyped, ConstantInputGivesTheWindowSizeTimesTheValue)
         const T area = static_cast<T>(2 * (2 * r + 1) * (2 * r + 1));
         EXPECT_TRUE(sameMatrix(m, matrixFrom<T>(5, 7, [&](int, int) { return area; })));
 
-        VoxelMatrix<T> v = volumeFrom<T>(4, 3, 6, [](int, int, int) { return 2; });
+        VoxelMatrix<T> v = makeVolume<T>(4, 3, 6, [](int, int, int) { return 2; });
         sumFilter<T>(r).apply(v);
         const T cube = static_cast<T>(2 * (2 * r + 1) * (2 * r + 1) * (2 * r + 1));
-        EXPECT_TRUE(sameVolume(v, volumeFrom<T>(4, 3, 6, [&](int, int, int) { return cube; })));
+        EXPECT_TRUE(sameVolume(v, makeVolume<T>(4, 3, 6, [&](int, int, int) { return cube; })));
     }
 }
 
@@ -206,7 +206,7 @@ TYPED_TEST(SumFilterTyped, RadiusBelowOne)
     sumFilter<T>(-1, true).apply(m);
     sumFilter<T>(-1, true).apply(v);
     EXPECT_TRUE(sameMatrix(m, matrixFrom<T>(3, 4, [](int, int) { return 0; })));
-    EXPECT_TRUE(sameVolume(v, volumeFrom<T>(3, 4, 2, [](int, int, int) { return 0; })));
+    EXPECT_TRUE(sameVolume(v, makeVolume<T>(3, 4, 2, [](int, int, int) { return 0; })));
 }
 
 TEST(SumFilter, SixteenBitSumsWrap)
@@ -308,7 +308,7 @@ TYPED_TEST(SumFilterTyped, DiscAndBallMatchTheReferenceOnRandomData)
     std::uniform_real_distribution<double> d(-100, 100);
     for (int r : {1, 2, 3}) {
         // Fractional values: the sums must follow the list order exactly.
-        const VoxelMatrix<T> source = volumeFrom<T>(6, 7, 5, [&](int, int, int) {
+        const VoxelMatrix<T> source = makeVolume<T>(6, 7, 5, [&](int, int, int) {
             const double x = d(engine);
             return std::is_floating_point_v<T> ? x : std::is_signed_v<T> ? x * 100 : x * x;
         });

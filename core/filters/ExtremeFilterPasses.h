@@ -1,0 +1,384 @@
+#pragma once
+
+// The passes shared by MaxFilter<T> and MinFilter<T>; included by their .cpp files only.
+// Order::better(a, b) is the strict comparison that lets a replace b: a > b for the maximum,
+// a < b for the minimum. Values are only compared and copied, so every result is bit for bit
+// one of the inputs, and a NaN never replaces anything.
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "core/foundation/Exception.h"
+#include "core/foundation/ProgressSubject.h"
+#include "core/foundation/Vector.h"
+#include "core/imaging/PixelMatrix.h"
+#include "core/imaging/VoxelMatrix.h"
+
+namespace voxira::detail {
+
+struct Larger {
+    template <class T> static bool better(T a, T b) { return a > b; }
+};
+
+struct Smaller {
+    template <class T> static bool better(T a, T b) { return a < b; }
+};
+
+// Running extreme of half-width r >= 1 along x[0..n-1] into y (distinct): one running value,
+// replaced by a strictly better entering value, and rescanned over the whole window only when
+// the leaving value equals it.
+template <class Order, class T> void extremeLine(const T* x, T* y, int n, int r)
+{
+    if (n <= 0) return;
+    if (r > n) r = n; // a window wider than the line: the same steps as r = n
+    T m = x[0];
+    for (int k = 1; k < r && k < n; ++k)
+        if (Order::better(x[k], m)) m = x[k];
+    for (int j = 0; j <= r && j < n; ++j) {
+        if (j + r <= n - 1 && Order::better(x[j + r], m)) m = x[j + r];
+        y[j] = m;
+    }
+    for (int j = r + 1; j <= n - r - 1; ++j) {
+        const T entering = x[j + r];
+        if (Order::better(entering, m)) {
+            m = entering;
+        } else if (x[j - r - 1] == m) {
+            m = x[j - r];
+            for (int k = j - r + 1; k <= j + r; ++k)
+                if (Order::better(x[k], m)) m = x[k];
+        }
+        y[j] = m;
+    }
+    for (int j = std::max(r + 1, n - r); j < n; ++j) {
+        if (x[j - r - 1] == m) {
+            m = x[j - r];
+            for (int k = j - r + 1; k < n; ++k)
+                if (Order::better(x[k], m)) m = x[k];
+        }
+        y[j] = m;
+    }
+}
+
+// Inside a mask: an element whose mask value is not equal to zero (NaN inside, -0 outside).
+template <class T> bool inside(T maskValue)
+{
+    return maskValue != T(0);
+}
+
+// Masked extreme of half-width r >= 1: an element outside the mask keeps its value; one
+// inside takes the best of itself and the masked elements of its clipped window, by a direct
+// scan in increasing order.
+template <class Order, class T>
+void maskedExtremeLine(const T* x, T* y, const T* mask, int n, int r)
+{
+    for (int i = 0; i < n; ++i) {
+        T e = x[i];
+        if (inside(mask[i])) {
+            const int first = static_cast<int>(std::max<std::int64_t>(0, std::int64_t(i) - r));
+            const int last = static_cast<int>(std::min<std::int64_t>(n - 1, std::int64_t(i) + r));
+            for (int j = first; j <= last; ++j)
+                if (inside(mask[j]) && Order::better(x[j], e)) e = x[j];
+        }
+        y[i] = e;
+    }
+}
+
+// Values whose extreme is the same whatever way it is found: all but NaN and negative zero.
+// Lines of such values take the direct passes below; other lines take the running extreme,
+// whose steps decide which of several equal zeros, or whether a NaN, ends in a result.
+template <class T> bool plainValue(T x)
+{
+    if constexpr (std::is_floating_point_v<T>)
+        return !(std::isnan(x) || (x == 0 && std::signbit(x)));
+    else
+        return true;
+}
+
+template <class T> bool plainLine(const T* x, int n)
+{
+    if constexpr (std::is_floating_point_v<T>) {
+        for (int i = 0; i < n; ++i)
+            if (!plainValue(x[i])) return false;
+    }
+    return true;
+}
+
+// Up to this half-width the extremes are taken by 2r + 1 passes over contiguous values.
+constexpr int directRadius = 8;
+
+template <class Order, class T> T best(T a, T b)
+{
+    return Order::better(b, a) ? b : a;
+}
+
+// The extreme over the clipped window of every element of a line of plain values.
+template <class Order, class T> void directLine(const T* x, T* y, int n, int r)
+{
+    for (int j = 0; j < n; ++j)
+        y[j] = x[j];
+    for (int d = 1; d <= r && d < n; ++d) {
+        for (int j = 0; j < n - d; ++j)
+            y[j] = best<Order>(y[j], x[j + d]);
+        for (int j = d; j < n; ++j)
+            y[j] = best<Order>(y[j], x[j - d]);
+    }
+}
+
+template <class Order, class T> void filterRowLine(const T* x, T* y, int n, int r)
+{
+    if (r <= directRadius && plainLine(x, n))
+        directLine<Order>(x, y, n, r);
+    else
+        extremeLine<Order>(x, y, n, r);
+}
+
+// The extreme along an axis whose positions are the n arrays pos[0..n-1] of len elements,
+// element e of every position forming one line, in place. Lines of plain values are done side
+// by side, position by position, the original values of the last r + 1 positions kept in a
+// ring; the other lines (all of them beyond the direct half-width) are gathered and run one
+// by one through the running extreme.
+template <class T> struct AxisWork {
+    std::vector<T> ring;
+    std::vector<T> gathered;
+    std::vector<T> filtered;
+    std::vector<char> mixed;
+    std::vector<int> lines;
+};
+
+template <class Order, class T>
+void extremeAcross(T* const* pos, int n, int len, int r, AxisWork<T>& work)
+{
+    if (n <= 0 || len <= 0) return;
+    const std::size_t count = static_cast<std::size_t>(len);
+    const bool direct = r <= directRadius;
+    work.lines.clear();
+    if (!direct) {
+        for (int e = 0; e < len; ++e)
+            work.lines.push_back(e);
+    } else if constexpr (std::is_floating_point_v<T>) {
+        work.mixed.assign(count, 0);
+        for (int p = 0; p < n; ++p)
+            for (int e = 0; e < len; ++e)
+                if (!plainValue(pos[p][e])) work.mixed[e] = 1;
+        for (int e = 0; e < len; ++e)
+            if (work.mixed[e]) work.lines.push_back(e);
+    }
+
+    const std::size_t m = work.lines.size();
+    const std::size_t length = static_cast<std::size_t>(n);
+    work.gathered.resize(m * length);
+    work.filtered.resize(m * length);
+    for (int p = 0; p < n; ++p)
+        for (std::size_t k = 0; k < m; ++k)
+            work.gathered[k * length + p] = pos[p][work.lines[k]];
+
+    if (direct) {
+        const int slots = r + 1;
+        work.ring.resize(static_cast<std::size_t>(slots) * count);
+        auto slot = [&](int p) {
+            return work.ring.data() + static_cast<std::size_t>(p % slots) * count;
+        };
+        for (int p = 0; p < n; ++p) {
+            T* out = pos[p];
+            T* kept = slot(p);
+            for (int e = 0; e < len; ++e)
+                kept[e] = out[e];
+            for (int d = 1; d <= r; ++d) {
+                if (p - d >= 0) {
+                    const T* before = slot(p - d);
+                    for (int e = 0; e < len; ++e)
+                        out[e] = best<Order>(out[e], before[e]);
+                }
+                if (p + d < n) {
+                    const T* after = pos[p + d];
+                    for (int e = 0; e < len; ++e)
+                        out[e] = best<Order>(out[e], after[e]);
+                }
+            }
+        }
+    }
+
+    for (std::size_t k = 0; k < m; ++k)
+        extremeLine<Order>(work.gathered.data() + k * length, work.filtered.data() + k * length, n,
+                           r);
+    for (int p = 0; p < n; ++p)
+        for (std::size_t k = 0; k < m; ++k)
+            pos[p][work.lines[k]] = work.filtered[k * length + p];
+}
+
+// The unmasked rows pass, then columns pass, of a matrix (half-width r >= 1).
+template <class Order, class T> void extremePlane(PixelMatrix<T>& m, int r, AxisWork<T>& work)
+{
+    const int rows = m.getRows();
+    const int cols = m.getCols();
+    Vector<T> line(cols);
+    for (int i = 0; i < rows; ++i) {
+        filterRowLine<Order>(m[i].getData(), line.getData(), cols, r);
+        m[i].swap(line);
+    }
+    std::vector<T*> pos(static_cast<std::size_t>(rows));
+    for (int i = 0; i < rows; ++i)
+        pos[i] = m[i].getData();
+    extremeAcross<Order>(pos.data(), rows, cols, r, work);
+}
+
+template <class Order, class T> void extremePlane(PixelMatrix<T>& m, int r)
+{
+    AxisWork<T> work;
+    extremePlane<Order>(m, r, work);
+}
+
+// Columns of the masked passes are filtered in blocks gathered into contiguous lines.
+constexpr int columnBlock = 32;
+
+// The masked rows pass, then columns pass; the mask covers the matrix.
+template <class Order, class T>
+void maskedExtremePlane(PixelMatrix<T>& m, const PixelMatrix<T>& mask, int r)
+{
+    const int rows = m.getRows();
+    const int cols = m.getCols();
+    Vector<T> work(cols);
+    for (int i = 0; i < rows; ++i) {
+        maskedExtremeLine<Order>(m[i].getData(), work.getData(), mask[i].getData(), cols, r);
+        m[i].swap(work);
+    }
+    if (rows == 0) return;
+    const std::size_t n = static_cast<std::size_t>(rows);
+    std::vector<T> in(n * columnBlock), out(n * columnBlock), gate(n * columnBlock);
+    for (int c0 = 0; c0 < cols; c0 += columnBlock) {
+        const int b = std::min(columnBlock, cols - c0);
+        for (int i = 0; i < rows; ++i) {
+            const T* row = m[i].getData() + c0;
+            const T* maskRow = mask[i].getData() + c0;
+            for (int c = 0; c < b; ++c) {
+                in[c * n + i] = row[c];
+                gate[c * n + i] = maskRow[c];
+            }
+        }
+        for (int c = 0; c < b; ++c)
+            maskedExtremeLine<Order>(in.data() + c * n, out.data() + c * n, gate.data() + c * n,
+                                     rows, r);
+        for (int i = 0; i < rows; ++i) {
+            T* row = m[i].getData() + c0;
+            for (int c = 0; c < b; ++c)
+                row[c] = out[c * n + i];
+        }
+    }
+}
+
+// The pass along the planes of a volume whose planes have been filtered, row by row;
+// progress 2P + i + 1 of R + 2P after row i.
+template <class Order, class T>
+void extremeAlongPlanes(VoxelMatrix<T>& v, const VoxelMatrix<T>* mask, int r,
+                        ProgressSubject& progress, AxisWork<T>& work)
+{
+    const int rows = v.getRows();
+    const int cols = v.getCols();
+    const int planes = v.getPlanes();
+    const unsigned int total =
+        static_cast<unsigned int>(rows) + 2u * static_cast<unsigned int>(planes);
+    const std::size_t n = static_cast<std::size_t>(planes);
+    const std::size_t size = mask ? n * static_cast<std::size_t>(cols) : 0;
+    std::vector<T> in(size), out(size), gate(size);
+    std::vector<T*> pos(n);
+    for (int i = 0; i < rows; ++i) {
+        if (!mask) {
+            for (int p = 0; p < planes; ++p)
+                pos[p] = v[p][i].getData();
+            extremeAcross<Order>(pos.data(), planes, cols, r, work);
+        } else {
+            for (int p = 0; p < planes; ++p) {
+                const T* row = v[p][i].getData();
+                const T* maskRow = (*mask)[p][i].getData();
+                for (int c = 0; c < cols; ++c) {
+                    in[c * n + p] = row[c];
+                    gate[c * n + p] = maskRow[c];
+                }
+            }
+            for (int c = 0; c < cols; ++c)
+                maskedExtremeLine<Order>(in.data() + c * n, out.data() + c * n, gate.data() + c * n,
+                                         planes, r);
+            for (int p = 0; p < planes; ++p) {
+                T* row = v[p][i].getData();
+                for (int c = 0; c < cols; ++c)
+                    row[c] = out[c * n + p];
+            }
+        }
+        progress.notifyProgressed(
+            2u * static_cast<unsigned int>(planes) + static_cast<unsigned int>(i + 1), total);
+    }
+}
+
+// The 3-D operation: every plane (with its mask plane), then the lines along the planes.
+template <class Order, class T>
+void extremeVolume(VoxelMatrix<T>& v, std::type_identity_t<const VoxelMatrix<T>*> mask, int r,
+                   ProgressSubject& progress)
+{
+    const unsigned int total =
+        static_cast<unsigned int>(v.getRows()) + 2u * static_cast<unsigned int>(v.getPlanes());
+    AxisWork<T> work;
+    progress.notifyStarted("");
+    for (int p = 0; p < v.getPlanes(); ++p) {
+        if (mask)
+            maskedExtremePlane<Order>(v[p], (*mask)[p], r);
+        else
+            extremePlane<Order>(v[p], r, work);
+        progress.notifyProgressed(2u * static_cast<unsigned int>(p + 1), total);
+    }
+    extremeAlongPlanes<Order>(v, mask, r, progress, work);
+    progress.notifyFinished("");
+}
+
+// A mask must reach at least as far as the matrix in every direction.
+template <class T>
+void checkMask(const PixelMatrix<T>& m, const PixelMatrix<T>& mask, const std::string& where)
+{
+    if (mask.getRows() < m.getRows() || mask.getCols() < m.getCols())
+        throwError<SizeError>(where, "Mask smaller than the image");
+}
+
+template <class T>
+void checkMask(const VoxelMatrix<T>& v, const VoxelMatrix<T>& mask, const std::string& where)
+{
+    if (mask.getRows() < v.getRows() || mask.getCols() < v.getCols() ||
+        mask.getPlanes() < v.getPlanes())
+        throwError<SizeError>(where, "Mask smaller than the volume");
+}
+
+// The line members: the result at least as long as the line, and the line copied first when
+// both are the same vector; a half-width below 1 copies the line.
+template <class Order, class T>
+void filterLineChecked(const Vector<T>& line, Vector<T>& result,
+                       std::type_identity_t<const Vector<T>*> mask, int r, const std::string& where)
+{
+    const int n = line.getSize();
+    if (result.getSize() < n) throwError<SizeError>(where, "Result shorter than the line");
+    if (mask && mask->getSize() < n) throwError<SizeError>(where, "Mask shorter than the line");
+    Vector<T> lineCopy, maskCopy;
+    const T* x = line.getData();
+    if (&line == &result) {
+        lineCopy = line;
+        x = lineCopy.getData();
+    }
+    const T* gate = mask ? mask->getData() : nullptr;
+    if (mask == &result) {
+        maskCopy = *mask;
+        gate = maskCopy.getData();
+    }
+    T* y = result.getData();
+    if (r < 1) {
+        for (int i = 0; i < n; ++i)
+            y[i] = x[i];
+    } else if (gate) {
+        maskedExtremeLine<Order>(x, y, gate, n, r);
+    } else {
+        extremeLine<Order>(x, y, n, r);
+    }
+}
+
+} // namespace voxira::detail

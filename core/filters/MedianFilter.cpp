@@ -1,0 +1,358 @@
+#include "core/filters/MedianFilter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <type_traits>
+#include <vector>
+
+namespace voxira {
+
+namespace {
+
+// The bounds of the cell-numbered window. For the floating types they are the infinities, so
+// that an infinite value, too, stops at them.
+template <class T> T lowestBound()
+{
+    if constexpr (std::numeric_limits<T>::has_infinity)
+        return -std::numeric_limits<T>::infinity();
+    else
+        return std::numeric_limits<T>::lowest();
+}
+
+template <class T> T highestBound()
+{
+    if constexpr (std::numeric_limits<T>::has_infinity)
+        return std::numeric_limits<T>::infinity();
+    else
+        return std::numeric_limits<T>::max();
+}
+
+// A value that compares equal to another value without being the same (a negative zero) or
+// that compares with nothing (NaN). Where a neighbourhood holds none, its median is the same
+// whatever way it is found.
+template <class T> bool isAmbiguous(T x)
+{
+    if constexpr (std::is_floating_point_v<T>)
+        return std::isnan(x) || (x == 0 && std::signbit(x));
+    else
+        return false;
+}
+
+// Per source line, whether it holds an ambiguous value.
+template <class T> bool hasAmbiguous(const T* line, int n)
+{
+    for (int i = 0; i < n; ++i)
+        if (isAmbiguous(line[i])) return true;
+    return false;
+}
+
+// Window values of one column, sorted: small columns by counting each value's rank (no
+// branches), larger ones by std::sort. Equal values are the same here, so any order of them
+// is the sorted one.
+template <class T> void sortColumn(const T* const* lines, int x, T* column, int k)
+{
+    if (k <= 16) {
+        T v[16];
+        for (int l = 0; l < k; ++l)
+            v[l] = lines[l][x];
+        for (int i = 0; i < k; ++i) {
+            int rank = 0;
+            for (int j = 0; j < k; ++j)
+                rank += (v[j] < v[i]) | ((v[j] == v[i]) & (j < i));
+            column[rank] = v[i];
+        }
+    } else {
+        for (int l = 0; l < k; ++l)
+            column[l] = lines[l][x];
+        std::sort(column, column + k);
+    }
+}
+
+// The number of values of the sorted column below p (orEqual: not above p).
+template <class T, bool orEqual> int countBelow(const T* column, int k, T p)
+{
+    const T* base = column;
+    int n = k;
+    while (n > 1) {
+        const int half = n / 2;
+        const bool below = orEqual ? !(p < base[half]) : base[half] < p;
+        base = below ? base + half : base;
+        n -= half;
+    }
+    const bool last = orEqual ? !(p < *base) : *base < p;
+    return static_cast<int>(base - column) + last;
+}
+
+} // namespace
+
+// The value of 0-based rank h among the values of the m sorted columns, found from the
+// previous median p: the values below and not above p are counted, and when h lies outside
+// the ranks of p the values next to it are taken one by one, the largest below p first when
+// walking down, the smallest above it first when walking up.
+template <class T> T MedianFilter<T>::selectFromColumns(T* const* columns, int m, int k, T p, int h)
+{
+    int* at = columnIndex_.get();
+    int below = 0;
+    for (int j = 0; j < m; ++j) {
+        at[j] = countBelow<T, false>(columns[j], k, p);
+        below += at[j];
+    }
+    if (h < below) {
+        T v = p;
+        for (int steps = below - h; steps > 0; --steps) {
+            int best = -1;
+            for (int j = 0; j < m; ++j)
+                if (at[j] > 0 && (best < 0 || columns[best][at[best] - 1] < columns[j][at[j] - 1]))
+                    best = j;
+            v = columns[best][--at[best]];
+        }
+        return v;
+    }
+    int notAbove = 0;
+    for (int j = 0; j < m; ++j) {
+        at[j] = countBelow<T, true>(columns[j], k, p);
+        notAbove += at[j];
+    }
+    if (h < notAbove) return p;
+    T v = p;
+    for (int steps = h - notAbove + 1; steps > 0; --steps) {
+        int best = -1;
+        for (int j = 0; j < m; ++j)
+            if (at[j] < k && (best < 0 || columns[j][at[j]] < columns[best][at[best]])) best = j;
+        v = columns[best][at[best]++];
+    }
+    return v;
+}
+
+template <class T> MedianFilter<T>::MedianFilter() = default;
+
+template <class T> MedianFilter<T>::~MedianFilter() = default;
+
+template <class T> void MedianFilter<T>::apply(PixelMatrix<T>& matrix)
+{
+    if (getIterations() == 1)
+        applyOnce(matrix);
+    else
+        applyIterated(matrix);
+}
+
+template <class T> void MedianFilter<T>::apply(VoxelMatrix<T>& volume)
+{
+    if (getIterations() == 1)
+        applyOnce(volume);
+    else
+        applyIterated(volume);
+}
+
+template <class T> void MedianFilter<T>::allocateWindow(long long size)
+{
+    windowSize_ = static_cast<int>(size);
+    const std::size_t side = static_cast<std::size_t>(2 * getRadius() + 1);
+    sortedValues_.reset(new T[static_cast<std::size_t>(windowSize_)]);
+    sortedColumns_.reset(new T[static_cast<std::size_t>(windowSize_)]);
+    windowColumns_.reset(new T*[side]);
+    columnIndex_.reset(new int[side]);
+    if constexpr (std::is_floating_point_v<T>) {
+        sortedWindow.reset(new WindowEntry[static_cast<std::size_t>(windowSize_) + 2]);
+        cellPositions.setSize(windowSize_ + 2);
+    }
+}
+
+template <class T> void MedianFilter<T>::allocateWindow2D()
+{
+    const long long side = 2LL * getRadius() + 1;
+    lineCount_ = static_cast<int>(side);
+    allocateWindow(side * side);
+}
+
+template <class T> void MedianFilter<T>::allocateWindow3D()
+{
+    const long long side = 2LL * getRadius() + 1;
+    lineCount_ = static_cast<int>(side * side);
+    allocateWindow(side * side * side);
+}
+
+template <class T> void MedianFilter<T>::resetWindow()
+{
+    const int w = windowSize_;
+    sortedWindow[0] = WindowEntry{lowestBound<T>(), 0};
+    for (int j = 1; j <= w + 1; ++j)
+        sortedWindow[j] = WindowEntry{highestBound<T>(), 0};
+    unsigned int* position = cellPositions.getData();
+    for (int j = 0; j <= w + 1; ++j)
+        position[j] = static_cast<unsigned int>(j);
+}
+
+template <class T> void MedianFilter<T>::replaceCell(int cell, T value)
+{
+    WindowEntry* s = sortedWindow.get();
+    unsigned int* position = cellPositions.getData();
+    unsigned int i = position[cell];
+    // Strict tests: a value never passes an equal one, and a NaN stays where it is.
+    while (value > s[i + 1].value) {
+        s[i] = s[i + 1];
+        --position[s[i].cell];
+        ++i;
+    }
+    while (value < s[i - 1].value) {
+        s[i] = s[i - 1];
+        ++position[s[i].cell];
+        --i;
+    }
+    s[i] = WindowEntry{value, cell};
+    position[cell] = i;
+}
+
+template <class T> void MedianFilter<T>::filterRowByCells(const T* const* lines, int cols, T* out)
+{
+    const int r = getRadius();
+    const int w = windowSize_;
+    const int k = lineCount_;
+    const int middle = (w + 1) / 2;
+    resetWindow();
+    int cell = 0;
+    for (int x = 0; x <= 2 * r; ++x)
+        for (int l = 0; l < k; ++l)
+            replaceCell(++cell, lines[l][x]);
+    out[r] = sortedWindow[middle].value;
+    for (int c = r + 1; c < cols - r; ++c) {
+        if (cell == w) cell = 0;
+        for (int l = 0; l < k; ++l)
+            replaceCell(++cell, lines[l][c + r]);
+        out[c] = sortedWindow[middle].value;
+    }
+}
+
+template <class T> void MedianFilter<T>::filterRow(const T* const* lines, int cols, T* out)
+{
+    const int r = getRadius();
+    const int k = lineCount_;
+    const int m = 2 * r + 1;
+    const int middle = (windowSize_ - 1) / 2;
+    // The sorted columns of the window in a ring: the column entering at a step takes the slot
+    // of the one leaving. The selection does not depend on the order of the columns.
+    T* ring = sortedColumns_.get();
+    T** columns = windowColumns_.get();
+    for (int j = 0; j < m; ++j)
+        columns[j] = ring + static_cast<std::size_t>(j) * k;
+    T* s = sortedValues_.get();
+    int n = 0;
+    for (int x = 0; x < m; ++x) {
+        sortColumn(lines, x, columns[x], k);
+        for (int l = 0; l < k; ++l)
+            s[n++] = columns[x][l];
+    }
+    std::nth_element(s, s + middle, s + n);
+    T median = s[middle];
+    out[r] = median;
+    int entering = 0;
+    for (int c = r + 1; c < cols - r; ++c) {
+        sortColumn(lines, c + r, columns[entering], k);
+        entering = entering + 1 == m ? 0 : entering + 1;
+        median = selectFromColumns(columns, m, k, median, middle);
+        out[c] = median;
+    }
+}
+
+template <class T> void MedianFilter<T>::applyOnce(PixelMatrix<T>& matrix)
+{
+    const int r = getRadius();
+    const int rows = matrix.getRows();
+    const int cols = matrix.getCols();
+    const long long side = 2LL * r + 1;
+    this->notifyStarted("");
+    if (r < 0 || rows < side || cols < side) {
+        this->notifyFinished("");
+        return;
+    }
+    allocateWindow2D();
+    // Medians are taken from the copy; the matrix receives them.
+    const PixelMatrix<T> source(matrix);
+    std::vector<char> ambiguous(static_cast<std::size_t>(rows), 0);
+    if constexpr (std::is_floating_point_v<T>)
+        for (int i = 0; i < rows; ++i)
+            ambiguous[i] = hasAmbiguous(source[i].getData(), cols);
+
+    std::vector<const T*> lines(static_cast<std::size_t>(lineCount_));
+    const unsigned int total = static_cast<unsigned int>(rows - 2 * r);
+    for (int y = r; y < rows - r; ++y) {
+        bool exact = false;
+        for (int l = 0; l < lineCount_; ++l) {
+            lines[l] = source[y - r + l].getData();
+            exact = exact || ambiguous[y - r + l];
+        }
+        if (exact)
+            filterRowByCells(lines.data(), cols, matrix[y].getData());
+        else
+            filterRow(lines.data(), cols, matrix[y].getData());
+        this->notifyProgressed(static_cast<unsigned int>(y - r + 1), total);
+    }
+    this->notifyFinished("");
+}
+
+template <class T> void MedianFilter<T>::applyOnce(VoxelMatrix<T>& volume)
+{
+    const int r = getRadius();
+    const int rows = volume.getRows();
+    const int cols = volume.getCols();
+    const int planes = volume.getPlanes();
+    const long long side = 2LL * r + 1;
+    const unsigned int total = static_cast<unsigned int>(rows) * static_cast<unsigned int>(planes);
+    this->notifyStarted("");
+    if (r < 0 || rows < side || cols < side || planes < side) {
+        this->notifyFinished("");
+        return;
+    }
+    allocateWindow3D();
+    const VoxelMatrix<T> source(volume);
+    std::vector<char> ambiguous(static_cast<std::size_t>(rows) * planes, 0);
+    if constexpr (std::is_floating_point_v<T>)
+        for (int p = 0; p < planes; ++p)
+            for (int i = 0; i < rows; ++i)
+                ambiguous[static_cast<std::size_t>(p) * rows + i] =
+                    hasAmbiguous(source[p][i].getData(), cols);
+
+    // The lines of a neighbourhood, plane by plane and, within a plane, row by row: the order
+    // in which the window cells of one column are numbered.
+    std::vector<const T*> lines(static_cast<std::size_t>(lineCount_));
+    unsigned int done = 0;
+    for (int z = r; z < planes - r; ++z)
+        for (int y = r; y < rows - r; ++y) {
+            bool exact = false;
+            int l = 0;
+            for (int p = z - r; p <= z + r; ++p)
+                for (int i = y - r; i <= y + r; ++i, ++l) {
+                    lines[l] = source[p][i].getData();
+                    exact = exact || ambiguous[static_cast<std::size_t>(p) * rows + i];
+                }
+            if (exact)
+                filterRowByCells(lines.data(), cols, volume[z][y].getData());
+            else
+                filterRow(lines.data(), cols, volume[z][y].getData());
+            this->notifyProgressed(++done, total);
+        }
+    this->notifyFinished("");
+}
+
+template <class T> void MedianFilter<T>::applyIterated(PixelMatrix<T>& matrix)
+{
+    MedianFilter<T> pass;
+    pass.setRadius(getRadius());
+    for (int i = 0; i < getIterations(); ++i)
+        pass.applyOnce(matrix);
+}
+
+template <class T> void MedianFilter<T>::applyIterated(VoxelMatrix<T>& volume)
+{
+    MedianFilter<T> pass;
+    pass.setRadius(getRadius());
+    for (int i = 0; i < getIterations(); ++i)
+        pass.applyOnce(volume);
+}
+
+#define VOXIRA_INSTANTIATE_MEDIAN_FILTER(T) template class MedianFilter<T>;
+VOXIRA_FOR_EACH_PROCESSING_TYPE(VOXIRA_INSTANTIATE_MEDIAN_FILTER)
+#undef VOXIRA_INSTANTIATE_MEDIAN_FILTER
+
+} // namespace voxira

@@ -16,6 +16,7 @@
 #include <sstream>
 
 #include "tests/core/imaging/VoxelTestSupport.h"
+#include "tests/support/SaveTargets.h"
 
 using namespace voxira;
 using namespace voxira::voxeltest;
@@ -633,4 +634,20 @@ TEST_F(VoxelFiles, AFailedWriteIsReportedAndLeavesTheOldFile)
     EXPECT_TRUE(refused);
     EXPECT_EQ(readBytes(file), Bytes(100, 9));
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"full.vm"});
+}
+
+// Links stay links and their files get the volume; a FIFO is written in place.
+TEST_F(VoxelFiles, SavesThroughLinksAndOntoFifos)
+{
+    VoxelMatrix<double> v = positionVolume<double>(2, 3, 4);
+    v.setVoxelCalibration(calibration(-6, 1, 2, 3));
+    voxira::testing::expectSavesThroughLinksAndFifos(
+        dir.path().string(), [&](const std::string& file) { v.save(file, true); });
+}
+
+TEST_F(VoxelFiles, FailedSavesLeaveEveryFileAndNoSibling)
+{
+    const VoxelMatrix<double> v = positionVolume<double>(8, 8, 8);
+    voxira::testing::expectFailedSavesLeaveEverything(
+        dir.path().string(), [&](const std::string& file) { v.save(file, true); });
 }

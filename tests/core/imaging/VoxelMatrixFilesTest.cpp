@@ -263,6 +263,32 @@ TEST_F(VoxelFiles, OlderLayoutOfOnePlaneWithoutValues)
     EXPECT_EQ(v.getVoxelCalibration().getLengthUnit().getScale(), -3);
 }
 
+// Found by fuzzing: a volume without values, but with rows of 2^31 - 1 long doubles, asked
+// for a row buffer of 24 GiB to read nothing. It loads and saves without one.
+TEST_F(VoxelFiles, LongRowsOfAVolumeWithoutValuesNeedNoBuffer)
+{
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        int rows, planes;
+    };
+    const Case cases[] = {
+        {"older layout, no planes", ByteWriter().i32(2).i32(INT_MAX).i32(0).bytes(), 2, 0},
+        {"current layout, no rows", ByteWriter().header(1, 7, 0, INT_MAX, 2, 0, 1, 1, 1).bytes(), 0,
+         2},
+    };
+    for (const Case& c : cases) {
+        const std::string file = dir.file("long-rows.vm");
+        writeBytes(file, c.bytes);
+        VoxelMatrix<long double> v(file);
+        EXPECT_EQ(v.getRows(), c.rows) << c.name;
+        EXPECT_EQ(v.getCols(), INT_MAX) << c.name;
+        EXPECT_EQ(v.getPlanes(), c.planes) << c.name;
+        v.save(file, true);
+        EXPECT_EQ(std::filesystem::file_size(file), 48u) << c.name;
+    }
+}
+
 TEST_F(VoxelFiles, VersionWordIsNotExamined)
 {
     ByteWriter w;

@@ -24,10 +24,10 @@
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "core/foundation/Exception.h"
+#include "tests/support/Unprivileged.h"
 
 namespace voxira::testing {
 
@@ -269,18 +269,7 @@ inline void expectFailedSavesLeaveEverything(const std::string& dir, const SaveF
         if (detail::failureOf(save, "/dev/full")) return 3;
         return 0;
     };
-    int result = -1;
-    if (::geteuid() != 0) {
-        result = run();
-    } else {
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) _exit(::setgid(65534) == 0 && ::setuid(65534) == 0 ? run() : 9);
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        result = WIFEXITED(status) ? WEXITSTATUS(status) : 10;
-    }
-    EXPECT_EQ(result, 0) << "1: folder, 2: link into it, 3: full device, 9: no user change";
+    EXPECT_EQ(runUnprivileged(run), 0) << "1: folder, 2: link into it, 3: full device";
     fs::permissions(root / "sub", fs::perms::owner_all, fs::perm_options::add);
     EXPECT_EQ(detail::fileText(root / "sub/real"), "old contents");
     EXPECT_EQ(detail::entriesBelow(root), before);

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "tests/support/SaveTargets.h"
+#include "tests/support/Unprivileged.h"
 
 namespace voxira {
 namespace {
@@ -261,18 +262,7 @@ TEST_F(ReplacementFileTest, DevicesAreWrittenInPlace)
         if (!full.isOpen() || writeAll(full, "x")) return 2;
         return 0;
     };
-    int result = -1;
-    if (::geteuid() != 0) {
-        result = run();
-    } else {
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) _exit(::setgid(65534) == 0 && ::setuid(65534) == 0 ? run() : 9);
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        result = WIFEXITED(status) ? WEXITSTATUS(status) : 10;
-    }
-    EXPECT_EQ(result, 0);
+    EXPECT_EQ(voxira::testing::runUnprivileged(run), 0);
     struct stat st {};
     EXPECT_TRUE(::stat("/dev/null", &st) == 0 && S_ISCHR(st.st_mode));
 }

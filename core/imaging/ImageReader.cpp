@@ -1,5 +1,6 @@
 #include "core/imaging/ImageReader.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -7,6 +8,7 @@
 #include <memory>
 #include <new>
 
+#include <sys/stat.h>
 #include <tiffio.h>
 
 #include "core/foundation/Paths.h"
@@ -33,6 +35,36 @@ std::string tiffName(TIFF* tif)
 {
     const char* name = TIFFFileName(tif);
     return name ? name : "";
+}
+
+// No codec that libtiff reads here comes near this expansion on real data (LZW and Deflate
+// stay below 1 500); it only stops a few bytes from claiming gigabytes.
+constexpr std::uint64_t maxCompressionRatio = 1 << 16;
+
+// Whether the strips (or tiles) of the file can hold the scanlines of its image: uncompressed,
+// the bytes they have in the file must cover them; compressed, within the ratio above.
+// Checked before the image is allocated, since the sizes alone are only a claim.
+bool holdsImage(TIFF* tif, std::uint32_t rows)
+{
+    const std::uint64_t imageBytes = TIFFScanlineSize64(tif) * std::uint64_t(rows);
+    struct stat st {};
+    uint64_t* offsets = nullptr;
+    uint64_t* counts = nullptr;
+    if (::fstat(TIFFFileno(tif), &st) != 0 || !TIFFGetField(tif, TIFFTAG_STRIPOFFSETS, &offsets) ||
+        !TIFFGetField(tif, TIFFTAG_STRIPBYTECOUNTS, &counts) || !offsets || !counts)
+        return true; // left to the pixel reading
+    uint16_t compression = COMPRESSION_NONE;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
+    const std::uint64_t ratio = compression == COMPRESSION_NONE ? 1 : maxCompressionRatio;
+    const std::uint64_t fileSize = static_cast<std::uint64_t>(st.st_size);
+    const std::uint32_t strips = TIFFNumberOfStrips(tif);
+    std::uint64_t held = 0;
+    for (std::uint32_t s = 0; s < strips && held < imageBytes; ++s) {
+        if (offsets[s] >= fileSize) continue;
+        const std::uint64_t inFile = std::min(counts[s], fileSize - offsets[s]);
+        held += inFile * ratio; // at most 2^40 * 2^16 per strip
+    }
+    return held >= imageBytes;
 }
 
 } // namespace
@@ -216,6 +248,14 @@ void ImageReader::read(Image& image, const std::string& file)
     try {
         ImageHeader header;
         readHeader(header, file);
+        TiffHandle tif;
+        if (header.getType() == ImageFormat::TIFF) {
+            prepareTiffLibrary();
+            tif.reset(TIFFOpen(file.c_str(), "r"));
+            if (!tif) throwFileError<FileReadError>(where, file, "Cannot open file for reading");
+            if (!holdsImage(tif.get(), static_cast<std::uint32_t>(header.getRows())))
+                throwFileError<FileReadError>(where, file, "Truncated TIFF file");
+        }
         image.init(header.getCols(), header.getRows(), header.getDepth());
         image.setHeader(header);
         // A reused buffer keeps the previous file's colormap unless the new one replaces it.
@@ -228,9 +268,6 @@ void ImageReader::read(Image& image, const std::string& file)
             if (!readImg(image, file))
                 throwFileError<FileReadError>(where, file, "Truncated IMG file");
         } else if (header.getType() == ImageFormat::TIFF) {
-            prepareTiffLibrary();
-            TiffHandle tif(TIFFOpen(file.c_str(), "r"));
-            if (!tif) throwFileError<FileReadError>(where, file, "Cannot open file for reading");
             readTiffPixels(image, tif.get());
         }
     } catch (Exception& e) {

@@ -10,8 +10,9 @@ typedef struct tiff TIFF;
 namespace voxira {
 
 // Stores an image as an uncompressed single-image TIFF file: size, depth and
-// colormap (no resolution). The file is written next to the target and
-// renamed over it once complete, so a failed write leaves the old file.
+// colormap (no resolution). The file is written next to the target (the file
+// a link names) and renamed over it once complete, so a failed write leaves
+// the old file; a device or FIFO is written in place.
 class ImageWriter {
 public:
     ImageWriter() = default;

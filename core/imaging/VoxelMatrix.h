@@ -144,8 +144,8 @@ public:
     void write(std::ostream& out) const;
     // Sizes and values without the header of the current layout.
     void writeHeaderless(std::ostream& out) const;
-    // Writes a sibling file and renames it over fileName, so that a failed save leaves any
-    // old file as it was.
+    // Writes a sibling file and renames it over fileName (over the file a link names; a
+    // device or FIFO is written in place), so that a failed save leaves any old file as it was.
     void save(const std::string& fileName, bool overwrite) const;
     // --- End of files ---
 

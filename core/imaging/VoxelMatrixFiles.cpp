@@ -180,6 +180,8 @@ template <class T>
 void VoxelMatrix<T>::readValues(std::istream& in, const std::string& where,
                                 const std::string& fileName)
 {
+    // Without rows or planes there is nothing to read, however long a row would be.
+    if (rows_ == 0 || planes_ == 0) return;
     constexpr int w = fileWidth<T>();
     const std::streamsize rowBytes = static_cast<std::streamsize>(cols_) * w;
     std::unique_ptr<unsigned char[]> buffer;
@@ -274,7 +276,7 @@ template <class T> void VoxelMatrix<T>::writeValues(std::ostream& out) const
 {
     constexpr int w = fileWidth<T>();
     const std::streamsize rowBytes = static_cast<std::streamsize>(cols_) * w;
-    if (rowBytes <= 0) return;
+    if (rowBytes <= 0 || rows_ == 0 || planes_ == 0) return;
     std::unique_ptr<unsigned char[]> buffer;
     if constexpr (packed<T>) buffer.reset(new unsigned char[rowBytes]());
     for (int k = 0; k < planes_; ++k)

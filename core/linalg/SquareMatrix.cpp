@@ -69,20 +69,32 @@ template <class T> void SquareMatrix<T>::setSize(const int n)
     setSize(n, n);
 }
 
+namespace {
+
+// Shared by both setIdentity members: clang 14 instantiates constrained members for every
+// type of the class and would refuse a call from one to the other there.
+template <class T> void fillIdentity(Matrix<T>& m)
+{
+    m.setZeros();
+    for (int i = 0; i < m.getRows(); ++i)
+        m(i, i) = 1;
+}
+
+} // namespace
+
 template <class T>
 void SquareMatrix<T>::setIdentity(const int n)
     requires detail::hasSquareNumerics<T>
 {
     setSize(n, n);
-    setIdentity();
+    fillIdentity(*this);
 }
 
 template <class T>
 void SquareMatrix<T>::setIdentity()
     requires detail::hasSquareNumerics<T>
 {
-    Matrix<T>::setZeros();
-    for (int i = 0; i < this->rows_; ++i) this->row_[i][i] = 1;
+    fillIdentity(*this);
 }
 
 template <class T>

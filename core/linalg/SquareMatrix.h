@@ -14,6 +14,15 @@ constexpr bool hasSquareNumerics = std::is_same_v<T, int> || std::is_same_v<T, f
                                    std::is_same_v<T, double> || std::is_same_v<T, long double>;
 } // namespace detail
 
+// The types of hasSquareNumerics, for the files that define only members constrained to
+// them: instantiating those files for the other types would give nothing but bodies that
+// clang 14 still instantiates, and refuses, despite their constraints.
+#define VOXIRA_FOR_EACH_SQUARE_NUMERIC_TYPE(X)                                                     \
+    X(int)                                                                                         \
+    X(float)                                                                                       \
+    X(double)                                                                                      \
+    X(long double)
+
 // An n x n matrix. Every resize, also one reached through the Matrix<T> interface,
 // refuses unequal counts and leaves the matrix unchanged.
 template <class T>

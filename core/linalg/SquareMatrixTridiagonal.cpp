@@ -144,7 +144,7 @@ void SquareMatrix<T>::cyclicTridiagSolve(Vector<T>& x, const Vector<T>& d, const
 }
 
 #define VOXIRA_INSTANTIATE_SQUARE_MATRIX(T) template class SquareMatrix<T>;
-VOXIRA_FOR_EACH_ELEMENT_TYPE(VOXIRA_INSTANTIATE_SQUARE_MATRIX)
+VOXIRA_FOR_EACH_SQUARE_NUMERIC_TYPE(VOXIRA_INSTANTIATE_SQUARE_MATRIX)
 #undef VOXIRA_INSTANTIATE_SQUARE_MATRIX
 
 } // namespace voxira

@@ -7,9 +7,13 @@
 #include <iterator>
 #include <string>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include "tests/support/SaveTargets.h"
+#include "tests/support/Unprivileged.h"
 
 namespace voxira {
 namespace {
@@ -142,6 +146,125 @@ TEST_F(ReplacementFileTest, AReadOnlyTargetIsRefused)
     }
     EXPECT_EQ(get(file), "keep");
     EXPECT_EQ(entries(), 1);
+}
+
+TEST_F(ReplacementFileTest, TheReplacementKeepsOwnerAndGroupWhereItMay)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "only the superuser may give a file away";
+    const std::string file = path("owned.dat");
+    put(file, "old");
+    ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod(file.c_str(), 0604), 0);
+    {
+        ReplacementFile f(file);
+        ASSERT_TRUE(writeAll(f, "new"));
+        EXPECT_TRUE(f.commit());
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(st.st_gid, 65534u);
+    EXPECT_EQ(st.st_mode & 0777, 0604u);
+    EXPECT_EQ(get(file), "new");
+}
+
+TEST_F(ReplacementFileTest, LinksAreFollowedToTheFileTheyName)
+{
+    fs::create_directory(path("sub"));
+    put(path("sub/real.dat"), "old");
+    fs::create_symlink("sub/real.dat", path("link.dat"));
+    {
+        ReplacementFile f(path("link.dat"));
+        ASSERT_TRUE(writeAll(f, "partial"));
+        // An abandoned write leaves no sibling beside the link's file either.
+    }
+    EXPECT_EQ(get(path("sub/real.dat")), "old");
+    EXPECT_EQ(std::distance(fs::directory_iterator(path("sub")), {}), 1);
+    {
+        ReplacementFile f(path("link.dat"));
+        EXPECT_EQ(f.getTarget(), path("link.dat"));
+        ASSERT_TRUE(writeAll(f, "new"));
+        EXPECT_TRUE(f.commit());
+    }
+    EXPECT_TRUE(fs::is_symlink(path("link.dat")));
+    EXPECT_EQ(get(path("sub/real.dat")), "new");
+    EXPECT_EQ(entries(), 2);
+}
+
+TEST_F(ReplacementFileTest, LoopsAndLinksToFoldersAreRefused)
+{
+    fs::create_symlink("b", path("a"));
+    fs::create_symlink("a", path("b"));
+    fs::create_directory(path("sub"));
+    fs::create_symlink("sub", path("folder"));
+    for (const char* name : {"a", "folder"}) {
+        ReplacementFile f(path(name));
+        EXPECT_FALSE(f.isOpen()) << name;
+    }
+    EXPECT_TRUE(fs::is_symlink(path("a")));
+    EXPECT_TRUE(fs::is_symlink(path("folder")));
+    EXPECT_EQ(entries(), 4);
+    EXPECT_TRUE(fs::is_empty(path("sub")));
+}
+
+TEST_F(ReplacementFileTest, AFifoWithoutAReaderIsRefusedWithoutWaiting)
+{
+    const std::string fifo = path("pipe");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_FALSE(ReplacementFile(fifo).isOpen());
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    EXPECT_EQ(entries(), 1);
+}
+
+TEST_F(ReplacementFileTest, AFifoGetsTheDataAtTheCommit)
+{
+    const std::string fifo = path("pipe");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    voxira::testing::FifoReader reader(fifo);
+    ASSERT_TRUE(reader.isOpen());
+    {
+        ReplacementFile f(fifo);
+        ASSERT_TRUE(f.isOpen());
+        ASSERT_TRUE(writeAll(f, "abcdef"));
+        // Writers seek back to patch what they wrote, which the FIFO itself could not take.
+        ASSERT_EQ(::lseek(f.getDescriptor(), 0, SEEK_SET), 0);
+        ASSERT_TRUE(writeAll(f, "A"));
+        EXPECT_TRUE(f.sync());
+        EXPECT_TRUE(f.commit());
+    }
+    EXPECT_EQ(reader.finish(), "Abcdef");
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    EXPECT_EQ(entries(), 1);
+}
+
+TEST_F(ReplacementFileTest, AReaderThatLeavesFailsTheCommitAndNotTheProcess)
+{
+    const std::string fifo = path("pipe");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    ReplacementFile f(fifo);
+    ::close(reader);
+    ASSERT_TRUE(f.isOpen());
+    ASSERT_TRUE(writeAll(f, "lost"));
+    EXPECT_FALSE(f.commit());
+    EXPECT_TRUE(fs::is_fifo(fifo));
+}
+
+// Devices are written in place, here as an unprivileged user: a device node is never
+// offered to the superuser's writes.
+TEST_F(ReplacementFileTest, DevicesAreWrittenInPlace)
+{
+    const auto run = [] {
+        ReplacementFile sink("/dev/null");
+        if (!sink.isOpen() || !writeAll(sink, "x") || !sink.sync() || !sink.commit()) return 1;
+        ReplacementFile full("/dev/full");
+        if (!full.isOpen() || writeAll(full, "x")) return 2;
+        return 0;
+    };
+    EXPECT_EQ(voxira::testing::runUnprivileged(run), 0);
+    struct stat st {};
+    EXPECT_TRUE(::stat("/dev/null", &st) == 0 && S_ISCHR(st.st_mode));
 }
 
 } // namespace

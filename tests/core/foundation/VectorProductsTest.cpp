@@ -99,8 +99,8 @@ TYPED_TEST(VectorProducts, SizeErrors)
                            "T Vector<T>::sdistance(const Vector&) const", different);
     expectError<SizeError>([&] { (void)a.pointwiseProduct(b); },
                            "Vector pointwiseProduct(const Vector&) const", different);
-    for (const auto& [x, y] : {std::pair{a, b}, std::pair{b, a}, std::pair{b, b}}) {
-        expectError<SizeError>([&] { (void)x.vectorProduct(y); },
+    for (const auto& pair : {std::pair{a, b}, std::pair{b, a}, std::pair{b, b}}) {
+        expectError<SizeError>([&] { (void)pair.first.vectorProduct(pair.second); },
                                "Vector vectorProduct(const Vector&) const", not3);
     }
     if constexpr (!noNorm<T>)

@@ -587,6 +587,39 @@ TEST_F(ImageReaderTest, AbsurdSizesFailBeforeAllocation)
     }
 }
 
+// Found by fuzzing: a few bytes that claimed an image of gigabytes had it allocated before the
+// first scanline failed. The strips must hold the image, compressed within any codec's reach.
+TEST_F(ImageReaderTest, StripsTooShortForTheImageFailBeforeAllocation)
+{
+    struct Case {
+        const char* name;
+        uint32_t width, height;
+        uint16_t bits, compression;
+        uint32_t stripBytes;
+    };
+    for (const Case& c : {Case{"raw 16-bit", 64771, 12802, 16, COMPRESSION_NONE, 24},
+                          Case{"lzw", 40000, 40000, 8, COMPRESSION_LZW, 24},
+                          Case{"raw, one byte short", 4, 3, 8, COMPRESSION_NONE, 11}}) {
+        auto entries = stripEntries(c.width, c.height, 1, c.bits, 1, c.stripBytes);
+        for (IfdEntry& e : entries)
+            if (e.tag == TIFFTAG_COMPRESSION) e.value = c.compression;
+        const std::string path = bytes("short.tif", craftTiff(entries, pattern(c.stripBytes)));
+        expectReadError(path, readWhere, "Truncated TIFF file");
+        Image image(2, 2, 8);
+        EXPECT_THROW(ImageReader().read(image, path), Exception) << c.name;
+        EXPECT_EQ(image.getCols(), 2) << c.name;
+    }
+
+    // A real file far more compressed than any of these still reads.
+    TiffLayout flat;
+    flat.width = flat.height = flat.rowsPerStrip = 512;
+    flat.compression = COMPRESSION_ADOBE_DEFLATE;
+    flat.data.assign(512 * 512, 0);
+    const Image image = readImage(tiff("flat.tif", flat));
+    EXPECT_EQ(image.getRows(), 512);
+    EXPECT_LT(std::filesystem::file_size(dir.file("flat.tif")), 512u * 512u / 500u);
+}
+
 TEST_F(ImageReaderTest, ZeroSizes)
 {
     for (auto [w, h] : std::vector<std::pair<uint32_t, uint32_t>>{{0, 3}, {4, 0}}) {

@@ -196,9 +196,9 @@ TEST(Image, PasteErrorsLeaveTargetUnchanged)
     fill(target, 5);
     Image tile(10, 10, 8);
     fill(tile, 1);
-    for (auto [x, y] :
+    for (auto at :
          std::vector<std::pair<int, int>>{{95, 0}, {0, 91}, {-1, 0}, {0, -1}, {2147483640, 0}})
-        expectError<SizeError>([&] { target.paste(tile, x, y); }, where,
+        expectError<SizeError>([&] { target.paste(tile, at.first, at.second); }, where,
                                "Incompatible size and position");
 
     const Image rgb(2, 2, 24);

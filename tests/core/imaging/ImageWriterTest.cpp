@@ -15,6 +15,7 @@
 
 #include "TiffTestSupport.h"
 #include "core/imaging/ImageReader.h"
+#include "tests/support/SaveTargets.h"
 
 using namespace voxira;
 using namespace voxira::test;
@@ -274,6 +275,21 @@ TEST_F(ImageWriterTest, FailedWriteKeepsOldFile)
         EXPECT_EQ(dir.list(), std::vector<std::string>{"old.tif"});
     }
     std::signal(SIGXFSZ, SIG_DFL);
+}
+
+// Links stay links and their files get the image; a FIFO is written in place.
+TEST_F(ImageWriterTest, WritesThroughLinksAndOntoFifos)
+{
+    const Image image = patternImage(6, 5, 24);
+    voxira::testing::expectSavesThroughLinksAndFifos(
+        dir.path(), [&](const std::string& file) { ImageWriter().write(image, file, true); });
+}
+
+TEST_F(ImageWriterTest, FailedWritesLeaveEveryFileAndNoSibling)
+{
+    const Image image = patternImage(40, 40, 24);
+    voxira::testing::expectFailedSavesLeaveEverything(
+        dir.path(), [&](const std::string& file) { ImageWriter().write(image, file, true); });
 }
 
 TEST_F(ImageWriterTest, SaveJoinsDirectoryWithSlash)

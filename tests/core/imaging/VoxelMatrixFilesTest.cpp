@@ -16,6 +16,7 @@
 #include <sstream>
 
 #include "tests/core/imaging/VoxelTestSupport.h"
+#include "tests/support/SaveTargets.h"
 
 using namespace voxira;
 using namespace voxira::voxeltest;
@@ -260,6 +261,32 @@ TEST_F(VoxelFiles, OlderLayoutOfOnePlaneWithoutValues)
     EXPECT_EQ(v.getCols(), 0);
     EXPECT_EQ(v.getPlanes(), 1);
     EXPECT_EQ(v.getVoxelCalibration().getLengthUnit().getScale(), -3);
+}
+
+// Found by fuzzing: a volume without values, but with rows of 2^31 - 1 long doubles, asked
+// for a row buffer of 24 GiB to read nothing. It loads and saves without one.
+TEST_F(VoxelFiles, LongRowsOfAVolumeWithoutValuesNeedNoBuffer)
+{
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        int rows, planes;
+    };
+    const Case cases[] = {
+        {"older layout, no planes", ByteWriter().i32(2).i32(INT_MAX).i32(0).bytes(), 2, 0},
+        {"current layout, no rows", ByteWriter().header(1, 7, 0, INT_MAX, 2, 0, 1, 1, 1).bytes(), 0,
+         2},
+    };
+    for (const Case& c : cases) {
+        const std::string file = dir.file("long-rows.vm");
+        writeBytes(file, c.bytes);
+        VoxelMatrix<long double> v(file);
+        EXPECT_EQ(v.getRows(), c.rows) << c.name;
+        EXPECT_EQ(v.getCols(), INT_MAX) << c.name;
+        EXPECT_EQ(v.getPlanes(), c.planes) << c.name;
+        v.save(file, true);
+        EXPECT_EQ(std::filesystem::file_size(file), 48u) << c.name;
+    }
 }
 
 TEST_F(VoxelFiles, VersionWordIsNotExamined)
@@ -633,4 +660,20 @@ TEST_F(VoxelFiles, AFailedWriteIsReportedAndLeavesTheOldFile)
     EXPECT_TRUE(refused);
     EXPECT_EQ(readBytes(file), Bytes(100, 9));
     EXPECT_EQ(dir.list(), std::vector<std::string>{"full.vm"});
+}
+
+// Links stay links and their files get the volume; a FIFO is written in place.
+TEST_F(VoxelFiles, SavesThroughLinksAndOntoFifos)
+{
+    VoxelMatrix<double> v = positionVolume<double>(2, 3, 4);
+    v.setVoxelCalibration(calibration(-6, 1, 2, 3));
+    voxira::testing::expectSavesThroughLinksAndFifos(
+        dir.path().string(), [&](const std::string& file) { v.save(file, true); });
+}
+
+TEST_F(VoxelFiles, FailedSavesLeaveEveryFileAndNoSibling)
+{
+    const VoxelMatrix<double> v = positionVolume<double>(8, 8, 8);
+    voxira::testing::expectFailedSavesLeaveEverything(
+        dir.path().string(), [&](const std::string& file) { v.save(file, true); });
 }

@@ -137,7 +137,8 @@ TYPED_TEST(SquareMatrixEigen, EqualDiagonalGivesTheNegativeTangent)
     Vector<T> values;
     SquareMatrix<T> vectors;
     m.eigenJacobi(values, vectors, false);
-    const T r = T(1) / std::sqrt(T(2));
+    // The table of makeMatrix holds doubles.
+    const double r = static_cast<double>(T(1) / std::sqrt(T(2)));
     EXPECT_TRUE(nearMatrix(Matrix<T>(values, true), makeMatrix<T>({{3, -1}}), closeTolerance<T>()));
     EXPECT_TRUE(nearMatrix(vectors, makeMatrix<T>({{r, -r}, {r, r}}), closeTolerance<T>()));
     EXPECT_TRUE(sameMatrix<T>(m, makeMatrix<T>({{1, 2}, {2, 1}})));

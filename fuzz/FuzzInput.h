@@ -1,0 +1,50 @@
+#pragma once
+
+// What every harness shares: the input goes to a file that the reader opens, and a Voxira
+// exception is an accepted answer. Any other exception escapes LLVMFuzzerTestOneInput and
+// ends the run as a finding, as does a crash, a sanitizer report, a hang or a large
+// allocation (scripts/fuzz.sh sets the limits).
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include <unistd.h>
+
+#include "core/foundation/Exception.h"
+
+namespace voxira::fuzz {
+
+// Writes the input to this process's file with the given extension (the readers look at
+// it) and gives its name; the file is removed at exit. It lies in $TMPDIR, else in memory
+// (/dev/shm) where there is one, as a disk's latency would bound the executions.
+inline const std::string& inputFile(const std::uint8_t* data, std::size_t size,
+                                    const char* extension)
+{
+    static const std::string name = [extension] {
+        const char* dir = std::getenv("TMPDIR");
+        if (!dir || !*dir) dir = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+        return std::string(dir) + "/voxira-fuzz-" + std::to_string(::getpid()) + "." + extension;
+    }();
+    static const bool removeAtExit = [] {
+        return std::atexit([] { std::remove(name.c_str()); }) == 0;
+    }();
+    static_cast<void>(removeAtExit);
+    std::FILE* f = std::fopen(name.c_str(), "wb");
+    if (!f || (size > 0 && std::fwrite(data, 1, size, f) != size) || std::fclose(f) != 0)
+        std::abort(); // the harness itself failed, not the reader
+    return name;
+}
+
+// Runs f, taking a Voxira exception as the reader's answer to a bad file.
+template <class F> void acceptVoxiraErrors(F&& f)
+{
+    try {
+        f();
+    } catch (const Exception&) {
+    }
+}
+
+} // namespace voxira::fuzz

@@ -668,12 +668,12 @@ TEST_F(VoxelFiles, SavesThroughLinksAndOntoFifos)
     VoxelMatrix<double> v = positionVolume<double>(2, 3, 4);
     v.setVoxelCalibration(calibration(-6, 1, 2, 3));
     voxira::testing::expectSavesThroughLinksAndFifos(
-        dir.path().string(), [&](const std::string& file) { v.save(file, true); });
+        dir.path(), [&](const std::string& file) { v.save(file, true); });
 }
 
 TEST_F(VoxelFiles, FailedSavesLeaveEveryFileAndNoSibling)
 {
     const VoxelMatrix<double> v = positionVolume<double>(8, 8, 8);
     voxira::testing::expectFailedSavesLeaveEverything(
-        dir.path().string(), [&](const std::string& file) { v.save(file, true); });
+        dir.path(), [&](const std::string& file) { v.save(file, true); });
 }

@@ -267,6 +267,9 @@ public:
 private:
     template <class U> friend class Vector;
 
+    // Moves the NaNs behind the numbers, in the order that the sort and the median rely on;
+    // returns the count of numbers.
+    int moveNaNsLast();
     void allocate(int n)
     {
         if (n > 0) {

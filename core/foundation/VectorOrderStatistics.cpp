@@ -1,3 +1,7 @@
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <limits>
 #include <type_traits>
 
 #include "core/foundation/Vector.h"
@@ -48,6 +52,34 @@ template <class T> T meanOfTwo(T a, T b)
         return static_cast<T>((static_cast<unsigned long long>(a) + b) / 2);
     else
         return static_cast<T>((static_cast<long long>(a) + b) / 2);
+}
+
+// Bytes that make up a value: long double has 6 bytes of padding.
+template <class T>
+constexpr std::size_t valueBytes = std::is_same_v<T, long double> ? 10 : sizeof(T);
+
+// Whether some element equals x with other bits. Only the zeros and, in the x87 format,
+// the smallest normals (equal to pseudo-denormals) have such variants, so other values
+// are not scanned.
+template <class T> bool hasEqualVariant(const T* data, int n, T x)
+{
+    const T limit = 2 * std::numeric_limits<T>::min();
+    if (!(x == 0 || (std::is_same_v<T, long double> && x < limit && -x < limit))) return false;
+    for (int i = 0; i < n; ++i)
+        if (data[i] == x && std::memcmp(&data[i], &x, valueBytes<T>) != 0) return true;
+    return false;
+}
+
+// The element at index k once the numbers p[0, n) are sorted, given its value x. The C
+// library's qsort (a merge sort) keeps equal elements in their order, so it is the
+// (k - count below x)-th element equal to x.
+template <class T> T sortedAt(const T* p, int n, int k, T x)
+{
+    for (int i = 0; i < n; ++i)
+        if (p[i] < x) --k;
+    for (int i = 0; i < n; ++i)
+        if (p[i] == x && k-- == 0) return p[i];
+    return x;
 }
 
 } // namespace
@@ -130,11 +162,34 @@ template <class T> T Vector<T>::median() const
     if (size_ == 0) throwError<SizeError>("T Vector<T>::median() const", emptyMessage);
     if (size_ == 1) return data_[0];
     if (size_ == 2) return meanOfTwo(data_[0], data_[1]);
-    Vector sorted(*this);
-    sorted.qsort();
+    // The middle elements of the sorted copy, found by selection: the copy's NaNs are moved
+    // last as the sort does it, and the numbers are selected in place.
+    Vector work(*this);
+    const int numbers = work.moveNaNsLast();
+    T* w = work.data_;
     const int h = size_ / 2;
-    if (size_ % 2 == 1) return sorted.data_[h];
-    return meanOfTwo(sorted.data_[h - 1], sorted.data_[h]);
+    const bool even = size_ % 2 == 0;
+    T upper = w[h];
+    T lower = even ? w[h - 1] : T();
+    if (h < numbers) {
+        std::nth_element(w, w + h, w + numbers);
+        upper = w[h];
+        if (even) lower = *std::max_element(w, w + h);
+    } else if (even && h - 1 < numbers) {
+        lower = *std::max_element(w, w + numbers);
+    }
+    // Equal numbers may differ in their bits (0 and -0): then the sort's order of them decides.
+    if constexpr (isFloating<T>) {
+        const bool upperVaries = h < numbers && hasEqualVariant(data_, size_, upper);
+        const bool lowerVaries = even && h - 1 < numbers && hasEqualVariant(data_, size_, lower);
+        if (upperVaries || lowerVaries) {
+            work = *this;
+            work.moveNaNsLast();
+            if (upperVaries) upper = sortedAt(work.data_, numbers, h, upper);
+            if (lowerVaries) lower = sortedAt(work.data_, numbers, h - 1, lower);
+        }
+    }
+    return even ? meanOfTwo(lower, upper) : upper;
 }
 
 template <class T> T Vector<T>::percentile(const float p) const

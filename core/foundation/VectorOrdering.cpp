@@ -76,21 +76,25 @@ template <class T> int compareElements(const void* a, const void* b)
 }
 } // namespace
 
-template <class T> void Vector<T>::qsort()
+template <class T> int Vector<T>::moveNaNsLast()
 {
-    int n = size_;
+    int last = size_;
     if constexpr (isFloating<T>) {
-        // compare is no strict weak order once a NaN takes part, and the library sort may
-        // then run out of bounds: move the NaNs behind the numbers and sort only those.
-        int last = n;
         for (int i = 0; i < last;) {
             if (std::isnan(data_[i]))
                 std::swap(data_[i], data_[--last]);
             else
                 ++i;
         }
-        n = last;
     }
+    return last;
+}
+
+template <class T> void Vector<T>::qsort()
+{
+    // compare is no strict weak order once a NaN takes part, and the library sort may then
+    // run out of bounds: only the numbers are sorted.
+    const int n = moveNaNsLast();
     if (n > 1) std::qsort(data_, static_cast<size_t>(n), sizeof(T), compareElements<T>);
 }
 

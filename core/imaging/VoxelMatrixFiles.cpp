@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -29,6 +31,41 @@ template <class T> constexpr int fileWidth()
 // Whether the in-memory and file encodings differ, so that rows go through a buffer.
 template <class T> constexpr bool packed = fileWidth<T>() != static_cast<int>(sizeof(T));
 constexpr int longDoubleBytes = 10;
+
+// Values go between a file and the rows in blocks of this many bytes (whole values), each
+// with one call on the stream, which passes blocks this large straight to the file.
+constexpr std::size_t blockBytes = 1 << 18;
+
+// Rows x cols x planes; the sizes were checked against the file or are those of a volume.
+std::size_t valueCount(int rows, int cols, int planes)
+{
+    if (rows <= 0 || cols <= 0 || planes <= 0) return 0;
+    return static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols) *
+           static_cast<std::size_t>(planes);
+}
+
+// The position of the next value in file order: plane by plane, row by row.
+struct RowCursor {
+    int plane = 0, row = 0, col = 0;
+
+    // Calls f(values, count) for the spans of rows that hold the next n values.
+    template <class P, class F> void walk(P* planes, int rows, int cols, std::size_t n, F f)
+    {
+        while (n > 0) {
+            const std::size_t count = std::min(n, static_cast<std::size_t>(cols - col));
+            f(planes[plane][row].getData() + col, count);
+            n -= count;
+            col += static_cast<int>(count);
+            if (col == cols) {
+                col = 0;
+                if (++row == rows) {
+                    row = 0;
+                    ++plane;
+                }
+            }
+        }
+    }
+};
 
 // A volume whose sizes leave it without values may still ask for planes and rows; their
 // number is bounded, because a header alone cannot justify more.
@@ -180,31 +217,30 @@ template <class T>
 void VoxelMatrix<T>::readValues(std::istream& in, const std::string& where,
                                 const std::string& fileName)
 {
-    // Without rows or planes there is nothing to read, however long a row would be.
-    if (rows_ == 0 || planes_ == 0) return;
-    constexpr int w = fileWidth<T>();
-    const std::streamsize rowBytes = static_cast<std::streamsize>(cols_) * w;
-    std::unique_ptr<unsigned char[]> buffer;
-    if constexpr (packed<T>)
-        if (rowBytes > 0) buffer.reset(new unsigned char[rowBytes]);
-    for (int k = 0; k < planes_; ++k)
-        for (int i = 0; i < rows_; ++i) {
-            T* data = planeArray_[k][i].getData();
-            unsigned char* target =
-                packed<T> ? buffer.get() : reinterpret_cast<unsigned char*>(data);
-            if (rowBytes > 0 && !in.read(reinterpret_cast<char*>(target), rowBytes)) {
-                // The length was checked, so this is a read error: leave no partial volume.
-                release();
-                throwFileError<FileReadError>(where, fileName, "Cannot read file");
-            }
-            if constexpr (packed<T>)
-                for (int j = 0; j < cols_; ++j) {
-                    T x = 0;
-                    std::memcpy(&x, buffer.get() + static_cast<std::size_t>(j) * w,
-                                longDoubleBytes);
-                    data[j] = x;
-                }
+    constexpr std::size_t w = fileWidth<T>();
+    const std::size_t total = valueCount(rows_, cols_, planes_);
+    if (total == 0) return;
+    const std::size_t blockValues = std::min(total, blockBytes / w);
+    const std::unique_ptr<unsigned char[]> block(new unsigned char[blockValues * w]);
+    RowCursor cursor;
+    for (std::size_t done = 0; done < total; done += blockValues) {
+        const std::size_t n = std::min(blockValues, total - done);
+        if (!in.read(reinterpret_cast<char*>(block.get()), static_cast<std::streamsize>(n * w))) {
+            // The length was checked, so this is a read error: leave no partial volume.
+            release();
+            throwFileError<FileReadError>(where, fileName, "Cannot read file");
         }
+        const unsigned char* source = block.get();
+        cursor.walk(planeArray_, rows_, cols_, n, [&source](T* values, std::size_t count) {
+            if constexpr (packed<T>) {
+                for (std::size_t j = 0; j < count; ++j)
+                    std::memcpy(values + j, source + j * w, longDoubleBytes);
+            } else {
+                std::memcpy(values, source, count * w);
+            }
+            source += count * w;
+        });
+    }
 }
 
 template <class T> void VoxelMatrix<T>::load(const std::string& fileName)
@@ -274,23 +310,27 @@ template <class T> void VoxelMatrix<T>::loadHeader(const std::string& fileName)
 
 template <class T> void VoxelMatrix<T>::writeValues(std::ostream& out) const
 {
-    constexpr int w = fileWidth<T>();
-    const std::streamsize rowBytes = static_cast<std::streamsize>(cols_) * w;
-    if (rowBytes <= 0 || rows_ == 0 || planes_ == 0) return;
-    std::unique_ptr<unsigned char[]> buffer;
-    if constexpr (packed<T>) buffer.reset(new unsigned char[rowBytes]());
-    for (int k = 0; k < planes_; ++k)
-        for (int i = 0; i < rows_; ++i) {
-            const T* data = planeArray_[k][i].getData();
+    constexpr std::size_t w = fileWidth<T>();
+    const std::size_t total = valueCount(rows_, cols_, planes_);
+    if (total == 0) return;
+    const std::size_t blockValues = std::min(total, blockBytes / w);
+    // Values never straddle two blocks, so the pad bytes of long double stay 0.
+    const std::unique_ptr<unsigned char[]> block(new unsigned char[blockValues * w]());
+    RowCursor cursor;
+    for (std::size_t done = 0; done < total; done += blockValues) {
+        const std::size_t n = std::min(blockValues, total - done);
+        unsigned char* target = block.get();
+        cursor.walk(planeArray_, rows_, cols_, n, [&target](const T* values, std::size_t count) {
             if constexpr (packed<T>) {
-                for (int j = 0; j < cols_; ++j) // the pad bytes stay 0
-                    std::memcpy(buffer.get() + static_cast<std::size_t>(j) * w, data + j,
-                                longDoubleBytes);
-                out.write(reinterpret_cast<const char*>(buffer.get()), rowBytes);
+                for (std::size_t j = 0; j < count; ++j)
+                    std::memcpy(target + j * w, values + j, longDoubleBytes);
             } else {
-                out.write(reinterpret_cast<const char*>(data), rowBytes);
+                std::memcpy(target, values, count * w);
             }
-        }
+            target += count * w;
+        });
+        out.write(reinterpret_cast<const char*>(block.get()), static_cast<std::streamsize>(n * w));
+    }
 }
 
 template <class T> void VoxelMatrix<T>::write(std::ostream& out) const

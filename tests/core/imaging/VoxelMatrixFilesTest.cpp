@@ -13,6 +13,7 @@
 #include <cstring>
 #include <fstream>
 #include <limits>
+#include <random>
 #include <sstream>
 
 #include "tests/core/imaging/VoxelTestSupport.h"
@@ -78,6 +79,18 @@ template <class E, class F>
                << "another exception class: " << e.getWhere() << ": " << e.getWhat();
     }
     return ::testing::AssertionFailure() << "nothing thrown";
+}
+
+// Bytes written as hexadecimal digit pairs; spaces are skipped.
+Bytes fromHex(const std::string& hex)
+{
+    Bytes b;
+    std::string digits;
+    for (char c : hex)
+        if (c != ' ') digits += c;
+    for (std::size_t i = 0; i + 1 < digits.size(); i += 2)
+        b.push_back(static_cast<unsigned char>(std::stoi(digits.substr(i, 2), nullptr, 16)));
+    return b;
 }
 
 } // namespace
@@ -174,6 +187,92 @@ TYPED_TEST(VoxelFilesTyped, SaveAndLoadRestoreSizesValuesAndCalibration)
     const VoxelMatrix<T> back(file);
     EXPECT_TRUE(back == v);
     EXPECT_TRUE(sameCalibration(back.getVoxelCalibration(), v.getVoxelCalibration()));
+}
+
+TYPED_TEST(VoxelFilesTyped, VolumesOfManyBlocksKeepEveryByte)
+{
+    // Some 300 KB of values, more than one block of the reader and writer (256 KB), in rows
+    // that blocks end inside of; every bit pattern, NaNs included, must come through.
+    using T = TypeParam;
+    constexpr int rows = 13, cols = 211, planes = 1 + 300000 / (rows * cols * fileWidth<T>());
+    constexpr std::size_t width = std::is_same_v<T, long double> ? 10 : sizeof(T);
+    std::mt19937 engine(97);
+    VoxelMatrix<T> v(rows, cols, planes);
+    v.setVoxelCalibration(calibration(-6, 0.5f, 0.25f, 2.0f));
+    Bytes expected = ByteWriter()
+                         .header(1, expectedCode<T>(), rows, cols, planes, -6, 0.5f, 0.25f, 2.0f)
+                         .bytes();
+    for (int k = 0; k < planes; ++k)
+        for (int i = 0; i < rows; ++i)
+            for (int j = 0; j < cols; ++j) {
+                unsigned char b[16] = {};
+                for (std::size_t n = 0; n < width; n += 4) {
+                    const std::uint32_t r = engine();
+                    std::memcpy(b + n, &r, 4);
+                }
+                std::memset(b + width, 0, sizeof b - width);
+                std::memcpy(&v(i, j, k), b, width);
+                expected.insert(expected.end(), b, b + fileWidth<T>()); // pad bytes 0
+            }
+
+    std::ostringstream out;
+    v.write(out);
+    const std::string written = out.str();
+    ASSERT_EQ(Bytes(written.begin(), written.end()), expected);
+
+    const std::string file = this->dir.file("blocks.vm");
+    v.save(file, true);
+    ASSERT_EQ(readBytes(file), expected);
+
+    VoxelMatrix<T> back;
+    back.load(file);
+    std::ostringstream again;
+    back.write(again);
+    const std::string rewritten = again.str();
+    EXPECT_EQ(Bytes(rewritten.begin(), rewritten.end()), expected);
+
+    std::ifstream in(file, std::ios::binary);
+    in.seekg(12);
+    VoxelMatrix<T> streamed;
+    streamed.load(in);
+    std::ostringstream third;
+    streamed.write(third);
+    const std::string fromStream = third.str();
+    EXPECT_EQ(Bytes(fromStream.begin(), fromStream.end()), expected);
+}
+
+TEST_F(VoxelFiles, FixedBytesOfSmallFiles)
+{
+    struct Case {
+        const char* name;
+        Bytes bytes;
+    };
+    // Markers, version 1, code 5, 1 x 2 x 1, exponent -6, voxel 0.5 x 0.25 x 2, values 1 and
+    // -2.5.
+    const Bytes floats = fromHex("00000000 00000000 00000000 01000000 05000000 01000000 02000000"
+                                 "01000000 faffffff 0000003f 0000803e 00000040 0000803f 000020c0");
+    // Code 7, 1 x 1 x 1, exponent 0, voxel 1 x 1 x 1, value 1 in 10 bytes and 2 pad bytes.
+    const Bytes longDoubles =
+        fromHex("00000000 00000000 00000000 01000000 07000000 01000000 01000000 01000000"
+                "00000000 0000803f 0000803f 0000803f 00000000 00000080 ff3f 0000");
+
+    VoxelMatrix<float> f(1, 2, 1);
+    f(0, 0, 0) = 1.0f;
+    f(0, 1, 0) = -2.5f;
+    f.setVoxelCalibration(calibration(-6, 0.5f, 0.25f, 2.0f));
+    const std::string floatFile = dir.file("f.vm");
+    f.save(floatFile, true);
+    EXPECT_EQ(readBytes(floatFile), floats);
+    writeBytes(floatFile, floats);
+    EXPECT_TRUE(VoxelMatrix<float>(floatFile) == f);
+
+    VoxelMatrix<long double> l(1, 1, 1);
+    l(0, 0, 0) = 1.0L;
+    const std::string longFile = dir.file("l.vm");
+    l.save(longFile, true);
+    EXPECT_EQ(readBytes(longFile), longDoubles);
+    writeBytes(longFile, longDoubles);
+    EXPECT_TRUE(VoxelMatrix<long double>(longFile) == l);
 }
 
 TEST_F(VoxelFiles, FloatFileOfTwoByThreeByFourHas144Bytes)

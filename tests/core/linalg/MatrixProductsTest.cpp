@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <random>
 #include <type_traits>
 
 #include "core/linalg/SquareMatrix.h"
@@ -234,4 +238,98 @@ TYPED_TEST(MatrixRealProducts, RealValues)
     EXPECT_EQ(p(0, 1), T(-0.75 - 0.375));
     EXPECT_EQ(p(1, 0), T(1 + 0.5));
     EXPECT_EQ(p(1, 1), T(-3 + 0.0625));
+}
+
+namespace {
+
+// Random elements of T. Floating values spread over many binades, so that the sums depend
+// on their order, with a few zeros of both signs, infinities and NaNs.
+template <class T> Matrix<T> randomMatrix(int rows, int cols, std::mt19937& engine, bool special)
+{
+    std::uniform_int_distribution<int> percent(0, 99);
+    Matrix<T> m(rows, cols);
+    for (int i = 0; i < rows; ++i)
+        for (int j = 0; j < cols; ++j) {
+            if constexpr (std::is_same_v<T, bool>) {
+                m(i, j) = percent(engine) < 10;
+            } else if constexpr (std::is_integral_v<T>) {
+                std::uniform_int_distribution<long long> any(std::numeric_limits<T>::lowest(),
+                                                             std::numeric_limits<T>::max());
+                m(i, j) = static_cast<T>(any(engine));
+            } else {
+                const int p = percent(engine);
+                using L = std::numeric_limits<T>;
+                if (special && p < 1)
+                    m(i, j) = p % 2 ? L::infinity() : L::quiet_NaN();
+                else if (special && p < 4)
+                    m(i, j) = p % 2 ? T(0) : -T(0);
+                else
+                    m(i, j) = std::ldexp(std::uniform_real_distribution<T>(-1, 1)(engine),
+                                         std::uniform_int_distribution<int>(-30, 30)(engine));
+            }
+        }
+    return m;
+}
+
+// The product by its definition: per element a sum over k in ascending order, in long double
+// for the floating types; integer sums wrap, so any exact sum taken modulo 2^64 and narrowed
+// gives them; bool is an OR of ANDs.
+template <class T> Matrix<T> referenceProduct(const Matrix<T>& a, const Matrix<T>& b)
+{
+    Matrix<T> c(a.getRows(), b.getCols());
+    for (int i = 0; i < a.getRows(); ++i)
+        for (int j = 0; j < b.getCols(); ++j) {
+            if constexpr (std::is_same_v<T, bool>) {
+                bool any = false;
+                for (int k = 0; k < a.getCols(); ++k)
+                    any = any || (a(i, k) && b(k, j));
+                c(i, j) = any;
+            } else if constexpr (std::is_integral_v<T>) {
+                std::uint64_t s = 0;
+                for (int k = 0; k < a.getCols(); ++k)
+                    s += static_cast<std::uint64_t>(a(i, k)) * static_cast<std::uint64_t>(b(k, j));
+                c(i, j) = static_cast<T>(s);
+            } else {
+                long double s = 0;
+                for (int k = 0; k < a.getCols(); ++k)
+                    s += static_cast<long double>(a(i, k)) * static_cast<long double>(b(k, j));
+                c(i, j) = static_cast<T>(s);
+            }
+        }
+    return c;
+}
+
+template <class T> bool sameBits(T a, T b)
+{
+    return std::memcmp(&a, &b, std::is_same_v<T, long double> ? 10 : sizeof(T)) == 0;
+}
+
+} // namespace
+
+TYPED_TEST(MatrixProducts, EqualTheDefinitionBitForBit)
+{
+    using T = TypeParam;
+    struct Shape {
+        int rows, inner, cols;
+    };
+    // Widths 1 to 9 cover whole and partial panels of columns; the long inner dimension
+    // splits the rows into several blocks.
+    const Shape shapes[] = {{1, 1, 1},    {1, 5, 1},    {3, 5, 2},   {4, 7, 4},
+                            {5, 8, 9},    {2, 3, 7},    {7, 13, 6},  {6, 1, 5},
+                            {17, 64, 33}, {33, 31, 18}, {9, 300, 5}, {40, 2000, 6}};
+    std::mt19937 engine(2024);
+    for (const Shape& s : shapes)
+        for (bool special : {false, true}) {
+            const Matrix<T> a = randomMatrix<T>(s.rows, s.inner, engine, special);
+            const Matrix<T> b = randomMatrix<T>(s.inner, s.cols, engine, special);
+            const Matrix<T> c = a * b;
+            const Matrix<T> expected = referenceProduct(a, b);
+            ASSERT_EQ(c.getRows(), s.rows);
+            ASSERT_EQ(c.getCols(), s.cols);
+            for (int i = 0; i < s.rows; ++i)
+                for (int j = 0; j < s.cols; ++j)
+                    ASSERT_TRUE(sameBits(c(i, j), expected(i, j)))
+                        << s.rows << "x" << s.inner << "x" << s.cols << " element (" << i << ", "
+                        << j << "): " << +c(i, j) << " vs " << +expected(i, j);
+        }
 }

@@ -10,28 +10,18 @@
 #include <type_traits>
 #include <vector>
 
-#include "core/foundation/ProgressMonitor.h"
 #include "core/imaging/PixelMatrix.h"
 #include "core/imaging/VoxelMatrix.h"
 #include "tests/core/imaging/VoxelTestSupport.h"
 #include "tests/core/linalg/MatrixTestSupport.h"
+#include "tests/support/ProgressRecorder.h"
 
 namespace voxira::filtertest {
 
 using FilterTypes =
     ::testing::Types<short, unsigned short, int, unsigned int, float, double, long double>;
 
-// The notifications a subject sends, as "started", "finished" and "done/total".
-class ProgressRecorder : public ProgressMonitor {
-public:
-    void subjectStarted(const std::string& m) override { events.push_back("started" + m); }
-    void subjectFinished(const std::string& m) override { events.push_back("finished" + m); }
-    void subjectProgressed(unsigned int done, unsigned int total) override
-    {
-        events.push_back(std::to_string(done) + "/" + std::to_string(total));
-    }
-    std::vector<std::string> events;
-};
+using testing::ProgressRecorder;
 
 // "started", then done/total for each given done, then "finished".
 inline std::vector<std::string> progressEvents(std::initializer_list<unsigned int> done,

@@ -1,0 +1,163 @@
+#include "core/imaging/ResizeXForm.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "core/filters/MatrixResize.h"
+#include "core/imaging/Image.h"
+#include "core/imaging/PixelMatrix.h"
+
+namespace voxira {
+
+ResizeXForm::ResizeXForm(int mode) : mode_(mode)
+{
+    if (mode != Nearest)
+        throwError<ValueError>("ResizeXForm::ResizeXForm(int)", "Invalid resampling mode");
+}
+
+ResizeXForm::~ResizeXForm() = default;
+
+void ResizeXForm::computeSize(int& cols, int& rows) const
+{
+    // Nothing to sample from: the result is empty whatever the target.
+    if (cols <= 0 || rows <= 0) {
+        cols = 0;
+        rows = 0;
+        return;
+    }
+    // A negative target is passed on for the image to refuse.
+    if (!keepAspectRatio_ || width_ < 0 || height_ < 0) {
+        cols = width_;
+        rows = height_;
+        return;
+    }
+    const std::int64_t c = cols;
+    const std::int64_t r = rows;
+    // The limiting side takes the target; the other stays within its own target.
+    if (width_ * r < height_ * c) {
+        rows =
+            static_cast<int>(std::rint(static_cast<double>(width_ * r) / static_cast<double>(c)));
+        cols = width_;
+    } else {
+        cols =
+            static_cast<int>(std::rint(static_cast<double>(height_ * c) / static_cast<double>(r)));
+        rows = height_;
+    }
+}
+
+void ResizeXForm::apply(Image& image)
+{
+    int cols = image.getCols();
+    int rows = image.getRows();
+    computeSize(cols, rows);
+    if (cols == image.getCols() && rows == image.getRows()) return;
+    Image resized;
+    apply(resized, image);
+    image.swap(resized);
+}
+
+void ResizeXForm::apply(Image& result, const Image& source)
+{
+    int cols = source.getCols();
+    int rows = source.getRows();
+    computeSize(cols, rows);
+    if (cols == source.getCols() && rows == source.getRows()) {
+        // A fresh copy, so that nothing of the result's former header remains.
+        Image copy(source);
+        result.swap(copy);
+        return;
+    }
+    resampleNearest(result, source);
+}
+
+void ResizeXForm::resampleNearest(Image& result, const Image& source) const
+{
+    const int sourceCols = source.getCols();
+    const int sourceRows = source.getRows();
+    int cols = sourceCols;
+    int rows = sourceRows;
+    computeSize(cols, rows);
+
+    // Built apart and swapped in, so the source may be the result itself.
+    Image resized(cols, rows, source.getDepth());
+    if (source.hasColormap()) resized.setColormap(*source.getColormap());
+
+    // Every depth is copied pixel by pixel as its bytes; indexed pixels stay indices.
+    const std::size_t bpp = static_cast<std::size_t>(source.getBytesPerPixel());
+    std::vector<std::size_t> columnOffset(static_cast<std::size_t>(cols));
+    for (int j = 0; j < cols; ++j) {
+        const float q = static_cast<float>(static_cast<double>(j) * sourceCols / cols);
+        const int s = std::min(static_cast<int>(std::floor(q)), sourceCols - 1);
+        columnOffset[j] = static_cast<std::size_t>(s) * bpp;
+    }
+    const unsigned char* const* in = source.getLines();
+    unsigned char** out = resized.getLines();
+    for (int i = 0; i < rows; ++i) {
+        const int s =
+            std::min(static_cast<int>(std::floor(static_cast<double>(i) * sourceRows / rows)),
+                     sourceRows - 1);
+        const unsigned char* src = in[s];
+        unsigned char* dst = out[i];
+        if (bpp == 1) {
+            for (int j = 0; j < cols; ++j)
+                dst[j] = src[columnOffset[j]];
+        } else {
+            for (int j = 0; j < cols; ++j)
+                std::memcpy(dst + j * bpp, src + columnOffset[j], bpp);
+        }
+    }
+    result.swap(resized);
+}
+
+void ResizeXForm::halve(Image& result, const Image& source)
+{
+    switch (source.getDepth()) {
+    case 24:
+    case 32:
+        halveColor(result, source);
+        break;
+    case 8:
+        if (source.hasColormap() && !source.getColormap()->isIdentity()) {
+            Image colours(source);
+            colours.make24bits();
+            halveColor(result, colours);
+        } else {
+            halveGrey(result, source);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void ResizeXForm::halveGrey(Image& result, const Image& source) const
+{
+    Image half(source.getCols() / 2, source.getRows() / 2, source.getDepth());
+    PixelMatrix<unsigned char> channel;
+    channel.setImage(source, 0);
+    MatrixResize<float>().halve(channel);
+    half.setChannel(0, channel);
+    result.swap(half);
+}
+
+void ResizeXForm::halveColor(Image& result, const Image& source)
+{
+    const int depth = source.getDepth();
+    Image half(source.getCols() / 2, source.getRows() / 2, depth);
+    MatrixResize<float> reducer;
+    reducer.attach(this);
+    PixelMatrix<unsigned char> channel;
+    for (int c = 0; c < depth / 8; ++c) {
+        // A cancel request made outside a relayed notification reaches the reducer here.
+        if (isCanceled()) reducer.cancel();
+        channel.setImage(source, c);
+        reducer.halve(channel);
+        half.setChannel(c, channel);
+    }
+    result.swap(half);
+}
+
+} // namespace voxira

@@ -1,0 +1,152 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <random>
+#include <sstream>
+#include <utility>
+
+#include "core/fusion/MarchingCubes.h"
+#include "core/geometry/TriMesh.h"
+#include "core/imaging/VoxelMatrix.h"
+
+namespace voxira::mctest {
+
+using ElementTypes = ::testing::Types<double, long double, float, int>;
+
+// Corner offsets (row, column, plane) of the cube corners 0 to 7.
+constexpr int cornerOffsets[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
+                                     {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+
+// Corners joined by the edge codes 0 to 11.
+constexpr int edgeCorners[12][2] = {{0, 1}, {1, 2}, {3, 2}, {0, 3}, {4, 5}, {5, 6},
+                                    {7, 6}, {4, 7}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
+
+// A random sample magnitude, spread evenly over the decades (so that every subcase occurs): in
+// [0.01, 1] for the floating types, in [1, 10^6] for int (large enough that products of two
+// samples leave 32 bits).
+template <class T> T magnitude(std::mt19937& random)
+{
+    if constexpr (std::is_same_v<T, int>)
+        return static_cast<int>(
+            std::pow(10.0, std::uniform_real_distribution<double>(0, 6)(random)));
+    else
+        return static_cast<T>(
+            std::pow(10.0, std::uniform_real_distribution<double>(-2, 0)(random)));
+}
+
+// Eight non-zero samples whose signs follow the case index: corner p is positive when bit p is
+// set.
+template <class T> void randomSamples(unsigned int caseIndex, std::mt19937& random, T (&s)[8])
+{
+    for (int p = 0; p < 8; ++p) {
+        const T m = magnitude<T>(random);
+        s[p] = (caseIndex >> p) & 1 ? m : static_cast<T>(-m);
+    }
+}
+
+// A 2 x 2 x 2 volume holding the samples at the cube's corners.
+template <class T> VoxelMatrix<T> cubeVolume(const T (&s)[8])
+{
+    VoxelMatrix<T> v(2, 2, 2);
+    for (int p = 0; p < 8; ++p)
+        v(cornerOffsets[p][0], cornerOffsets[p][1], cornerOffsets[p][2]) = s[p];
+    return v;
+}
+
+// Success when every edge of the mesh is used by exactly two triangles, once in each direction;
+// otherwise the first offending edge.
+inline ::testing::AssertionResult isClosed(TriMesh<float>& mesh)
+{
+    std::map<std::pair<unsigned int, unsigned int>, int> uses;
+    for (int t = 0; t < mesh.nTriangles(); ++t) {
+        const Vector<unsigned int>& v = mesh.triangleIndices(t);
+        for (int q = 0; q < 3; ++q)
+            ++uses[{v[q], v[(q + 1) % 3]}];
+    }
+    for (const auto& [edge, count] : uses) {
+        const auto back = uses.find({edge.second, edge.first});
+        const int reverse = back == uses.end() ? 0 : back->second;
+        if (count != 1 || reverse != 1)
+            return ::testing::AssertionFailure()
+                   << "edge " << edge.first << "-" << edge.second << " used " << count
+                   << " times, reversed " << reverse << " times";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// Success when every directed edge of the mesh is used as often as its reverse: a closed,
+// consistently oriented surface that may hold pairs of coincident opposite triangles.
+inline ::testing::AssertionResult isBalanced(TriMesh<float>& mesh)
+{
+    std::map<std::pair<unsigned int, unsigned int>, int> uses;
+    for (int t = 0; t < mesh.nTriangles(); ++t) {
+        const Vector<unsigned int>& v = mesh.triangleIndices(t);
+        for (int q = 0; q < 3; ++q)
+            ++uses[{v[q], v[(q + 1) % 3]}];
+    }
+    for (const auto& [edge, count] : uses) {
+        const auto back = uses.find({edge.second, edge.first});
+        const int reverse = back == uses.end() ? 0 : back->second;
+        if (count != reverse)
+            return ::testing::AssertionFailure()
+                   << "edge " << edge.first << "-" << edge.second << " used " << count
+                   << " times, reversed " << reverse << " times";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// Vertices minus edges plus faces.
+inline int eulerCharacteristic(TriMesh<float>& mesh)
+{
+    std::map<std::pair<unsigned int, unsigned int>, int> edges;
+    for (int t = 0; t < mesh.nTriangles(); ++t) {
+        const Vector<unsigned int>& v = mesh.triangleIndices(t);
+        for (int q = 0; q < 3; ++q) {
+            const unsigned int a = v[q], b = v[(q + 1) % 3];
+            ++edges[{a < b ? a : b, a < b ? b : a}];
+        }
+    }
+    return mesh.size() - static_cast<int>(edges.size()) + mesh.nTriangles();
+}
+
+// The signed volume enclosed by the mesh: positive when the normals point outwards.
+inline double signedVolume(TriMesh<float>& mesh)
+{
+    double sum = 0;
+    for (int t = 0; t < mesh.nTriangles(); ++t) {
+        const Vector<unsigned int>& v = mesh.triangleIndices(t);
+        const Vector<float>& a = mesh.vertex(static_cast<int>(v[0]));
+        const Vector<float>& b = mesh.vertex(static_cast<int>(v[1]));
+        const Vector<float>& c = mesh.vertex(static_cast<int>(v[2]));
+        sum += a[0] * (double(b[1]) * c[2] - double(b[2]) * c[1]) +
+               a[1] * (double(b[2]) * c[0] - double(b[0]) * c[2]) +
+               a[2] * (double(b[0]) * c[1] - double(b[1]) * c[0]);
+    }
+    return sum / 6;
+}
+
+// The right-hand normal (B - A) x (C - A) of triangle t, not normalised.
+inline void faceNormal(TriMesh<float>& mesh, int t, double (&n)[3])
+{
+    const Vector<unsigned int>& v = mesh.triangleIndices(t);
+    const Vector<float>& a = mesh.vertex(static_cast<int>(v[0]));
+    const Vector<float>& b = mesh.vertex(static_cast<int>(v[1]));
+    const Vector<float>& c = mesh.vertex(static_cast<int>(v[2]));
+    const double u[3] = {double(b[0]) - a[0], double(b[1]) - a[1], double(b[2]) - a[2]};
+    const double w[3] = {double(c[0]) - a[0], double(c[1]) - a[1], double(c[2]) - a[2]};
+    n[0] = u[1] * w[2] - u[2] * w[1];
+    n[1] = u[2] * w[0] - u[0] * w[2];
+    n[2] = u[0] * w[1] - u[1] * w[0];
+}
+
+inline std::string position(const Vector<float>& v)
+{
+    std::ostringstream os;
+    os << "(" << v[0] << ", " << v[1] << ", " << v[2] << ")";
+    return os.str();
+}
+
+} // namespace voxira::mctest

@@ -414,3 +414,17 @@ TEST(MarchingCubesCubeInt, TunnelSubcasesAddNoCentre)
                 EXPECT_LT(v, 12) << k.name;
     }
 }
+
+// Corners exactly at the iso value can give face tests that no trilinear function gives; the
+// cube is reported and left without triangles.
+TYPED_TEST(MarchingCubesCube, ImpossibleCase13IsReported)
+{
+    using T = TypeParam;
+    CubeRig<T> rig;
+    T s[8];
+    fill<T>(s, {-1, 1, -1, 1, 0, -2, 0, -2});
+    ASSERT_EQ(mc33::cases[CubeRig<T>::caseIndex(s)][0], 13);
+    EXPECT_EQ(stdoutOf([&] { rig.run(s); }), "Marching Cubes: impossible case 13?\n");
+    EXPECT_TRUE(rig.triangles.empty());
+    EXPECT_EQ(rig.centres.size(), 0);
+}

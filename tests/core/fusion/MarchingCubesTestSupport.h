@@ -56,9 +56,8 @@ template <class T> VoxelMatrix<T> cubeVolume(const T (&s)[8])
     return v;
 }
 
-// Success when every edge of the mesh is used by exactly two triangles, once in each direction;
-// otherwise the first offending edge.
-inline ::testing::AssertionResult isClosed(TriMesh<float>& mesh)
+// How often each directed edge (a, b) of the mesh's triangles is used.
+inline std::map<std::pair<unsigned int, unsigned int>, int> directedEdges(TriMesh<float>& mesh)
 {
     std::map<std::pair<unsigned int, unsigned int>, int> uses;
     for (int t = 0; t < mesh.nTriangles(); ++t) {
@@ -66,10 +65,18 @@ inline ::testing::AssertionResult isClosed(TriMesh<float>& mesh)
         for (int q = 0; q < 3; ++q)
             ++uses[{v[q], v[(q + 1) % 3]}];
     }
+    return uses;
+}
+
+// Success when every directed edge is used `once` exactly once and its reverse as often;
+// otherwise the first offending edge.
+inline ::testing::AssertionResult checkEdges(TriMesh<float>& mesh, bool once)
+{
+    const auto uses = directedEdges(mesh);
     for (const auto& [edge, count] : uses) {
         const auto back = uses.find({edge.second, edge.first});
         const int reverse = back == uses.end() ? 0 : back->second;
-        if (count != 1 || reverse != 1)
+        if (count != reverse || (once && count != 1))
             return ::testing::AssertionFailure()
                    << "edge " << edge.first << "-" << edge.second << " used " << count
                    << " times, reversed " << reverse << " times";
@@ -77,25 +84,17 @@ inline ::testing::AssertionResult isClosed(TriMesh<float>& mesh)
     return ::testing::AssertionSuccess();
 }
 
-// Success when every directed edge of the mesh is used as often as its reverse: a closed,
-// consistently oriented surface that may hold pairs of coincident opposite triangles.
+// Every edge of the mesh is used by exactly two triangles, once in each direction.
+inline ::testing::AssertionResult isClosed(TriMesh<float>& mesh)
+{
+    return checkEdges(mesh, true);
+}
+
+// Every directed edge is used as often as its reverse: a closed, consistently oriented surface
+// that may hold pairs of coincident opposite triangles.
 inline ::testing::AssertionResult isBalanced(TriMesh<float>& mesh)
 {
-    std::map<std::pair<unsigned int, unsigned int>, int> uses;
-    for (int t = 0; t < mesh.nTriangles(); ++t) {
-        const Vector<unsigned int>& v = mesh.triangleIndices(t);
-        for (int q = 0; q < 3; ++q)
-            ++uses[{v[q], v[(q + 1) % 3]}];
-    }
-    for (const auto& [edge, count] : uses) {
-        const auto back = uses.find({edge.second, edge.first});
-        const int reverse = back == uses.end() ? 0 : back->second;
-        if (count != reverse)
-            return ::testing::AssertionFailure()
-                   << "edge " << edge.first << "-" << edge.second << " used " << count
-                   << " times, reversed " << reverse << " times";
-    }
-    return ::testing::AssertionSuccess();
+    return checkEdges(mesh, false);
 }
 
 // Vertices minus edges plus faces.

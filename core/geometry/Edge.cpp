@@ -77,7 +77,7 @@ namespace {
 
 // The common point A - (A - B) t with t = tn / m, in the plane (i, j). For int the quotient
 // is formed from the exact integers and each coordinate truncated toward zero; the floating
-// types round the numerator to float first, as the drawing code always has.
+// types round the numerator to float before dividing.
 template <class T>
 void writeCrossing(const Vector<T>& a, const Vector<T>& b, const segment::Crossing<T>& x, int i,
                    int j, Vector<T>& point)

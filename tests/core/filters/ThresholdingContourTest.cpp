@@ -115,6 +115,7 @@ TYPED_TEST(ThresholdingContourTest, RemoveInterior)
         t.removeInterior(image);
         EXPECT_EQ(rowsOf(image), c.out);
     }
+    EXPECT_TRUE(t.getPolarity());
     PixelMatrix<T> none;
     t.removeInterior(none);
     EXPECT_EQ(none.getRows(), 0);
@@ -123,6 +124,8 @@ TYPED_TEST(ThresholdingContourTest, RemoveInterior)
     Thresholding<T> ones;
     ones.setHighValue(T(1));
     ones.setLowValue(T(7));
+    ones.setHighAbove(false);
+    EXPECT_FALSE(ones.getPolarity());
     PixelMatrix<T> m = matrixFrom<T>(3, 4, [](int, int) { return 1; });
     ones.removeInterior(m);
     EXPECT_EQ(optest::elements(m), (std::vector<long double>{1, 1, 1, 1, 1, 7, 7, 1, 1, 1, 1, 1}));

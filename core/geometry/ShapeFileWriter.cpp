@@ -37,6 +37,11 @@ void ShapeFileWriter::writeHeader(int value)
     os_ << "# " << value << '\n';
 }
 
+void ShapeFileWriter::writeBlankLine()
+{
+    os_ << '\n';
+}
+
 template <class T> void ShapeFileWriter::writeVertex(const Vector<T>& v, int d)
 {
     for (int i = 0; i < d; ++i) {

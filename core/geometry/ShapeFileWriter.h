@@ -22,6 +22,8 @@ public:
 
     // "# ", the value and a line end.
     void writeHeader(int value);
+    // An empty line.
+    void writeBlankLine();
     // The first d coordinates separated by one blank, then a line end; float is written as
     // double. The vertex has at least d coordinates.
     template <class T> void writeVertex(const Vector<T>& v, int d);

@@ -9,6 +9,7 @@
 
 #include "core/geometry/Vertices.h"
 #include "tests/core/geometry/GeometryTestSupport.h"
+#include "tests/core/geometry/StreamTestSupport.h"
 #include "tests/support/ExpectError.h"
 
 using namespace voxira;
@@ -31,31 +32,6 @@ const char* const kHeader = "Cannot read shape header";
 const char* const kNegative = "Negative count in shape header";
 const char* const kTooLarge = "Shape header counts exceed the file contents";
 const char* const kCoordinates = "Cannot read vertex coordinates";
-
-template <class T> std::string written(const Shape<T>& shape)
-{
-    std::ostringstream os;
-    shape.write(os);
-    return os.str();
-}
-
-// Every write fails: the stream goes bad at its first character.
-class FailingBuffer : public std::streambuf {
-protected:
-    int overflow(int) override { return traits_type::eof(); }
-};
-
-// Input that cannot tell its length: no seeking.
-class UnseekableBuffer : public std::streambuf {
-public:
-    explicit UnseekableBuffer(const std::string& text) : text_(text)
-    {
-        setg(text_.data(), text_.data(), text_.data() + text_.size());
-    }
-
-private:
-    std::string text_;
-};
 
 // A decimal comma and grouped thousands, to show that the layout ignores the stream's locale.
 struct CommaNumbers : std::numpunct<char> {

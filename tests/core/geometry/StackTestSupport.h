@@ -1,0 +1,40 @@
+#pragma once
+
+#include <vector>
+
+#include "core/geometry/ConstVertexIterator.h"
+#include "core/geometry/VertexIterator.h"
+#include "core/geometry/VertexStack.h"
+#include "tests/core/geometry/GeometryTestSupport.h"
+
+namespace voxira::test {
+
+// A stack of one layer per point list, each on a server of its own.
+template <class T> VertexStack<T> stackOf(const std::vector<Points>& layers)
+{
+    VertexStack<T> s;
+    for (const Points& layer : layers)
+        s.appendLayer(makeVertices<T>(layer));
+    return s;
+}
+
+template <class T> std::vector<int> layerSizes(const VertexStack<T>& s)
+{
+    std::vector<int> sizes;
+    for (int i = 0; i < s.height(); ++i)
+        sizes.push_back(s.layer(i).size());
+    return sizes;
+}
+
+// Gives the vertices of a stack the coordinates (k, k + 1, ...) in walk order, k from 0.
+template <class T> void fillStack(VertexStack<T>& s)
+{
+    int k = 0;
+    for (VertexIterator<T> v(s); *v; v++) {
+        for (int c = 0; c < (*v)->getSize(); ++c)
+            (**v)[c] = static_cast<T>(k + c);
+        ++k;
+    }
+}
+
+} // namespace voxira::test

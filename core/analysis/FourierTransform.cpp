@@ -1,0 +1,308 @@
+#include "core/analysis/FourierTransform.h"
+
+#include <fftw3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <mutex>
+#include <new>
+
+#include "core/foundation/Exception.h"
+
+namespace voxira {
+
+namespace {
+
+const char* const forwardWhere = "void FourierTransform<T>::computeForward(...) const";
+const char* const backwardWhere = "void FourierTransform<T>::computeBackward(...) const";
+const char* const powerWhere = "void FourierTransform<T>::powerSpectrum(...) const";
+const char* const phaseWhere = "void FourierTransform<T>::phaseAngle(...) const";
+const char* const shiftWhere = "void FourierTransform<T>::shift(...) const";
+const char* const ishiftWhere = "void FourierTransform<T>::ishift(...) const";
+const char* const computeWhere = "void FourierTransform<T>::compute(...) const";
+const char* const differentSizes = "Real and imaginary parts have different sizes";
+
+// Only the execution of a plan is thread-safe in FFTW: planning, destroying plans and FFTW's
+// allocator share one lock across the three precisions.
+std::mutex& fftwLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+// The FFTW interface of each precision.
+template <class T> struct Fftw;
+
+#define VOXIRA_FFTW_INTERFACE(T, prefix)                                                          \
+    template <> struct Fftw<T> {                                                                  \
+        using Complex = prefix##_complex;                                                         \
+        using Plan = prefix##_plan;                                                               \
+        static Complex* allocate(std::size_t n)                                                   \
+        {                                                                                         \
+            return static_cast<Complex*>(prefix##_malloc(n * sizeof(Complex)));                   \
+        }                                                                                         \
+        static void release(Complex* data) { prefix##_free(data); }                               \
+        static Plan plan(int n, Complex* data, int sign)                                          \
+        {                                                                                         \
+            return prefix##_plan_dft_1d(n, data, data, sign, FFTW_ESTIMATE);                      \
+        }                                                                                         \
+        static Plan plan(int rows, int columns, Complex* data, int sign)                          \
+        {                                                                                         \
+            return prefix##_plan_dft_2d(rows, columns, data, data, sign, FFTW_ESTIMATE);          \
+        }                                                                                         \
+        static void execute(Plan plan) { prefix##_execute(plan); }                                \
+        static void destroy(Plan plan) { prefix##_destroy_plan(plan); }                           \
+    };
+
+VOXIRA_FFTW_INTERFACE(float, fftwf)
+VOXIRA_FFTW_INTERFACE(double, fftw)
+VOXIRA_FFTW_INTERFACE(long double, fftwl)
+#undef VOXIRA_FFTW_INTERFACE
+
+// An aligned interleaved array of complex values (real part first) with one in-place plan on
+// it, both made and released under the FFTW lock; the execution runs outside it.
+template <class T> class PlannedArray {
+public:
+    using F = Fftw<T>;
+
+    // A one-dimensional plan of n > 0 values.
+    PlannedArray(int n, int sign)
+    {
+        make(static_cast<std::size_t>(n), [&](typename F::Complex* data) {
+            return F::plan(n, data, sign);
+        });
+    }
+    // A two-dimensional plan of rows x columns values, both positive, in row-major order.
+    PlannedArray(int rows, int columns, int sign)
+    {
+        make(static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns),
+             [&](typename F::Complex* data) { return F::plan(rows, columns, data, sign); });
+    }
+    PlannedArray(const PlannedArray&) = delete;
+    PlannedArray& operator=(const PlannedArray&) = delete;
+    ~PlannedArray()
+    {
+        std::lock_guard<std::mutex> guard(fftwLock());
+        F::destroy(plan_);
+        F::release(data_);
+    }
+
+    void execute() { F::execute(plan_); }
+    T& re(std::size_t k) { return data_[k][0]; }
+    T& im(std::size_t k) { return data_[k][1]; }
+
+private:
+    template <class MakePlan> void make(std::size_t count, MakePlan makePlan)
+    {
+        std::lock_guard<std::mutex> guard(fftwLock());
+        data_ = F::allocate(count);
+        if (data_ == nullptr) throw std::bad_alloc();
+        plan_ = makePlan(data_);
+        if (plan_ == nullptr) {
+            F::release(data_);
+            throwError<ProgramError>(computeWhere, "FFTW made no plan");
+        }
+    }
+
+    typename F::Complex* data_ = nullptr;
+    typename F::Plan plan_ = nullptr;
+};
+
+template <class T> bool sameShape(const Matrix<T>& a, const Matrix<T>& b)
+{
+    return a.getRows() == b.getRows() && a.getCols() == b.getCols();
+}
+
+// The centred reordering of one vector pair; centre false undoes it.
+template <class T> void reorder(Vector<T>& re, Vector<T>& im, bool centre)
+{
+    const int n = re.getSize();
+    const int h = n / 2;
+    const int c = n - h;
+    for (T* v : {re.getData(), im.getData()}) {
+        for (int i = 0; i < h; ++i)
+            std::swap(v[i], v[i + c]);
+        if (n % 2 == 0) continue;
+        // The middle element goes to the end (centre) or to the front (undo).
+        if (centre)
+            std::rotate(v + h, v + h + 1, v + n);
+        else
+            std::rotate(v, v + h, v + h + 1);
+    }
+}
+
+// The same for a matrix pair: the rows by the vector rule, exchanged by storage, and every
+// row as a vector pair.
+template <class T> void reorder(Matrix<T>& re, Matrix<T>& im, bool centre)
+{
+    const int n = re.getRows();
+    if (n < 1) return;
+    const int h = n / 2;
+    const int c = n - h;
+    auto exchange = [&](int a, int b) {
+        re[a].swap(re[b]);
+        im[a].swap(im[b]);
+    };
+    for (int i = 0; i < h; ++i) {
+        exchange(i, i + c);
+        reorder(re[i], im[i], centre);
+        reorder(re[i + c], im[i + c], centre);
+    }
+    if (n % 2 == 0) return;
+    reorder(re[h], im[h], centre);
+    if (centre)
+        for (int r = h; r < n - 1; ++r)
+            exchange(r, r + 1);
+    else
+        for (int r = h; r > 0; --r)
+            exchange(r, r - 1);
+}
+
+} // namespace
+
+template <class T> void FourierTransform<T>::compute(Vector<T>& re, Vector<T>& im, int sign) const
+{
+    const int n = re.getSize();
+    // FFTW plans only positive sizes.
+    if (n < 1) return;
+    PlannedArray<T> work(n, sign);
+    for (int j = 0; j < n; ++j) {
+        work.re(j) = re[j];
+        work.im(j) = im[j];
+    }
+    work.execute();
+    for (int j = 0; j < n; ++j) {
+        re[j] = work.re(j);
+        im[j] = work.im(j);
+    }
+}
+
+template <class T> void FourierTransform<T>::compute(Matrix<T>& re, Matrix<T>& im, int sign) const
+{
+    const int rows = re.getRows();
+    const int columns = re.getCols();
+    if (rows < 1 || columns < 1) return;
+    PlannedArray<T> work(rows, columns, sign);
+    for (int r = 0; r < rows; ++r) {
+        const T* a = re[r].getData();
+        const T* b = im[r].getData();
+        const std::size_t base = static_cast<std::size_t>(r) * columns;
+        for (int c = 0; c < columns; ++c) {
+            work.re(base + c) = a[c];
+            work.im(base + c) = b[c];
+        }
+    }
+    work.execute();
+    for (int r = 0; r < rows; ++r) {
+        T* a = re[r].getData();
+        T* b = im[r].getData();
+        const std::size_t base = static_cast<std::size_t>(r) * columns;
+        for (int c = 0; c < columns; ++c) {
+            a[c] = work.re(base + c);
+            b[c] = work.im(base + c);
+        }
+    }
+}
+
+template <class T> void FourierTransform<T>::computeForward(Vector<T>& re, Vector<T>& im) const
+{
+    if (re.getSize() != im.getSize()) throwError<SizeError>(forwardWhere, differentSizes);
+    compute(re, im, FFTW_FORWARD);
+}
+
+template <class T> void FourierTransform<T>::computeForward(Matrix<T>& re, Matrix<T>& im) const
+{
+    if (!sameShape(re, im)) throwError<SizeError>(forwardWhere, differentSizes);
+    compute(re, im, FFTW_FORWARD);
+}
+
+template <class T> void FourierTransform<T>::computeBackward(Vector<T>& re, Vector<T>& im) const
+{
+    if (re.getSize() != im.getSize()) throwError<SizeError>(backwardWhere, differentSizes);
+    compute(re, im, FFTW_BACKWARD);
+}
+
+template <class T> void FourierTransform<T>::computeBackward(Matrix<T>& re, Matrix<T>& im) const
+{
+    if (!sameShape(re, im)) throwError<SizeError>(backwardWhere, differentSizes);
+    compute(re, im, FFTW_BACKWARD);
+}
+
+template <class T>
+void FourierTransform<T>::powerSpectrum(Vector<T>& power, const Vector<T>& re,
+                                        const Vector<T>& im) const
+{
+    if (re.getSize() != im.getSize()) throwError<SizeError>(powerWhere, differentSizes);
+    const int n = re.getSize();
+    power.setSize(n);
+    for (int k = 0; k < n; ++k)
+        power[k] = re[k] * re[k] + im[k] * im[k];
+}
+
+template <class T>
+void FourierTransform<T>::powerSpectrum(Matrix<T>& power, const Matrix<T>& re,
+                                        const Matrix<T>& im) const
+{
+    if (!sameShape(re, im)) throwError<SizeError>(powerWhere, differentSizes);
+    const int rows = re.getRows();
+    const int columns = re.getCols();
+    power.setSize(rows, columns);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c)
+            power(r, c) = re(r, c) * re(r, c) + im(r, c) * im(r, c);
+}
+
+template <class T>
+void FourierTransform<T>::phaseAngle(Vector<T>& phase, const Vector<T>& re,
+                                     const Vector<T>& im) const
+{
+    if (re.getSize() != im.getSize()) throwError<SizeError>(phaseWhere, differentSizes);
+    const int n = re.getSize();
+    phase.setSize(n);
+    for (int k = 0; k < n; ++k)
+        phase[k] = std::atan2(im[k], re[k]);
+}
+
+template <class T>
+void FourierTransform<T>::phaseAngle(Matrix<T>& phase, const Matrix<T>& re,
+                                     const Matrix<T>& im) const
+{
+    if (!sameShape(re, im)) throwError<SizeError>(phaseWhere, differentSizes);
+    const int rows = re.getRows();
+    const int columns = re.getCols();
+    phase.setSize(rows, columns);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c)
+            phase(r, c) = std::atan2(im(r, c), re(r, c));
+}
+
+template <class T> void FourierTransform<T>::shift(Vector<T>& re, Vector<T>& im) const
+{
+    if (re.getSize() != im.getSize()) throwError<SizeError>(shiftWhere, differentSizes);
+    reorder(re, im, true);
+}
+
+template <class T> void FourierTransform<T>::shift(Matrix<T>& re, Matrix<T>& im) const
+{
+    if (!sameShape(re, im)) throwError<SizeError>(shiftWhere, differentSizes);
+    reorder(re, im, true);
+}
+
+template <class T> void FourierTransform<T>::ishift(Vector<T>& re, Vector<T>& im) const
+{
+    if (re.getSize() != im.getSize()) throwError<SizeError>(ishiftWhere, differentSizes);
+    reorder(re, im, false);
+}
+
+template <class T> void FourierTransform<T>::ishift(Matrix<T>& re, Matrix<T>& im) const
+{
+    if (!sameShape(re, im)) throwError<SizeError>(ishiftWhere, differentSizes);
+    reorder(re, im, false);
+}
+
+template class FourierTransform<float>;
+template class FourierTransform<double>;
+template class FourierTransform<long double>;
+
+} // namespace voxira

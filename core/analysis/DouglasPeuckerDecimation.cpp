@@ -131,8 +131,8 @@ void DouglasPeuckerDecimation<T>::computeDistances(const Curve<T>& curve, int fi
     }
 }
 
-template <class T> float DouglasPeuckerDecimation<T>::distance(const Vector<T>& point,
-                                                                const Edge<T>& chord)
+template <class T>
+float DouglasPeuckerDecimation<T>::distance(const Vector<T>& point, const Edge<T>& chord)
 {
     return lineThrough(chord.vertex(0), chord.vertex(1))
         .distance(static_cast<float>(point[0]), static_cast<float>(point[1]));

@@ -34,25 +34,25 @@ std::mutex& fftwLock()
 // The FFTW interface of each precision.
 template <class T> struct Fftw;
 
-#define VOXIRA_FFTW_INTERFACE(T, prefix)                                                          \
-    template <> struct Fftw<T> {                                                                  \
-        using Complex = prefix##_complex;                                                         \
-        using Plan = prefix##_plan;                                                               \
-        static Complex* allocate(std::size_t n)                                                   \
-        {                                                                                         \
-            return static_cast<Complex*>(prefix##_malloc(n * sizeof(Complex)));                   \
-        }                                                                                         \
-        static void release(Complex* data) { prefix##_free(data); }                               \
-        static Plan plan(int n, Complex* data, int sign)                                          \
-        {                                                                                         \
-            return prefix##_plan_dft_1d(n, data, data, sign, FFTW_ESTIMATE);                      \
-        }                                                                                         \
-        static Plan plan(int rows, int columns, Complex* data, int sign)                          \
-        {                                                                                         \
-            return prefix##_plan_dft_2d(rows, columns, data, data, sign, FFTW_ESTIMATE);          \
-        }                                                                                         \
-        static void execute(Plan plan) { prefix##_execute(plan); }                                \
-        static void destroy(Plan plan) { prefix##_destroy_plan(plan); }                           \
+#define VOXIRA_FFTW_INTERFACE(T, prefix)                                                           \
+    template <> struct Fftw<T> {                                                                   \
+        using Complex = prefix##_complex;                                                          \
+        using Plan = prefix##_plan;                                                                \
+        static Complex* allocate(std::size_t n)                                                    \
+        {                                                                                          \
+            return static_cast<Complex*>(prefix##_malloc(n * sizeof(Complex)));                    \
+        }                                                                                          \
+        static void release(Complex* data) { prefix##_free(data); }                                \
+        static Plan plan(int n, Complex* data, int sign)                                           \
+        {                                                                                          \
+            return prefix##_plan_dft_1d(n, data, data, sign, FFTW_ESTIMATE);                       \
+        }                                                                                          \
+        static Plan plan(int rows, int columns, Complex* data, int sign)                           \
+        {                                                                                          \
+            return prefix##_plan_dft_2d(rows, columns, data, data, sign, FFTW_ESTIMATE);           \
+        }                                                                                          \
+        static void execute(Plan plan) { prefix##_execute(plan); }                                 \
+        static void destroy(Plan plan) { prefix##_destroy_plan(plan); }                            \
     };
 
 VOXIRA_FFTW_INTERFACE(float, fftwf)
@@ -69,9 +69,8 @@ public:
     // A one-dimensional plan of n > 0 values.
     PlannedArray(int n, int sign)
     {
-        make(static_cast<std::size_t>(n), [&](typename F::Complex* data) {
-            return F::plan(n, data, sign);
-        });
+        make(static_cast<std::size_t>(n),
+             [&](typename F::Complex* data) { return F::plan(n, data, sign); });
     }
     // A two-dimensional plan of rows x columns values, both positive, in row-major order.
     PlannedArray(int rows, int columns, int sign)
@@ -112,6 +111,29 @@ private:
 template <class T> bool sameShape(const Matrix<T>& a, const Matrix<T>& b)
 {
     return a.getRows() == b.getRows() && a.getCols() == b.getCols();
+}
+
+// out takes re's size and out[k] = f(re[k], im[k]); the sizes are checked first.
+template <class T, class F>
+void elementwise(Vector<T>& out, const Vector<T>& re, const Vector<T>& im, const char* where, F f)
+{
+    if (re.getSize() != im.getSize()) throwError<SizeError>(where, differentSizes);
+    const int n = re.getSize();
+    out.setSize(n);
+    for (int k = 0; k < n; ++k)
+        out[k] = f(re[k], im[k]);
+}
+
+template <class T, class F>
+void elementwise(Matrix<T>& out, const Matrix<T>& re, const Matrix<T>& im, const char* where, F f)
+{
+    if (!sameShape(re, im)) throwError<SizeError>(where, differentSizes);
+    const int rows = re.getRows();
+    const int columns = re.getCols();
+    out.setSize(rows, columns);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c)
+            out(r, c) = f(re(r, c), im(r, c));
 }
 
 // The centred reordering of one vector pair; centre false undoes it.
@@ -233,48 +255,28 @@ template <class T>
 void FourierTransform<T>::powerSpectrum(Vector<T>& power, const Vector<T>& re,
                                         const Vector<T>& im) const
 {
-    if (re.getSize() != im.getSize()) throwError<SizeError>(powerWhere, differentSizes);
-    const int n = re.getSize();
-    power.setSize(n);
-    for (int k = 0; k < n; ++k)
-        power[k] = re[k] * re[k] + im[k] * im[k];
+    elementwise(power, re, im, powerWhere, [](T a, T b) { return a * a + b * b; });
 }
 
 template <class T>
 void FourierTransform<T>::powerSpectrum(Matrix<T>& power, const Matrix<T>& re,
                                         const Matrix<T>& im) const
 {
-    if (!sameShape(re, im)) throwError<SizeError>(powerWhere, differentSizes);
-    const int rows = re.getRows();
-    const int columns = re.getCols();
-    power.setSize(rows, columns);
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < columns; ++c)
-            power(r, c) = re(r, c) * re(r, c) + im(r, c) * im(r, c);
+    elementwise(power, re, im, powerWhere, [](T a, T b) { return a * a + b * b; });
 }
 
 template <class T>
 void FourierTransform<T>::phaseAngle(Vector<T>& phase, const Vector<T>& re,
                                      const Vector<T>& im) const
 {
-    if (re.getSize() != im.getSize()) throwError<SizeError>(phaseWhere, differentSizes);
-    const int n = re.getSize();
-    phase.setSize(n);
-    for (int k = 0; k < n; ++k)
-        phase[k] = std::atan2(im[k], re[k]);
+    elementwise(phase, re, im, phaseWhere, [](T a, T b) { return std::atan2(b, a); });
 }
 
 template <class T>
 void FourierTransform<T>::phaseAngle(Matrix<T>& phase, const Matrix<T>& re,
                                      const Matrix<T>& im) const
 {
-    if (!sameShape(re, im)) throwError<SizeError>(phaseWhere, differentSizes);
-    const int rows = re.getRows();
-    const int columns = re.getCols();
-    phase.setSize(rows, columns);
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < columns; ++c)
-            phase(r, c) = std::atan2(im(r, c), re(r, c));
+    elementwise(phase, re, im, phaseWhere, [](T a, T b) { return std::atan2(b, a); });
 }
 
 template <class T> void FourierTransform<T>::shift(Vector<T>& re, Vector<T>& im) const

@@ -19,7 +19,8 @@ using voxira::testing::expectError;
 
 namespace {
 
-template <class T> class DouglasPeuckerDecimationTest : public ::testing::Test {};
+template <class T> class DouglasPeuckerDecimationTest : public ::testing::Test {
+};
 TYPED_TEST_SUITE(DouglasPeuckerDecimationTest, GeometryTypes);
 
 // The points with their position as a third coordinate, which the distances ignore.
@@ -112,14 +113,25 @@ TYPED_TEST(DouglasPeuckerDecimationTest, KnownCurves)
          true,
          0,
          {{0, 0}, {10, 0}}},
-        {"the distance is to the whole line", {{0, 0}, {-5, 1}, {10, 0}}, true, 2, {{0, 0}, {10, 0}}},
+        {"the distance is to the whole line",
+         {{0, 0}, {-5, 1}, {10, 0}},
+         true,
+         2,
+         {{0, 0}, {10, 0}}},
         {"tolerance 0 keeps every positive distance",
          {{0, 0}, {5, 1}, {10, 0}},
          true,
          0,
          {{0, 0}, {5, 1}, {10, 0}}},
-        {"exactly at the tolerance is dropped", {{0, 0}, {5, 3}, {10, 0}}, true, 3, {{0, 0}, {10, 0}}},
-        {"closed square", {{0, 0}, {10, 0}, {10, 10}, {0, 10}}, false, 1,
+        {"exactly at the tolerance is dropped",
+         {{0, 0}, {5, 3}, {10, 0}},
+         true,
+         3,
+         {{0, 0}, {10, 0}}},
+        {"closed square",
+         {{0, 0}, {10, 0}, {10, 10}, {0, 10}},
+         false,
+         1,
          {{0, 0}, {10, 0}, {10, 10}, {0, 10}}},
         {"closed with a shallow vertex",
          {{0, 0}, {4, 1}, {8, 0}, {8, 8}, {0, 8}},

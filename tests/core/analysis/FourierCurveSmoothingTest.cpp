@@ -19,10 +19,12 @@ using voxira::testing::expectError;
 
 namespace {
 
-template <class T> class FourierCurveSmoothingTest : public ::testing::Test {};
+template <class T> class FourierCurveSmoothingTest : public ::testing::Test {
+};
 TYPED_TEST_SUITE(FourierCurveSmoothingTest, GeometryTypes);
 
-template <class T> class FourierCurveSmoothingFloatTest : public ::testing::Test {};
+template <class T> class FourierCurveSmoothingFloatTest : public ::testing::Test {
+};
 TYPED_TEST_SUITE(FourierCurveSmoothingFloatTest, FloatGeometryTypes);
 
 const char* const kSumWhere = "T Vector<T>::sum() const";
@@ -44,7 +46,7 @@ Points circle(int n, double radius, double cx, double cy)
 }
 
 // An integer contour with negative coordinates, corners and straight runs.
-const Points contour = {{-3, -2}, {0, -2}, {4, -3}, {7, 0}, {6, 5}, {2, 6},
+const Points contour = {{-3, -2}, {0, -2}, {4, -3}, {7, 0},   {6, 5},  {2, 6},
                         {-1, 4},  {-4, 5}, {-6, 1}, {-5, -1}, {-4, -2}};
 
 // Descriptors of chosen amplitudes (imaginary parts 0).
@@ -156,11 +158,10 @@ TEST(FourierCurveSmoothingDescriptors, FidelityCountsBothSidesOfEachFrequency)
         float fidelity;
         int count;
     };
-    for (const Search& s : {Search{-0.5f, 0}, Search{0, 0}, Search{0.0625f, 1},
-                            Search{0.5625f, 1}, Search{0.5626f, 2}, Search{0.9375f, 3},
-                            Search{1, 4}, Search{1.25f, 6}, Search{3, 7}})
-        EXPECT_EQ(Smoothing::computeNumDescriptors(d.re, d.im, s.fidelity), s.count)
-            << s.fidelity;
+    for (const Search& s :
+         {Search{-0.5f, 0}, Search{0, 0}, Search{0.0625f, 1}, Search{0.5625f, 1},
+          Search{0.5626f, 2}, Search{0.9375f, 3}, Search{1, 4}, Search{1.25f, 6}, Search{3, 7}})
+        EXPECT_EQ(Smoothing::computeNumDescriptors(d.re, d.im, s.fidelity), s.count) << s.fidelity;
 }
 
 TEST(FourierCurveSmoothingDescriptors, TruncationZeroesTheHighFrequencies)
@@ -212,9 +213,8 @@ TYPED_TEST(FourierCurveSmoothingTest, CurvesTooSmallStayUnchanged)
         Curve<T> curve = points.empty() ? Curve<T>(2, 0, 0, 0, false) : makeCurve<T>(points, false);
         expectError<SizeError>([&] { FourierCurveSmoothing<T>::smoothByFidelity(curve, 0.5f); },
                                kSumWhere, kEmpty);
-        expectError<SizeError>(
-            [&] { FourierCurveSmoothing<T>::smoothByNumDescriptors(curve, 0); }, kSumWhere,
-            kEmpty);
+        expectError<SizeError>([&] { FourierCurveSmoothing<T>::smoothByNumDescriptors(curve, 0); },
+                               kSumWhere, kEmpty);
         EXPECT_EQ(coordinates(curve), points);
     }
 
@@ -222,8 +222,7 @@ TYPED_TEST(FourierCurveSmoothingTest, CurvesTooSmallStayUnchanged)
     Curve<T> curve = makeCurve<T>(contour, false);
     for (int count : {-1, 11})
         expectError<RangeError>(
-            [&] { FourierCurveSmoothing<T>::smoothByNumDescriptors(curve, count); },
-            kFidelityWhere,
+            [&] { FourierCurveSmoothing<T>::smoothByNumDescriptors(curve, count); }, kFidelityWhere,
             "The number of descriptors " + std::to_string(count) + " lies outside 0 to 10");
     EXPECT_EQ(coordinates(curve), contour);
 

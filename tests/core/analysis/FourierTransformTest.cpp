@@ -25,7 +25,8 @@ using voxira::testing::expectError;
 
 namespace {
 
-template <class T> class FourierTransformTest : public ::testing::Test {};
+template <class T> class FourierTransformTest : public ::testing::Test {
+};
 TYPED_TEST_SUITE(FourierTransformTest, voxira::testing::FloatTypes);
 
 const char* const kDifferentSizes = "Real and imaginary parts have different sizes";
@@ -70,12 +71,13 @@ template <class T> Complex naiveTransform(const Vector<T>& re, const Vector<T>& 
 template <class T> long double tolerance(int n)
 {
     const long double eps = std::numeric_limits<T>::epsilon();
-    return 8 * eps * (1 + std::log2(static_cast<long double>(n))) * std::sqrt(static_cast<long double>(n));
+    return 8 * eps * (1 + std::log2(static_cast<long double>(n))) *
+           std::sqrt(static_cast<long double>(n));
 }
 
 // |got - want| <= tol in long double (EXPECT_NEAR compares in double).
 #define EXPECT_WITHIN(got, want, tol)                                                              \
-    EXPECT_LE(std::fabs(static_cast<long double>(got) - static_cast<long double>(want)), (tol))   \
+    EXPECT_LE(std::fabs(static_cast<long double>(got) - static_cast<long double>(want)), (tol))    \
         << "got " << static_cast<long double>(got) << ", want " << static_cast<long double>(want)
 
 template <class T>
@@ -215,9 +217,9 @@ TYPED_TEST(FourierTransformTest, MatricesAreRowMajorWithRowsFirst)
             long double x = 0, y = 0;
             for (int j = 0; j < rows; ++j)
                 for (int k = 0; k < columns; ++k) {
-                    const long double angle =
-                        2 * pi * (static_cast<long double>(r * j % rows) / rows +
-                                  static_cast<long double>(c * k % columns) / columns);
+                    const long double angle = 2 * pi *
+                                              (static_cast<long double>(r * j % rows) / rows +
+                                               static_cast<long double>(c * k % columns) / columns);
                     const long double u = a[columns * j + k], v = b[columns * j + k];
                     x += u * std::cos(angle) - v * std::sin(angle);
                     y += u * std::sin(angle) + v * std::cos(angle);
@@ -338,8 +340,8 @@ TYPED_TEST(FourierTransformTest, ShiftReordersMatrixRowsAndColumns)
 {
     using T = TypeParam;
     const FourierTransform<T> ft;
-    for (auto [rows, columns] : {std::pair{1, 5}, std::pair{5, 1}, std::pair{3, 4},
-                                 std::pair{4, 3}, std::pair{2, 2}, std::pair{0, 0}}) {
+    for (auto [rows, columns] : {std::pair{1, 5}, std::pair{5, 1}, std::pair{3, 4}, std::pair{4, 3},
+                                 std::pair{2, 2}, std::pair{0, 0}}) {
         SCOPED_TRACE(std::to_string(rows) + " x " + std::to_string(columns));
         Matrix<T> re0(rows, columns), im0(rows, columns);
         for (int r = 0; r < rows; ++r)

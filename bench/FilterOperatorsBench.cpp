@@ -6,27 +6,19 @@
 #include <random>
 #include <vector>
 
+#include "bench/VolumeBenchSupport.h"
 #include "core/filters/ComponentLabelling.h"
 #include "core/filters/SeparableFilter.h"
 #include "core/filters/VoxelMatrixDilatation.h"
 #include "core/filters/VoxelMatrixErosion.h"
 
 using namespace voxira;
+using voxira::bench::cube;
+using voxira::bench::runInPlace;
 
 namespace {
 
 constexpr int kSide = 256;
-
-// A cube of side n whose voxel is f(i, j, k).
-template <class F> VoxelMatrix<double> cube(int n, F f)
-{
-    VoxelMatrix<double> v(n, n, n);
-    for (int k = 0; k < n; ++k)
-        for (int i = 0; i < n; ++i)
-            for (int j = 0; j < n; ++j)
-                v(i, j, k) = f(i, j, k);
-    return v;
-}
 
 const VoxelMatrix<double>& randomForeground()
 {
@@ -90,28 +82,6 @@ VoxelMatrix<double> element(int side, bool ball)
                 s(i, j, k) = ball ? std::sqrt(std::max(0, r * r - d)) : 0.0;
             }
     return s;
-}
-
-void reportVoxels(benchmark::State& state, const VoxelMatrix<double>& v)
-{
-    const double voxels = static_cast<double>(v.getRows()) * v.getCols() * v.getPlanes();
-    state.counters["Mvoxel/s"] =
-        benchmark::Counter(voxels * 1e-6, benchmark::Counter::kIsIterationInvariantRate);
-}
-
-// Runs the in-place operation on a fresh copy of the input each iteration.
-template <class Op>
-void runInPlace(benchmark::State& state, const VoxelMatrix<double>& input, Op& op)
-{
-    VoxelMatrix<double> v;
-    for (auto _ : state) {
-        state.PauseTiming();
-        v = input;
-        state.ResumeTiming();
-        op.apply(v);
-        benchmark::DoNotOptimize(v(0, 0, 0));
-    }
-    reportVoxels(state, input);
 }
 
 void BM_LabellingRandom(benchmark::State& state)

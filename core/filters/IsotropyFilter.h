@@ -23,6 +23,13 @@ public:
     void setMode(const int mode) { mode_ = mode; }
     int getMode() const { return mode_; }
 
+    // Every voxel becomes the measure of the window of half-width r around it, clipped to the
+    // volume, with the voxel values as masses (a zero voxel gives 0). Nothing happens for a
+    // radius below 1. Reports one step per (plane, column) line along the rows and polls the
+    // cancel flag after each; a cancelled application leaves the volume as it was and does
+    // not report its end.
+    void apply(VoxelMatrix<T>& volume) override;
+
     // The measure from the ten weighted sums of a neighbourhood: the weight s, the first
     // moments s1, s2, s3, the squares s11, s22, s33 and the products s12, s13, s23.
     T isotropy(T s, T s1, T s2, T s3, T s11, T s22, T s33, T s12, T s13, T s23) const;

@@ -3,82 +3,28 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/filters/LineResampling.h"
 #include "core/filters/SumFilter.h"
 
 namespace voxira {
 
 namespace {
 
+using detail::enlargeLine;
+using detail::Sample;
+using detail::sampleAt;
+using detail::sampleRow;
+using detail::shrinkLine;
+using detail::spacingFactor;
+
 const char* const applyWhere = "void MatrixResize<T>::apply(PixelMatrix<T>&)";
 const char* const setModeWhere = "void MatrixResize<T>::setMode(int)";
 
-// Spacing of the samples along an axis of n old and k new samples: n / k when shrinking
-// (sample 0 on sample 0), (n - 1) / (k - 1) when enlarging (corner to corner).
-float shrinkFactor(int n, int k)
-{
-    return static_cast<float>(n) / static_cast<float>(k);
-}
-
+// Spacing of the samples when enlarging an axis of n old to k new samples: (n - 1) / (k - 1),
+// corner to corner (shrinking spaces them n / k apart from sample 0).
 float enlargeFactor(int n, int k)
 {
     return k == 1 ? 0.0f : static_cast<float>(n - 1) / static_cast<float>(k - 1);
-}
-
-// Where output sample j falls among n input samples: the sample at or before the position
-// and the weight of the next one. A position on or past the last sample takes the last
-// sample alone, so nothing beyond the old data is read.
-struct Sample {
-    int i0;
-    long double w;
-    bool last;
-};
-
-Sample sampleAt(int j, float f, int n)
-{
-    const float p = static_cast<float>(j) * f;
-    const float base = std::floor(p);
-    if (base >= static_cast<float>(n - 1)) return {n - 1, 0.0L, true};
-    const int i0 = static_cast<int>(base);
-    return {i0, static_cast<long double>(p - base), false};
-}
-
-template <class T> T sampleValue(const T* x, const Sample& s, bool linear)
-{
-    if (!linear || s.last) return x[s.i0];
-    return static_cast<T>((1.0L - s.w) * x[s.i0] + s.w * x[s.i0 + 1]);
-}
-
-// Output sample j of a line of n inputs held in x (k outputs), computed in place: forwards
-// when shrinking (every read lies at or after j), backwards when enlarging (at or before j).
-template <class T> void shrinkLine(T* x, int n, int k, float f, bool linear)
-{
-    for (int j = 0; j < k; ++j)
-        x[j] = sampleValue(x, sampleAt(j, f, n), linear);
-}
-
-template <class T> void enlargeLine(T* x, int n, int k, float f, bool linear)
-{
-    int j = k - 1;
-    if (linear) x[j--] = x[n - 1];
-    for (; j >= 0; --j)
-        x[j] = sampleValue(x, sampleAt(j, f, n), linear);
-}
-
-// Row i of the result from the rows of sample s, over the first cols elements. The rows
-// read are at or after row i when shrinking and at or before it when enlarging, so the
-// matrix is updated in place.
-template <class T> void sampleRow(PixelMatrix<T>& m, int i, const Sample& s, int cols, bool linear)
-{
-    T* dst = m[i].getData();
-    const T* a = m[s.i0].getData();
-    if (!linear || s.last) {
-        if (a != dst) std::copy(a, a + cols, dst);
-        return;
-    }
-    const T* b = m[s.i0 + 1].getData();
-    const long double w = s.w;
-    for (int j = 0; j < cols; ++j)
-        dst[j] = static_cast<T>((1.0L - w) * a[j] + w * b[j]);
 }
 
 // The matrix becomes its top-left block of rows x cols.
@@ -149,7 +95,7 @@ void MatrixResize<T>::shrink(PixelMatrix<T>& m, int oldRows, int oldCols, int ne
     long double window = 1.0L;
     if (prefilter_) {
         const float ratio =
-            std::max(shrinkFactor(oldRows, newRows), shrinkFactor(oldCols, newCols));
+            std::max(spacingFactor(oldRows, newRows), spacingFactor(oldCols, newCols));
         const int r = static_cast<int>(std::floor(ratio));
         // Lines shorter than the window are scaled by its width, as the sum filter does at
         // line ends, so that the division below leaves them unfiltered along that axis.
@@ -161,12 +107,12 @@ void MatrixResize<T>::shrink(PixelMatrix<T>& m, int oldRows, int oldCols, int ne
 
     const bool linear = mode_ == Linear;
     if (newCols < oldCols) {
-        const float f = shrinkFactor(oldCols, newCols);
+        const float f = spacingFactor(oldCols, newCols);
         for (int i = 0; i < oldRows; ++i)
             shrinkLine(m[i].getData(), oldCols, newCols, f, linear);
     }
     if (newRows < oldRows) {
-        const float f = shrinkFactor(oldRows, newRows);
+        const float f = spacingFactor(oldRows, newRows);
         for (int i = 0; i < newRows; ++i)
             sampleRow(m, i, sampleAt(i, f, oldRows), newCols, linear);
     }

@@ -94,20 +94,6 @@ template <class T> VoxelMatrix<T> checkerboard(int R, int C, int P)
 {
     return makeVolume<T>(R, C, P, [](int i, int j, int k) { return (i + j + k) % 2 == 0 ? 3 : 0; });
 }
-
-// Cancels its subject at the given progress step.
-class CancelAt : public Recorder {
-public:
-    explicit CancelAt(unsigned int done) : done_(done) {}
-    void subjectProgressed(unsigned int done, unsigned int total) override
-    {
-        Recorder::subjectProgressed(done, total);
-        if (done == done_) getCurrentSubject()->cancel();
-    }
-
-private:
-    unsigned int done_;
-};
 } // namespace
 
 TYPED_TEST(LabellingTyped, PlanarCases)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -147,6 +148,27 @@ TYPED_TEST(MatrixResizeTyped, NearestFloorsPositionsRoundedToSinglePrecision)
     PixelMatrix<T> l = matrixOf<T>({{0, 30}});
     resize(l, 1, 42, 1);
     EXPECT_EQ(l(0, 41), T(30));
+}
+
+// A sample that falls exactly on an old one takes it alone, whatever its neighbour holds.
+TYPED_TEST(MatrixResizeTyped, ExactHitsIgnoreNonFiniteNeighbours)
+{
+    using T = TypeParam;
+    const T inf = std::numeric_limits<T>::infinity();
+    // Positions 0, 0.5 and 1.
+    PixelMatrix<T> grown = matrixOf<T>({{2, 4}});
+    grown(0, 1) = inf;
+    resize(grown, 1, 3, 1);
+    EXPECT_EQ(grown(0, 0), T(2));
+    EXPECT_EQ(grown(0, 1), inf);
+    EXPECT_EQ(grown(0, 2), inf);
+    // Positions 0 and 2.
+    PixelMatrix<T> shrunk = matrixOf<T>({{2, 4, 6, 8}, {1, 3, 5, 7}});
+    shrunk(0, 1) = inf;
+    shrunk(1, 0) = -inf;
+    resize(shrunk, 1, 2, 1);
+    EXPECT_EQ(shrunk(0, 0), T(2));
+    EXPECT_EQ(shrunk(0, 1), T(6));
 }
 
 TYPED_TEST(MatrixResizeTyped, PrefilterTakesTheBoxMeanOfTheLargerRatio)

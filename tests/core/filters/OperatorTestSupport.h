@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/foundation/ProgressMonitor.h"
+#include "core/foundation/ProgressSubject.h"
 #include "core/imaging/PixelMatrix.h"
 #include "core/imaging/VoxelMatrix.h"
 #include "tests/core/imaging/VoxelTestSupport.h"
@@ -37,6 +38,20 @@ public:
         events.push_back(std::to_string(done) + "/" + std::to_string(total));
     }
     std::vector<std::string> events;
+};
+
+// A recorder that cancels its subject when it reports the given step done.
+class CancelAt : public Recorder {
+public:
+    explicit CancelAt(unsigned int done) : done_(done) {}
+    void subjectProgressed(unsigned int done, unsigned int total) override
+    {
+        Recorder::subjectProgressed(done, total);
+        if (done == done_) getCurrentSubject()->cancel();
+    }
+
+private:
+    unsigned int done_;
 };
 
 // "started", then the steps 1/total ... total/total, then "finished" (when finished).

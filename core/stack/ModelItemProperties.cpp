@@ -1,6 +1,6 @@
 #include "core/stack/ModelItemProperties.h"
 
-#include "core/foundation/Exception.h"
+#include "core/stack/OptionalValues.h"
 
 namespace voxira {
 
@@ -9,40 +9,24 @@ namespace {
 const char* const symbolNames[] = {"Cube", "Dot", "Diamond", "Sphere", "Tetrahedron"};
 constexpr int symbolCount = 5;
 
-template <class V>
-const V& definedValue(const std::optional<V>& value, const char* where, const char* what)
-{
-    if (!value) throwError<ProgramError>(where, what);
-    return *value;
-}
-
-// Both undefined, or both defined with equal values (plain ==, so NaN differs from itself).
-template <class V> bool sameValue(const std::optional<V>& a, const std::optional<V>& b)
-{
-    if (a.has_value() != b.has_value()) return false;
-    return !a || *a == *b;
-}
-
-// The value of a when b lacks it or holds another value.
-template <class V> std::optional<V> differing(const std::optional<V>& a, const std::optional<V>& b)
-{
-    if (a && !(b && *a == *b)) return a;
-    return std::nullopt;
-}
-
-// The value when both define it equally.
-template <class V> std::optional<V> shared(const std::optional<V>& a, const std::optional<V>& b)
-{
-    if (a && b && *a == *b) return a;
-    return std::nullopt;
-}
-
-template <class V> void takeDefined(std::optional<V>& target, const std::optional<V>& source)
-{
-    if (source) target = source;
-}
+using optional_values::defined;
+using optional_values::same;
 
 } // namespace
+
+template <class F>
+ModelItemProperties ModelItemProperties::combine(const ModelItemProperties& a,
+                                                 const ModelItemProperties& b, F f)
+{
+    ModelItemProperties r;
+    r.color_ = f(a.color_, b.color_);
+    r.thickness_ = f(a.thickness_, b.thickness_);
+    r.pointSize_ = f(a.pointSize_, b.pointSize_);
+    r.vertexSymbol_ = f(a.vertexSymbol_, b.vertexSymbol_);
+    r.filledIn_ = f(a.filledIn_, b.filledIn_);
+    r.renderingVisible_ = f(a.renderingVisible_, b.renderingVisible_);
+    return r;
+}
 
 void ModelItemProperties::setColor(const Vector<int>& color)
 {
@@ -51,38 +35,38 @@ void ModelItemProperties::setColor(const Vector<int>& color)
 
 const Vector<int>& ModelItemProperties::getColor() const
 {
-    return definedValue(color_, "const Vector<int>& ModelItemProperties::getColor() const",
-                        "Color: undefined attribute");
+    return defined(color_, "const Vector<int>& ModelItemProperties::getColor() const",
+                   "Color: undefined attribute");
 }
 
 float ModelItemProperties::getThickness() const
 {
-    return definedValue(thickness_, "float ModelItemProperties::getThickness() const",
-                        "Thickness: undefined attribute");
+    return defined(thickness_, "float ModelItemProperties::getThickness() const",
+                   "Thickness: undefined attribute");
 }
 
 float ModelItemProperties::getPointSize() const
 {
-    return definedValue(pointSize_, "float ModelItemProperties::getPointSize() const",
-                        "Point size: undefined attribute");
+    return defined(pointSize_, "float ModelItemProperties::getPointSize() const",
+                   "Point size: undefined attribute");
 }
 
 int ModelItemProperties::getVertexSymbol() const
 {
-    return definedValue(vertexSymbol_, "int ModelItemProperties::getVertexSymbol() const",
-                        "Vertex symbol: undefined attribute");
+    return defined(vertexSymbol_, "int ModelItemProperties::getVertexSymbol() const",
+                   "Vertex symbol: undefined attribute");
 }
 
 bool ModelItemProperties::getFilledIn() const
 {
-    return definedValue(filledIn_, "bool ModelItemProperties::getFilledIn() const",
-                        "Filled in flag: undefined attribute");
+    return defined(filledIn_, "bool ModelItemProperties::getFilledIn() const",
+                   "Filled in flag: undefined attribute");
 }
 
 bool ModelItemProperties::getRenderingVisible() const
 {
-    return definedValue(renderingVisible_, "bool ModelItemProperties::getRenderingVisible() const",
-                        "Rendering visible flag: undefined attribute");
+    return defined(renderingVisible_, "bool ModelItemProperties::getRenderingVisible() const",
+                   "Rendering visible flag: undefined attribute");
 }
 
 void ModelItemProperties::clear()
@@ -92,12 +76,9 @@ void ModelItemProperties::clear()
 
 void ModelItemProperties::assignDefined(const ModelItemProperties& other)
 {
-    takeDefined(color_, other.color_);
-    takeDefined(thickness_, other.thickness_);
-    takeDefined(pointSize_, other.pointSize_);
-    takeDefined(vertexSymbol_, other.vertexSymbol_);
-    takeDefined(filledIn_, other.filledIn_);
-    takeDefined(renderingVisible_, other.renderingVisible_);
+    *this = combine(*this, other, [](const auto& own, const auto& given) {
+        return optional_values::overridden(own, given);
+    });
 }
 
 void ModelItemProperties::defineAll()
@@ -116,43 +97,30 @@ void ModelItemProperties::defineAll()
 
 ModelItemProperties ModelItemProperties::merge(const ModelItemProperties& defaults) const
 {
-    ModelItemProperties result(defaults);
-    result.assignDefined(*this);
-    return result;
+    return combine(defaults, *this, [](const auto& fallback, const auto& own) {
+        return optional_values::overridden(fallback, own);
+    });
 }
 
 ModelItemProperties ModelItemProperties::difference(const ModelItemProperties& a,
                                                     const ModelItemProperties& b)
 {
-    ModelItemProperties r;
-    r.color_ = differing(a.color_, b.color_);
-    r.thickness_ = differing(a.thickness_, b.thickness_);
-    r.pointSize_ = differing(a.pointSize_, b.pointSize_);
-    r.vertexSymbol_ = differing(a.vertexSymbol_, b.vertexSymbol_);
-    r.filledIn_ = differing(a.filledIn_, b.filledIn_);
-    r.renderingVisible_ = differing(a.renderingVisible_, b.renderingVisible_);
-    return r;
+    return combine(a, b,
+                   [](const auto& x, const auto& y) { return optional_values::differing(x, y); });
 }
 
 ModelItemProperties ModelItemProperties::intersection(const ModelItemProperties& a,
                                                       const ModelItemProperties& b)
 {
-    ModelItemProperties r;
-    r.color_ = shared(a.color_, b.color_);
-    r.thickness_ = shared(a.thickness_, b.thickness_);
-    r.pointSize_ = shared(a.pointSize_, b.pointSize_);
-    r.vertexSymbol_ = shared(a.vertexSymbol_, b.vertexSymbol_);
-    r.filledIn_ = shared(a.filledIn_, b.filledIn_);
-    r.renderingVisible_ = shared(a.renderingVisible_, b.renderingVisible_);
-    return r;
+    return combine(a, b,
+                   [](const auto& x, const auto& y) { return optional_values::shared(x, y); });
 }
 
 bool ModelItemProperties::operator==(const ModelItemProperties& other) const
 {
-    return sameValue(color_, other.color_) && sameValue(thickness_, other.thickness_) &&
-           sameValue(pointSize_, other.pointSize_) &&
-           sameValue(vertexSymbol_, other.vertexSymbol_) && sameValue(filledIn_, other.filledIn_) &&
-           sameValue(renderingVisible_, other.renderingVisible_);
+    return same(color_, other.color_) && same(thickness_, other.thickness_) &&
+           same(pointSize_, other.pointSize_) && same(vertexSymbol_, other.vertexSymbol_) &&
+           same(filledIn_, other.filledIn_) && same(renderingVisible_, other.renderingVisible_);
 }
 
 std::string ModelItemProperties::vertexSymbolName(int symbol)

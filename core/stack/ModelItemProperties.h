@@ -82,6 +82,11 @@ public:
     static int vertexSymbolFromName(const std::string& name);
 
 private:
+    // The record whose every value is f of the two records' values.
+    template <class F>
+    static ModelItemProperties combine(const ModelItemProperties& a, const ModelItemProperties& b,
+                                       F f);
+
     std::optional<Vector<int>> color_;
     std::optional<float> thickness_;
     std::optional<float> pointSize_;

@@ -1,86 +1,86 @@
 #include "core/stack/ModelProperties.h"
 
-#include "core/foundation/Exception.h"
+#include "core/stack/OptionalValues.h"
 
 namespace voxira {
 
 namespace {
 
-template <class V>
-V definedValue(const std::optional<V>& value, const char* where, const char* what)
-{
-    if (!value) throwError<ProgramError>(where, what);
-    return *value;
-}
-
-template <class V> void takeDefined(std::optional<V>& target, const std::optional<V>& source)
-{
-    if (source) target = source;
-}
-
-template <class V> std::optional<V> shared(const std::optional<V>& a, const std::optional<V>& b)
-{
-    if (a && b && *a == *b) return a;
-    return std::nullopt;
-}
+using optional_values::defined;
 
 const char* const primitiveNames[] = {"Polygon", "Polyline", "Polypoint"};
 const char* const renderingModeNames[] = {"Dot", "Curve", "Wireframe", "Surface"};
 
 } // namespace
 
+template <class F>
+ModelProperties ModelProperties::combine(const ModelProperties& a, const ModelProperties& b, F f)
+{
+    ModelProperties r;
+    r.primitive_ = f(a.primitive_, b.primitive_);
+    r.renderingMode_ = f(a.renderingMode_, b.renderingMode_);
+    r.transparency_ = f(a.transparency_, b.transparency_);
+    r.brilliancy_ = f(a.brilliancy_, b.brilliancy_);
+    r.quadMeshWidth_ = f(a.quadMeshWidth_, b.quadMeshWidth_);
+    r.quadMeshHeight_ = f(a.quadMeshHeight_, b.quadMeshHeight_);
+    r.ecoRendering_ = f(a.ecoRendering_, b.ecoRendering_);
+    r.beginCapFlag_ = f(a.beginCapFlag_, b.beginCapFlag_);
+    r.endCapFlag_ = f(a.endCapFlag_, b.endCapFlag_);
+    return r;
+}
+
 int ModelProperties::getPrimitive() const
 {
-    return definedValue(primitive_, "int ModelProperties::getPrimitive() const",
-                        "Primitive: undefined attribute");
+    return defined(primitive_, "int ModelProperties::getPrimitive() const",
+                   "Primitive: undefined attribute");
 }
 
 int ModelProperties::getRenderingMode() const
 {
-    return definedValue(renderingMode_, "int ModelProperties::getRenderingMode() const",
-                        "Rendering mode: undefined attribute");
+    return defined(renderingMode_, "int ModelProperties::getRenderingMode() const",
+                   "Rendering mode: undefined attribute");
 }
 
 float ModelProperties::getTransparency() const
 {
-    return definedValue(transparency_, "float ModelProperties::getTransparency() const",
-                        "Transparency: undefined attribute");
+    return defined(transparency_, "float ModelProperties::getTransparency() const",
+                   "Transparency: undefined attribute");
 }
 
 float ModelProperties::getBrilliancy() const
 {
-    return definedValue(brilliancy_, "float ModelProperties::getBrilliancy() const",
-                        "Brilliancy: undefined attribute");
+    return defined(brilliancy_, "float ModelProperties::getBrilliancy() const",
+                   "Brilliancy: undefined attribute");
 }
 
 int ModelProperties::getQuadMeshWidth() const
 {
-    return definedValue(quadMeshWidth_, "int ModelProperties::getQuadMeshWidth() const",
-                        "Quad mesh width: undefined attribute");
+    return defined(quadMeshWidth_, "int ModelProperties::getQuadMeshWidth() const",
+                   "Quad mesh width: undefined attribute");
 }
 
 int ModelProperties::getQuadMeshHeight() const
 {
-    return definedValue(quadMeshHeight_, "int ModelProperties::getQuadMeshHeight() const",
-                        "Quad mesh height: undefined attribute");
+    return defined(quadMeshHeight_, "int ModelProperties::getQuadMeshHeight() const",
+                   "Quad mesh height: undefined attribute");
 }
 
 bool ModelProperties::getEcoRendering() const
 {
-    return definedValue(ecoRendering_, "bool ModelProperties::getEcoRendering() const",
-                        "Eco rendering flag: undefined attribute");
+    return defined(ecoRendering_, "bool ModelProperties::getEcoRendering() const",
+                   "Eco rendering flag: undefined attribute");
 }
 
 bool ModelProperties::getBeginCapFlag() const
 {
-    return definedValue(beginCapFlag_, "bool ModelProperties::getBeginCapFlag() const",
-                        "Begin cap flag: undefined attribute");
+    return defined(beginCapFlag_, "bool ModelProperties::getBeginCapFlag() const",
+                   "Begin cap flag: undefined attribute");
 }
 
 bool ModelProperties::getEndCapFlag() const
 {
-    return definedValue(endCapFlag_, "bool ModelProperties::getEndCapFlag() const",
-                        "End cap flag: undefined attribute");
+    return defined(endCapFlag_, "bool ModelProperties::getEndCapFlag() const",
+                   "End cap flag: undefined attribute");
 }
 
 void ModelProperties::clear()
@@ -103,30 +103,15 @@ void ModelProperties::defineAll()
 
 void ModelProperties::assignDefined(const ModelProperties& other)
 {
-    takeDefined(primitive_, other.primitive_);
-    takeDefined(renderingMode_, other.renderingMode_);
-    takeDefined(transparency_, other.transparency_);
-    takeDefined(brilliancy_, other.brilliancy_);
-    takeDefined(quadMeshWidth_, other.quadMeshWidth_);
-    takeDefined(quadMeshHeight_, other.quadMeshHeight_);
-    takeDefined(ecoRendering_, other.ecoRendering_);
-    takeDefined(beginCapFlag_, other.beginCapFlag_);
-    takeDefined(endCapFlag_, other.endCapFlag_);
+    *this = combine(*this, other, [](const auto& own, const auto& given) {
+        return optional_values::overridden(own, given);
+    });
 }
 
 ModelProperties ModelProperties::intersection(const ModelProperties& a, const ModelProperties& b)
 {
-    ModelProperties r;
-    r.primitive_ = shared(a.primitive_, b.primitive_);
-    r.renderingMode_ = shared(a.renderingMode_, b.renderingMode_);
-    r.transparency_ = shared(a.transparency_, b.transparency_);
-    r.brilliancy_ = shared(a.brilliancy_, b.brilliancy_);
-    r.quadMeshWidth_ = shared(a.quadMeshWidth_, b.quadMeshWidth_);
-    r.quadMeshHeight_ = shared(a.quadMeshHeight_, b.quadMeshHeight_);
-    r.ecoRendering_ = shared(a.ecoRendering_, b.ecoRendering_);
-    r.beginCapFlag_ = shared(a.beginCapFlag_, b.beginCapFlag_);
-    r.endCapFlag_ = shared(a.endCapFlag_, b.endCapFlag_);
-    return r;
+    return combine(a, b,
+                   [](const auto& x, const auto& y) { return optional_values::shared(x, y); });
 }
 
 std::string ModelProperties::primitiveName(int primitive)

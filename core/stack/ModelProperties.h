@@ -91,6 +91,10 @@ public:
     static int renderingModeFromName(const std::string& name);
 
 private:
+    // The record whose every value is f of the two records' values.
+    template <class F>
+    static ModelProperties combine(const ModelProperties& a, const ModelProperties& b, F f);
+
     std::optional<int> primitive_;
     std::optional<int> renderingMode_;
     std::optional<float> transparency_;

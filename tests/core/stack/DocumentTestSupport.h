@@ -3,6 +3,8 @@
 // Builders for the document tests: image sources of a given size that read no file, slices
 // and stacks made of them, and model items from point lists.
 
+#include <gtest/gtest.h>
+
 #include <initializer_list>
 #include <utility>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "core/imaging/ImageSource.h"
 #include "core/stack/Model.h"
 #include "core/stack/ModelItem.h"
+#include "core/stack/SliceTransform.h"
 #include "core/stack/Stack.h"
 #include "core/stack/StackSlice.h"
 
@@ -67,6 +70,15 @@ inline Pixels pixelsOf(const Vertices<int>& v)
     return points;
 }
 
+inline SliceTransform registration(int shiftX, int shiftY, float angle)
+{
+    SliceTransform t;
+    t.setShiftX(shiftX);
+    t.setShiftY(shiftY);
+    t.setAngle(angle);
+    return t;
+}
+
 // A model of the primitive.
 inline Model* newModel(int primitive, const char* name = "<model>")
 {
@@ -104,6 +116,18 @@ inline ModelItem* newItem(Model* model, StackSlice* slice, const Pixels& points 
     if (!points.empty()) item->setVertices(verticesOf(points));
     item->attach();
     return item;
+}
+
+// The seven values that a new model defines (every value but the caps).
+inline void expectNewModelValues(const ModelProperties& p)
+{
+    EXPECT_EQ(p.getPrimitive(), Primitive::Polygon);
+    EXPECT_EQ(p.getRenderingMode(), RenderingMode::Surface);
+    EXPECT_EQ(p.getTransparency(), 255.0f);
+    EXPECT_EQ(p.getBrilliancy(), 32.0f);
+    EXPECT_EQ(p.getQuadMeshWidth(), 100);
+    EXPECT_EQ(p.getQuadMeshHeight(), 100);
+    EXPECT_FALSE(p.getEcoRendering());
 }
 
 } // namespace voxira::test

@@ -5,9 +5,11 @@
 #include <limits>
 #include <string>
 
+#include "tests/core/stack/DocumentTestSupport.h"
 #include "tests/support/ExpectError.h"
 
 using namespace voxira;
+using voxira::test::expectNewModelValues;
 using voxira::testing::throwsWith;
 
 namespace {
@@ -35,13 +37,7 @@ TEST(ModelProperties, DefineAll)
     ModelProperties p;
     p.defineAll();
     EXPECT_EQ(defined(p), "111111111");
-    EXPECT_EQ(p.getPrimitive(), Primitive::Polygon);
-    EXPECT_EQ(p.getRenderingMode(), RenderingMode::Surface);
-    EXPECT_EQ(p.getTransparency(), 255.0f);
-    EXPECT_EQ(p.getBrilliancy(), 32.0f);
-    EXPECT_EQ(p.getQuadMeshWidth(), 100);
-    EXPECT_EQ(p.getQuadMeshHeight(), 100);
-    EXPECT_FALSE(p.getEcoRendering());
+    expectNewModelValues(p);
     EXPECT_FALSE(p.getBeginCapFlag());
     EXPECT_FALSE(p.getEndCapFlag());
 }

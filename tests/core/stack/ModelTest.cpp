@@ -21,13 +21,7 @@ TEST(Model, NewModelDefaults)
     EXPECT_EQ(m.getName(), "<model>");
     EXPECT_EQ(m.getNumItems(), 0);
     const ModelProperties& p = m.getProperties();
-    EXPECT_EQ(p.getPrimitive(), Primitive::Polygon);
-    EXPECT_EQ(p.getRenderingMode(), RenderingMode::Surface);
-    EXPECT_EQ(p.getTransparency(), 255.0f);
-    EXPECT_EQ(p.getBrilliancy(), 32.0f);
-    EXPECT_EQ(p.getQuadMeshWidth(), 100);
-    EXPECT_EQ(p.getQuadMeshHeight(), 100);
-    EXPECT_FALSE(p.getEcoRendering());
+    expectNewModelValues(p);
     EXPECT_FALSE(p.hasBeginCapFlag());
     EXPECT_FALSE(p.hasEndCapFlag());
     EXPECT_TRUE(throwsWith<ProgramError>([&] { (void)p.getBeginCapFlag(); },

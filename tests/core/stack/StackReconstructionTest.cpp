@@ -33,15 +33,6 @@ struct Expected {
     double z;
 };
 
-SliceTransform registration(int x, int y, float angle)
-{
-    SliceTransform t;
-    t.setShiftX(x);
-    t.setShiftY(y);
-    t.setAngle(angle);
-    return t;
-}
-
 } // namespace
 
 template <class T> class Reconstruction : public ::testing::Test {

@@ -8,10 +8,9 @@
 #include <vector>
 
 #include "core/imaging/Image.h"
-#include "core/imaging/ImageSourceFile.h"
 #include "core/stack/StandardImage.h"
-#include "tests/core/imaging/SourceTestSupport.h"
 #include "tests/core/stack/DocumentTestSupport.h"
+#include "tests/core/stack/StackImagesTestSupport.h"
 #include "tests/support/ExpectError.h"
 
 using namespace voxira;
@@ -179,13 +178,6 @@ TEST(Stack, IsRegular)
         bool regular;
     };
     auto slice = [](Stack& s, int i) { return s.getSlice(i); };
-    auto shifted = [](int x, int y, float angle) {
-        SliceTransform t;
-        t.setShiftX(x);
-        t.setShiftY(y);
-        t.setAngle(angle);
-        return t;
-    };
     const Case cases[] = {
         {"no slice", 0, [](Stack&) {}, false},
         {"one slice", 1, [](Stack&) {}, true},
@@ -203,13 +195,13 @@ TEST(Stack, IsRegular)
          },
          true},
         {"shift x after the first", 3,
-         [&](Stack& s) { slice(s, 1)->setTransform(shifted(1, 0, 0)); }, false},
+         [&](Stack& s) { slice(s, 1)->setTransform(registration(1, 0, 0)); }, false},
         {"shift y after the first", 3,
-         [&](Stack& s) { slice(s, 2)->setTransform(shifted(0, -1, 0)); }, false},
+         [&](Stack& s) { slice(s, 2)->setTransform(registration(0, -1, 0)); }, false},
         {"angle after the first", 3,
-         [&](Stack& s) { slice(s, 2)->setTransform(shifted(0, 0, 0.5f)); }, false},
+         [&](Stack& s) { slice(s, 2)->setTransform(registration(0, 0, 0.5f)); }, false},
         {"the first slice's registration is not examined", 3,
-         [&](Stack& s) { slice(s, 0)->setTransform(shifted(4, 5, 30)); }, true},
+         [&](Stack& s) { slice(s, 0)->setTransform(registration(4, 5, 30)); }, true},
         {"equal distances of their own", 3,
          [](Stack& s) {
              s.getSlice(1)->setRelativePosition(2.0f);
@@ -341,36 +333,13 @@ TEST(Stack, ClearKeepsTheStacksOwnValues)
     EXPECT_EQ(stack.getSliceSpacing(), 2.0f);
 }
 
-// Stacks of tiny TIFF files written by the test.
-class StackImages : public SourceFiles {
-protected:
-    // A 24-bit image whose pixels all hold these bytes.
-    std::string rgb(const std::string& name, int r, int g, int b)
-    {
-        TiffLayout layout;
-        layout.width = 3;
-        layout.height = 2;
-        layout.samples = 3;
-        layout.photometric = PHOTOMETRIC_RGB;
-        for (int i = 0; i < 6; ++i)
-            layout.data.insert(layout.data.end(), {static_cast<uint8_t>(r), static_cast<uint8_t>(g),
-                                                   static_cast<uint8_t>(b)});
-        return tiff(name, layout);
-    }
-    void addFile(Stack& stack, const std::string& path)
-    {
-        ImageSourceFile source;
-        source.setFilename(path);
-        StackSlice* slice = addSlice(stack);
-        slice->setImageSource(source);
-    }
-};
+using StackImages = StackImageFiles;
 
 TEST_F(StackImages, ColorKind)
 {
     const std::string grey = greyTiff("grey.tif", 3, 2, 40);
-    const std::string red = rgb("red.tif", 200, 0, 0);
-    const std::string greyRgb = rgb("grey-rgb.tif", 9, 9, 9);
+    const std::string red = uniformRgbTiff("red.tif", 200, 0, 0);
+    const std::string greyRgb = uniformRgbTiff("grey-rgb.tif", 9, 9, 9);
     struct Case {
         const char* name;
         std::vector<std::string> files;

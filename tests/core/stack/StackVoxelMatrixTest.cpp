@@ -6,10 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/imaging/ImageSourceFile.h"
 #include "core/imaging/VoxelMatrix.h"
-#include "tests/core/imaging/SourceTestSupport.h"
-#include "tests/core/stack/DocumentTestSupport.h"
+#include "tests/core/stack/StackImagesTestSupport.h"
 #include "tests/support/ExpectError.h"
 
 using namespace voxira;
@@ -20,30 +18,11 @@ namespace {
 const char* const where = "VoxelMatrix<T> Stack::getVoxelMatrix(int) const";
 } // namespace
 
-template <class T> class StackVolume : public SourceFiles {
+template <class T> class StackVolume : public StackImageFiles {
 protected:
     Stack stack;
 
-    StackSlice* addFile(const std::string& path)
-    {
-        ImageSourceFile source;
-        source.setFilename(path);
-        StackSlice* slice = addSlice(stack);
-        slice->setImageSource(source);
-        return slice;
-    }
-    // A 3 x 2 image of 24 bits whose pixels all hold the bytes 10, 20 and 30.
-    std::string rgbFile(const std::string& name)
-    {
-        TiffLayout layout;
-        layout.width = 3;
-        layout.height = 2;
-        layout.samples = 3;
-        layout.photometric = PHOTOMETRIC_RGB;
-        for (int i = 0; i < 6; ++i)
-            layout.data.insert(layout.data.end(), {10, 20, 30});
-        return tiff(name, layout);
-    }
+    StackSlice* addFile(const std::string& path) { return StackImageFiles::addFile(stack, path); }
     void expectPlanes(const VoxelMatrix<T>& v, const std::vector<std::vector<int>>& planes)
     {
         ASSERT_EQ(v.getPlanes(), static_cast<int>(planes.size()));
@@ -62,8 +41,8 @@ TYPED_TEST_SUITE(StackVolume, VolumeTypes);
 
 TYPED_TEST(StackVolume, ChannelsOfAColourImage)
 {
-    this->addFile(this->rgbFile("rgb.tif"));
-    this->addFile(this->rgbFile("rgb2.tif"));
+    this->addFile(this->uniformRgbTiff("rgb.tif", 10, 20, 30));
+    this->addFile(this->uniformRgbTiff("rgb2.tif", 10, 20, 30));
     const int expected[] = {20, 10, 20, 30};
     for (int channel = 0; channel < 4; ++channel) {
         SCOPED_TRACE(channel);

@@ -1,0 +1,7 @@
+#include "core/stack/SnakeConfig.h"
+
+namespace voxira {
+
+SnakeConfig::~SnakeConfig() = default;
+
+} // namespace voxira

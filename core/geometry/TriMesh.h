@@ -87,6 +87,21 @@ public:
     const Vector<T>& normal(int i) const { return normals_.vertex(i); }
     int nNormals() const { return normals_.size(); }
 
+    // --- Measures and queries ---
+    // The surface area; 0 without triangles.
+    T area() const;
+    // The signed enclosed volume, positive when the triangles turn counter-clockwise seen from
+    // outside. SizeError without vertices or without triangles.
+    T volume() const;
+    // The radius of the sphere of the same absolute volume. SizeError unless the mesh is 3-D.
+    T equivalentRadius() const;
+    // The distance from p to the mesh, and the nearest point found: vertex 0 unless a
+    // triangle is strictly nearer. SizeError for a mesh without vertices.
+    T closestPoint(const Vector<T>& p, Vector<T>& closest) const;
+    // Whether p lies inside the closed surface or on it, by the parity of the crossings of a
+    // segment from p to beyond the bounding box. SizeError unless the mesh is 3-D.
+    bool contains(const Vector<T>& p) const;
+
 private:
     // Triangle t, refused with UsageError when it names a vertex beyond the list.
     const Vector<unsigned int>& checkedTriangle(int t, const char* where) const;

@@ -20,6 +20,8 @@ const char* const setShapeWhere = "void KDTree<T>::setShape(Shape<T>&)";
 const char* const buildWhere = "void KDTree<T>::build()";
 const char* const nearestWhere =
     "const Vector<T>* KDTree<T>::nearestVertex(const Vector<T>&) const";
+const char* const kNearestWhere =
+    "void KDTree<T>::kNearestNeighbors(const Vector<T>&,Vertices<T>&,int) const";
 // A point of the wrong size fails as the squared distance to it would.
 const char* const sdistanceWhere = "T Vector<T>::sdistance(const Vector&) const";
 
@@ -29,6 +31,7 @@ const char* const noCoordinates = "The shape has no coordinates";
 const char* const noShape = "No shape was set";
 const char* const tooMany = "The shape has too many vertices";
 const char* const notBuilt = "The tree is not built";
+const char* const badK = "The number of neighbors must be between 1 and the number of vertices";
 const char* const differentSizes = "The two vectors have different sizes";
 
 // The server whose indices the shape's vertex iterator yields: the shape's own, or for a
@@ -241,6 +244,62 @@ void KDTree<T>::searchNearest(int& bestNode, T& bestDistance, int node,
         bestDistance = distance;
         bestNode = node;
     }
+}
+
+template <class T>
+void KDTree<T>::kNearestNeighbors(const Vector<T>& point, Vertices<T>& result, int k) const
+{
+    if (nodes_.getSize() == 0) throwError<UsageError>(kNearestWhere, notBuilt);
+    // Places the tree cannot fill would name no vertex.
+    if (k < 1 || k > index_.size()) throwError<UsageError>(kNearestWhere, badK);
+    requireQuery(point, kNearestWhere);
+    Vector<int> indices(k);
+    indices.fill(-1);
+    Vector<T> distances(k);
+    distances.fill(std::numeric_limits<T>::max());
+    searchNearestK(indices, distances, 0, point, k);
+    result.resize(k, true);
+    result.setServer(index_.server());
+    for (int i = 0; i < k; ++i)
+        result.setIndex(i, indices[i]);
+}
+
+template <class T>
+void KDTree<T>::searchNearestK(Vector<int>& indices, Vector<T>& distances, int node,
+                               const Vector<T>& point, int k) const
+{
+    // A candidate or a far side is taken while it is strictly nearer than the k-th so far, and
+    // always while the list has an empty place: a distance that reaches the largest value of T
+    // (a float square overflowing to infinity) must not leave a place empty.
+    auto admits = [&](T distance) { return indices[k - 1] < 0 || distance < distances[k - 1]; };
+
+    const Vector<T>& v = slotVertex(node);
+    const int axis = axes_[node];
+    const int lower = 2 * node + 1;
+    const int upper = lower + 1;
+    if (axis < dimension() && isFilled(lower)) {
+        const T delta = static_cast<T>(point[axis] - v[axis]);
+        const T plane = static_cast<T>(delta * delta);
+        if (delta < 0) {
+            searchNearestK(indices, distances, lower, point, k);
+            if (isFilled(upper) && admits(plane))
+                searchNearestK(indices, distances, upper, point, k);
+        } else {
+            if (isFilled(upper)) searchNearestK(indices, distances, upper, point, k);
+            if (admits(plane)) searchNearestK(indices, distances, lower, point, k);
+        }
+    }
+    const T distance = squaredDistance(v, point);
+    if (!admits(distance)) return;
+    // Behind every entry not farther than the candidate; the last entry drops off a full list.
+    int place = k - 1;
+    while (place > 0 && (indices[place - 1] < 0 || distances[place - 1] > distance)) {
+        indices[place] = indices[place - 1];
+        distances[place] = distances[place - 1];
+        --place;
+    }
+    indices[place] = nodes_[node];
+    distances[place] = distance;
 }
 
 #define VOXIRA_INSTANTIATE_KD_TREE(T) template class KDTree<T>;

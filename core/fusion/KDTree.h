@@ -49,6 +49,12 @@ public:
     // keeps that vertex. UsageError before build; the SizeError of Vector<T>::sdistance for a
     // point of another dimension.
     const Vector<T>* nearestVertex(const Vector<T>& point) const;
+    // Makes result the k indexed vertices nearest to the point, nearest first, on the tree's
+    // server; of equally near vertices the one met first in the search comes first. UsageError
+    // before build and unless 1 <= k <= the number of indexed vertices; the SizeError of
+    // Vector<T>::sdistance for a point of another dimension. Result is unchanged on failure.
+    void kNearestNeighbors(const Vector<T>& point, Vertices<T>& result, int k) const;
+
     // The layout: per slot the server index (-1 for an empty slot) and the axis.
     const Vector<int>& getNodes() const { return nodes_; }
     const Vector<int>& getAxes() const { return axes_; }
@@ -68,6 +74,10 @@ private:
     void buildNode(int slot, int first, int last, BuildTables& tables);
     // Visits the subtree at node, keeping in bestNode the slot of the nearest vertex so far.
     void searchNearest(int& bestNode, T& bestDistance, int node, const Vector<T>& point) const;
+    // Visits the subtree at node, keeping the k nearest vertices so far in the two parallel
+    // lists, sorted by distance, empty places (-1) last.
+    void searchNearestK(Vector<int>& indices, Vector<T>& distances, int node,
+                        const Vector<T>& point, int k) const;
     const Vector<T>& slotVertex(int slot) const { return index_.server()->vertex(nodes_[slot]); }
     bool isFilled(int slot) const { return slot < nodes_.getSize() && nodes_[slot] >= 0; }
     int dimension() const { return index_.server()->dimension(); }

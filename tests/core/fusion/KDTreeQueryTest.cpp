@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <random>
 #include <set>
 #include <string>
@@ -22,9 +23,16 @@ template <class T> class KDTreeQuery : public ::testing::Test {
 };
 TYPED_TEST_SUITE(KDTreeQuery, test::GeometryTypes);
 
+template <class T> class KDTreeFloatQuery : public ::testing::Test {
+};
+TYPED_TEST_SUITE(KDTreeFloatQuery, test::FloatGeometryTypes);
+
 const char* const nearestWhere =
     "const Vector<T>* KDTree<T>::nearestVertex(const Vector<T>&) const";
+const char* const kNearestWhere =
+    "void KDTree<T>::kNearestNeighbors(const Vector<T>&,Vertices<T>&,int) const";
 const char* const notBuilt = "The tree is not built";
+const char* const badK = "The number of neighbors must be between 1 and the number of vertices";
 
 // Point clouds to query: spread, clustered on a grid (duplicates and equal distances), flat,
 // on a line, all on one spot, and in one and two dimensions.
@@ -86,7 +94,7 @@ template <class T> bool isVertexOf(const Vector<T>* v, const Vertices<T>& list)
 
 } // namespace
 
-TYPED_TEST(KDTreeQuery, NearestMatchesBruteForce)
+TYPED_TEST(KDTreeQuery, MatchBruteForce)
 {
     using T = TypeParam;
     for (const Cloud& cloud : clouds()) {
@@ -101,9 +109,28 @@ TYPED_TEST(KDTreeQuery, NearestMatchesBruteForce)
                 tree.setShape(list);
                 tree.build();
                 for (const Vector<T>& q : queryPoints<T>(points, seed)) {
+                    const std::vector<T> expected = sortedDistances(list, q);
                     const Vector<T>* nearest = tree.nearestVertex(q);
                     ASSERT_TRUE(isVertexOf(nearest, list));
-                    EXPECT_EQ(nearest->sdistance(q), sortedDistances(list, q)[0]);
+                    EXPECT_EQ(nearest->sdistance(q), expected[0]);
+
+                    // k up to the count for the small clouds; small k, where the pruning
+                    // matters, for the large one.
+                    for (int k : std::set<int>{1, 2, 3, 5, 7, 8, 20}) {
+                        if (k > n) continue;
+                        Vertices<T> result;
+                        tree.kNearestNeighbors(q, result, k);
+                        ASSERT_EQ(result.size(), k);
+                        ASSERT_EQ(result.server(), list.server());
+                        std::vector<T> got;
+                        for (int i = 0; i < k; ++i)
+                            got.push_back(result.vertex(i).sdistance(q));
+                        EXPECT_EQ(got, std::vector<T>(expected.begin(), expected.begin() + k))
+                            << "k = " << k;
+                        const std::vector<int> indices = test::indicesOf(result);
+                        EXPECT_EQ(std::set<int>(indices.begin(), indices.end()).size(),
+                                  std::size_t(k));
+                    }
                 }
             }
         }
@@ -179,4 +206,99 @@ TYPED_TEST(KDTreeQuery, NearestErrors)
     for (const auto& q : {point<T>({0, 0}), point<T>({0, 0, 0, 0}), Vector<T>()})
         EXPECT_TRUE(
             throwsWith<SizeError>([&] { tree.nearestVertex(q); }, sdistanceWhere, differentSizes));
+}
+
+TYPED_TEST(KDTreeQuery, KNearestTiesAndDuplicates)
+{
+    using T = TypeParam;
+    // x = 0 and 2 around x = 1: the lower leaf x = 0 is met before the root x = 2, so it comes
+    // first, and a full list of one refuses the root at the same distance. The nearest query
+    // starts from the root and keeps it.
+    Vertices<T> pair = makeVertices<T>({{0, 0, 0}, {2, 0, 0}});
+    KDTree<T> tree;
+    tree.setShape(pair);
+    tree.build();
+    ASSERT_EQ(tree.getNodes()[0], 1);
+    Vertices<T> result;
+    tree.kNearestNeighbors(point<T>({1, 0, 0}), result, 1);
+    EXPECT_EQ(test::indicesOf(result), std::vector<int>({0}));
+    tree.kNearestNeighbors(point<T>({1, 0, 0}), result, 2);
+    EXPECT_EQ(test::indicesOf(result), std::vector<int>({0, 1}));
+    EXPECT_EQ(tree.nearestVertex(point<T>({1, 0, 0})), &pair.vertex(1));
+
+    // Two copies of a point, one at the root and one at its upper leaf: both at distance 0, the
+    // leaf first; the third vertex drops off.
+    Vertices<T> twins = makeVertices<T>({{5, 5, 5}, {0, 0, 0}, {5, 5, 5}});
+    tree.setShape(twins);
+    tree.build();
+    const Vector<int>& nodes = tree.getNodes();
+    ASSERT_EQ(twins.server()->vertex(nodes[0]), point<T>({5, 5, 5}));
+    ASSERT_EQ(nodes[1], 1);
+    tree.kNearestNeighbors(point<T>({5, 5, 5}), result, 2);
+    EXPECT_EQ(test::indicesOf(result), std::vector<int>({nodes[2], nodes[0]}));
+
+    // k equal to the count gives every vertex by distance.
+    tree.kNearestNeighbors(point<T>({1, 1, 1}), result, 3);
+    EXPECT_EQ(result.vertex(0), point<T>({0, 0, 0}));
+    EXPECT_EQ(result.vertex(2), point<T>({5, 5, 5}));
+
+    Vertices<T> one = makeVertices<T>({{4, 4}});
+    tree.setShape(one);
+    tree.build();
+    tree.kNearestNeighbors(point<T>({-9, 9}), result, 1);
+    EXPECT_EQ(test::indicesOf(result), std::vector<int>({0}));
+    EXPECT_EQ(result.server(), one.server());
+}
+
+TYPED_TEST(KDTreeQuery, KNearestErrorsLeaveTheResult)
+{
+    using T = TypeParam;
+    KDTree<T> tree;
+    Vertices<T> result = makeVertices<T>({{7, 7}});
+    auto unchanged = [&] { return result.size() == 1 && result.vertex(0) == point<T>({7, 7}); };
+    EXPECT_TRUE(throwsWith<UsageError>(
+        [&] {
+            tree.kNearestNeighbors(point<T>({0, 0, 0}), result, 1);
+        },
+        kNearestWhere, notBuilt));
+
+    Vertices<T> list = makeVertices<T>({{0, 0, 0}, {1, 1, 1}, {2, 2, 2}});
+    tree.setShape(list);
+    tree.build();
+    for (int k : {0, -1, 4})
+        EXPECT_TRUE(throwsWith<UsageError>(
+            [&] {
+                tree.kNearestNeighbors(point<T>({0, 0, 0}), result, k);
+            },
+            kNearestWhere, badK))
+            << k;
+    EXPECT_TRUE(unchanged());
+    for (const auto& q : {point<T>({0, 0}), point<T>({0, 0, 0, 0})})
+        EXPECT_TRUE(throwsWith<SizeError>([&] { tree.kNearestNeighbors(q, result, 2); },
+                                          sdistanceWhere, differentSizes));
+    EXPECT_TRUE(unchanged());
+}
+
+TYPED_TEST(KDTreeFloatQuery, KNearestFillsEveryPlaceWhenSquaresOverflow)
+{
+    using T = TypeParam;
+    // Squared distances beyond the largest finite value come out infinite; the list still takes
+    // every vertex.
+    const T far = std::numeric_limits<T>::max() / 2;
+    Vertices<T> list(3, 0, 3, 3);
+    for (T x : {far, T(0), -far}) {
+        Vector<T> v(3);
+        v.fill(0);
+        v[0] = x;
+        list.appendVertex(v);
+    }
+    KDTree<T> tree;
+    tree.setShape(list);
+    tree.build();
+    Vertices<T> result;
+    tree.kNearestNeighbors(point<T>({0, 0, 0}), result, 3);
+    const std::vector<int> indices = test::indicesOf(result);
+    ASSERT_EQ(indices.size(), 3u);
+    EXPECT_EQ(indices[0], 1);
+    EXPECT_EQ(std::set<int>(indices.begin(), indices.end()), std::set<int>({0, 1, 2}));
 }

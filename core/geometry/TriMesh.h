@@ -1,43 +1,117 @@
 #pragma once
 
+#include <iosfwd>
 #include <list>
 #include <vector>
 
 #include "core/foundation/Vector.h"
 #include "core/geometry/GeometryTypes.h"
+#include "core/geometry/Triangle.h"
 #include "core/geometry/Vertices.h"
 
 namespace voxira {
 
-// A triangle mesh: a vertex list, triangles given by three vertex numbers, one normal per vertex
-// and, for every vertex, the ascending numbers of the triangles that use it. Vertex numbers are
-// store entries and positions at once, so the vertex list stays in store order.
+// A triangle mesh: a vertex list, triangles given by three vertex numbers each (their order
+// fixes the orientation), one normal per vertex and, for every vertex, the ascending numbers
+// of the triangles that use it. A vertex number is a position in the vertex list.
 //
-// This class holds only the members the isosurface extraction uses.
+// Incidence lists exist only when the mesh was read, or built with append or resize and then
+// setTriangles; addTriangle leaves them alone. The operations that need a list refuse a
+// vertex without one with UsageError, and the ones that read coordinates refuse a triangle
+// naming a vertex beyond the list. Normals exist after computeNormals, smoothNormals or
+// reading, and are not updated when vertices or triangles change.
+//
+// Square roots and normalisations throw TypeError for int; volume then computes in integers.
 template <class T> class TriMesh : public Vertices<T> {
 public:
+    // No server, no triangles, no normals, no incidence lists.
+    TriMesh();
     // The vertex list of these four values; no triangles, no normals, no incidence lists.
     TriMesh(int dimension, int size, int capacity, int growth);
+    // The vertices of the list only, on its server.
+    explicit TriMesh(const Vertices<T>& vertices);
+    // Shares the server; own copies of the triangles, the normals and the lists.
+    TriMesh(const TriMesh& other);
     ~TriMesh() override;
 
-    // Appends other's vertices, then gives the incidence table one list per vertex (new lists
-    // empty). Other's triangles and normals are not taken.
-    void append(const Vertices<T>& other) override;
+    TriMesh& operator=(const TriMesh& other);
+    // From another mesh: the whole mesh, as the copy constructor takes it. From any other
+    // vertex list: the vertex part only, the triangles and normals stay. std::bad_cast for
+    // other shapes.
+    void copy(const VertexClient<T>& other) override;
+    TriMesh* clone() const override;
+    int type() const override { return 8; }
 
-    // The triangle list becomes a copy of triangles; then each triangle's number is appended to
-    // the lists of its three vertices, which must be below the vertex count.
+    // --- Triangles ---
+    // Appends the triangle (a, b, c); nothing is checked and the lists are not touched.
+    void addTriangle(unsigned int a, unsigned int b, unsigned int c);
+    // The triangles become a copy of these; the lists are rebuilt from them, ascending. Every
+    // vertex named must have a list, else UsageError and nothing changes.
     void setTriangles(const std::vector<Vector<unsigned int>>& triangles);
     int nTriangles() const { return static_cast<int>(triangles_.size()); }
-    // No range test.
+    // The stored vertex numbers of triangle i; no range test.
     Vector<unsigned int>& triangleIndices(int i) { return triangles_[i]; }
+    const Vector<unsigned int>& triangleIndices(int i) const { return triangles_[i]; }
+    // A closed view of triangle i sharing this mesh's server. ValueError for i beyond the
+    // triangles.
+    Triangle<T> triangle(const unsigned int i) const;
+    // Removes triangle i; later triangles move down one number, in the lists too. ValueError
+    // for i beyond the triangles, and nothing changes. The normals are not touched.
+    void removeTriangle(unsigned int i);
+    // A copy of the list of vertex v.
+    std::list<unsigned int> incidentTriangles(int v) const;
+    // The distinct vertices sharing a triangle with v, ascending, v itself excluded.
+    std::list<unsigned int> neighbours(int v) const;
 
-    // One normal per vertex: the normalised sum of the unit normals (B - A) x (C - B) of the
-    // triangles around it; the zero vector for a vertex in no triangle.
+    // --- Vertices ---
+    // Appends other's vertices (not its triangles or normals), then gives every vertex a list,
+    // new ones empty. The normals are not extended.
+    void append(const Vertices<T>& other) override;
+    // n vertices, the added ones on the server entries after the last; one list per vertex.
+    void resize(unsigned int n);
+    // Removes every triangle using vertex v, then the vertex with its normal and its list;
+    // the vertex numbers above v move down one in the remaining triangles.
+    void removeVertex(int v);
+
+    // --- Normals ---
+    // Per vertex the normalised sum of the unit normals (B - A) x (C - B) of the triangles
+    // using it; the zero vector for a vertex in no triangle.
     void computeNormals();
+    // computeNormals, then passes in which every vertex with neighbours takes the normalised
+    // sum of its own and its neighbours' normals of the previous pass.
+    void smoothNormals(int iterations);
+    // Normal i becomes a copy of n; UsageError for i beyond the normals.
+    void setNormal(int i, const Vector<T>& n);
     // No range test: i below the number of normals.
     Vector<T>& normal(int i) { return normals_.vertex(i); }
+    const Vector<T>& normal(int i) const { return normals_.vertex(i); }
+    int nNormals() const { return normals_.size(); }
+
+    // --- Measures and queries ---
+    // The surface area; 0 without triangles.
+    T area() const;
+    // The signed enclosed volume, positive when the triangles turn counter-clockwise seen from
+    // outside. SizeError without vertices or without triangles.
+    T volume() const;
+    // The radius of the sphere of the same absolute volume. SizeError unless the mesh is 3-D.
+    T equivalentRadius() const;
+    // The distance from p to the mesh, and the nearest point found: vertex 0 unless a
+    // triangle is strictly nearer. SizeError for a mesh without vertices.
+    T closestPoint(const Vector<T>& p, Vector<T>& closest) const;
+    // Whether p lies inside the closed surface or on it, by the parity of the crossings of a
+    // segment from p to beyond the bounding box. SizeError unless the mesh is 3-D.
+    bool contains(const Vector<T>& p) const;
 
 private:
+    // Triangle t, refused with UsageError when it names a vertex beyond the list.
+    const Vector<unsigned int>& checkedTriangle(int t, const char* where) const;
+    void requireTriangles(const char* where) const;
+    void requireList(int v, const char* where) const;
+    // Points the view at the vertices of triangle t.
+    void pointAt(Triangle<T>& view, const Vector<unsigned int>& t) const;
+    Triangle<T> makeView() const;
+    void rebuildIncidence();
+
     std::vector<Vector<unsigned int>> triangles_;
     Vertices<T> normals_;
     std::vector<std::list<unsigned int>> incidence_;

@@ -1,0 +1,322 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <list>
+#include <memory>
+#include <typeinfo>
+#include <vector>
+
+#include "core/geometry/TriMesh.h"
+#include "tests/core/geometry/MeshTestSupport.h"
+#include "tests/support/ExpectError.h"
+
+using namespace voxira;
+using namespace voxira::test;
+using voxira::testing::expectError;
+
+namespace {
+
+template <class T> class TriMeshTest : public ::testing::Test {
+};
+TYPED_TEST_SUITE(TriMeshTest, GeometryTypes);
+
+template <class T> class FloatTriMeshTest : public ::testing::Test {
+};
+TYPED_TEST_SUITE(FloatTriMeshTest, FloatGeometryTypes);
+
+using Numbers = std::list<unsigned int>;
+
+const char* const kNoList = "Vertex without an incidence list";
+const char* const kBeyond = "Triangle vertex number beyond the vertex count";
+
+// Two triangles sharing the edge 0-2 of a unit square, with lists.
+const Points kSquare = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+const TriangleList kSquareTriangles = {{0, 1, 2}, {0, 2, 3}};
+
+// A small face in z = 0 facing -z and a tall one in y = 0 facing -y, sharing the edge 0-1.
+const Points kFold = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 10}};
+const TriangleList kFoldTriangles = {{0, 2, 1}, {0, 1, 3}};
+
+template <class T> std::vector<Numbers> listsOf(const TriMesh<T>& mesh, int n)
+{
+    std::vector<Numbers> lists;
+    for (int v = 0; v < n; ++v)
+        lists.push_back(mesh.incidentTriangles(v));
+    return lists;
+}
+
+template <class T> Points normalsOf(const TriMesh<T>& mesh)
+{
+    Points result;
+    for (int i = 0; i < mesh.nNormals(); ++i)
+        result.push_back(valuesOf(mesh.normal(i)));
+    return result;
+}
+
+} // namespace
+
+TYPED_TEST(TriMeshTest, Construction)
+{
+    using T = TypeParam;
+    TriMesh<T> empty;
+    EXPECT_EQ(empty.type(), 8);
+    EXPECT_EQ(empty.server(), nullptr);
+    EXPECT_EQ(empty.nTriangles(), 0);
+    EXPECT_EQ(empty.nNormals(), 0);
+
+    TriMesh<T> sized(3, 4, 0, 0);
+    EXPECT_EQ(sized.size(), 4);
+    EXPECT_EQ(indicesOf(sized), (std::vector<int>{0, 1, 2, 3}));
+    // No lists, whatever the size.
+    expectError<UsageError>([&] { sized.incidentTriangles(0); },
+                            "std::list<unsigned int> TriMesh<T>::incidentTriangles(int) const",
+                            kNoList);
+
+    // A vertex list or a mesh given as one contributes its vertices only.
+    const TriMesh<T> square = makeMesh<T>(kSquare, kSquareTriangles);
+    TriMesh<T> fromList(static_cast<const Vertices<T>&>(square));
+    EXPECT_EQ(fromList.server(), square.server());
+    EXPECT_EQ(fromList.size(), 4);
+    EXPECT_EQ(fromList.nTriangles(), 0);
+}
+
+TYPED_TEST(TriMeshTest, TrianglesAndIncidence)
+{
+    using T = TypeParam;
+    TriMesh<T> mesh = makeMesh<T>(kSquare, kSquareTriangles);
+    EXPECT_EQ(mesh.nTriangles(), 2);
+    EXPECT_EQ(valuesOf(mesh.triangleIndices(1)), (std::vector<double>{0, 2, 3}));
+    EXPECT_EQ(listsOf(mesh, 4), (std::vector<Numbers>{{0, 1}, {0}, {0, 1}, {1}}));
+    EXPECT_EQ(mesh.neighbours(0), (Numbers{1, 2, 3}));
+    EXPECT_EQ(mesh.neighbours(1), (Numbers{0, 2}));
+    EXPECT_EQ(mesh.neighbours(3), (Numbers{0, 2}));
+
+    // A second set replaces the first in the lists too.
+    mesh.setTriangles(triangleVectors({{1, 2, 3}}));
+    EXPECT_EQ(listsOf(mesh, 4), (std::vector<Numbers>{{}, {0}, {0}, {0}}));
+    EXPECT_TRUE(mesh.neighbours(0).empty());
+
+    // addTriangle checks nothing and leaves the lists alone.
+    mesh.addTriangle(3, 2, 99);
+    EXPECT_EQ(mesh.nTriangles(), 2);
+    EXPECT_EQ(trianglesOf(mesh), (TriangleList{{1, 2, 3}, {3, 2, 99}}));
+    EXPECT_EQ(mesh.incidentTriangles(3), (Numbers{0}));
+}
+
+TYPED_TEST(TriMeshTest, TriangleViews)
+{
+    using T = TypeParam;
+    TriMesh<T> mesh = makeMesh<T>(kSquare, kSquareTriangles);
+    const Triangle<T> view = mesh.triangle(1);
+    EXPECT_EQ(view.server(), mesh.server());
+    EXPECT_TRUE(view.isClosed());
+    EXPECT_EQ(indicesOf(view), (std::vector<int>{0, 2, 3}));
+    EXPECT_EQ(&view.vertex(2), &mesh.vertex(3));
+
+    const char* const where = "Vector< unsigned int > TriMesh<T>::triangle(const unsigned int i)";
+    expectError<ValueError>([&] { mesh.triangle(2); }, where,
+                            "Wrong value for searching a Triangle");
+    mesh.addTriangle(0, 1, 4);
+    expectError<UsageError>([&] { mesh.triangle(2); }, where, kBeyond);
+}
+
+TYPED_TEST(TriMeshTest, RemoveTriangle)
+{
+    using T = TypeParam;
+    // Vertex 0 in triangles {0, 1, 2}, vertex 1 in {1, 2}.
+    TriMesh<T> mesh =
+        makeMesh<T>({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {2, 0, 0}, {2, 1, 0}},
+                    {{0, 2, 3}, {0, 1, 4}, {0, 1, 5}});
+    EXPECT_EQ(mesh.incidentTriangles(0), (Numbers{0, 1, 2}));
+    mesh.removeTriangle(1);
+    EXPECT_EQ(trianglesOf(mesh), (TriangleList{{0, 2, 3}, {0, 1, 5}}));
+    EXPECT_EQ(listsOf(mesh, 6), (std::vector<Numbers>{{0, 1}, {1}, {0}, {0}, {}, {1}}));
+
+    expectError<ValueError>([&] { mesh.removeTriangle(2); },
+                            "Vector< unsigned int > TriMesh<T>::removeTriangle(unsigned int i)",
+                            "Wrong value for removing a Triangle");
+    EXPECT_EQ(mesh.nTriangles(), 2);
+    EXPECT_EQ(listsOf(mesh, 6), (std::vector<Numbers>{{0, 1}, {1}, {0}, {0}, {}, {1}}));
+}
+
+TYPED_TEST(FloatTriMeshTest, RemoveVertex)
+{
+    using T = TypeParam;
+    // The tetrahedron without vertex 1 keeps the face 0-3-2 only, renumbered to 0-2-1.
+    TriMesh<T> mesh = tetrahedron<T>();
+    mesh.computeNormals();
+    const std::vector<double> lastNormal = valuesOf(mesh.normal(3));
+    mesh.removeVertex(1);
+    EXPECT_EQ(mesh.size(), 3);
+    EXPECT_EQ(indicesOf(mesh), (std::vector<int>{0, 2, 3}));
+    EXPECT_EQ(trianglesOf(mesh), (TriangleList{{0, 2, 1}}));
+    EXPECT_EQ(listsOf(mesh, 3), (std::vector<Numbers>{{0}, {0}, {0}}));
+    EXPECT_EQ(mesh.nNormals(), 3);
+    EXPECT_EQ(valuesOf(mesh.normal(2)), lastNormal);
+    // The rest stays a sound mesh: its face is still x = 0, facing -x.
+    EXPECT_EQ(valuesOf(mesh.triangle(0).normal(false)), (std::vector<double>{-1, 0, 0}));
+
+    // A vertex in no triangle only leaves the list.
+    TriMesh<T> loose = makeMesh<T>({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {5, 5, 5}}, {{0, 1, 2}});
+    loose.removeVertex(3);
+    EXPECT_EQ(loose.size(), 3);
+    EXPECT_EQ(trianglesOf(loose), (TriangleList{{0, 1, 2}}));
+
+    const char* const where = "void TriMesh<T>::removeVertex(int)";
+    expectError<UsageError>([&] { loose.removeVertex(3); }, where,
+                            "Vertex position outside the list");
+    TriMesh<T> noLists(3, 3, 0, 0);
+    expectError<UsageError>([&] { noLists.removeVertex(0); }, where, kNoList);
+    EXPECT_EQ(noLists.size(), 3);
+}
+
+TYPED_TEST(TriMeshTest, AppendAndResizeKeepOneListPerVertex)
+{
+    using T = TypeParam;
+    TriMesh<T> mesh(3, 0, 0, 0);
+    mesh.append(makeVertices<T>({{0, 0, 0}, {1, 0, 0}}));
+    mesh.append(makeVertices<T>({{0, 1, 0}}));
+    EXPECT_EQ(coordinates(mesh), (Points{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}));
+    EXPECT_EQ(listsOf(mesh, 3), (std::vector<Numbers>(3)));
+
+    mesh.setTriangles(triangleVectors({{0, 1, 2}}));
+    mesh.resize(5);
+    EXPECT_EQ(indicesOf(mesh), (std::vector<int>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(listsOf(mesh, 5), (std::vector<Numbers>{{0}, {0}, {0}, {}, {}}));
+    mesh.resize(2);
+    EXPECT_EQ(mesh.size(), 2);
+    expectError<UsageError>([&] { mesh.neighbours(2); },
+                            "std::list<unsigned int> TriMesh<T>::neighbours(int) const", kNoList);
+
+    // Numbers without a list are refused before anything changes.
+    expectError<UsageError>(
+        [&] {
+            mesh.setTriangles(triangleVectors({{0, 1, 2}}));
+        },
+        "void TriMesh<T>::setTriangles(const std::vector<Vector<unsigned int>>&)", kNoList);
+    EXPECT_EQ(trianglesOf(mesh), (TriangleList{{0, 1, 2}}));
+}
+
+TYPED_TEST(FloatTriMeshTest, ComputedNormals)
+{
+    using T = TypeParam;
+    TriMesh<T> one = makeMesh<T>({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {3, 3, 3}}, {{0, 1, 2}});
+    one.computeNormals();
+    EXPECT_EQ(normalsOf(one), (Points{{0, 0, 1}, {0, 0, 1}, {0, 0, 1}, {0, 0, 0}}));
+    one.setTriangles(triangleVectors({{0, 2, 1}}));
+    one.computeNormals();
+    EXPECT_EQ(valuesOf(one.normal(1)), (std::vector<double>{0, 0, -1}));
+
+    // Unweighted: the sum of unit normals, whatever the triangles' areas.
+    TriMesh<T> fold = makeMesh<T>(kFold, kFoldTriangles);
+    fold.computeNormals();
+    const double h = 1 / std::sqrt(2.0);
+    expectNear(normalsOf(fold), {{0, -h, -h}, {0, -h, -h}, {0, 0, -1}, {0, -1, 0}},
+               closeTolerance<T>());
+
+    // The tetrahedron: vertex 0 faces away from the three others, along -(1, 1, 1).
+    TriMesh<T> tet = tetrahedron<T>();
+    tet.computeNormals();
+    const double r = 1 / std::sqrt(3.0);
+    expectNear({valuesOf(tet.normal(0))}, {{-r, -r, -r}}, closeTolerance<T>());
+
+    // The unit cube: every vertex normal points away from the centre.
+    TriMesh<T> cube = unitCube<T>();
+    cube.computeNormals();
+    expectNear({valuesOf(cube.normal(7))}, {{r, r, r}}, closeTolerance<T>());
+    for (int v = 0; v < 8; ++v) {
+        const Vector<T> out = cube.vertex(v) - vectorOf<T>({0.5, 0.5, 0.5});
+        EXPECT_GT(static_cast<double>(out.scalarProduct(cube.normal(v))), 0.4) << "vertex " << v;
+        EXPECT_NEAR(static_cast<double>(cube.normal(v).norm()), 1, closeTolerance<T>());
+    }
+}
+
+TYPED_TEST(FloatTriMeshTest, SmoothedNormals)
+{
+    using T = TypeParam;
+    Points vertices = kFold;
+    vertices.push_back({9, 9, 9});
+    TriMesh<T> fold = makeMesh<T>(vertices, kFoldTriangles);
+    fold.computeNormals();
+    const Points computed = normalsOf(fold);
+    fold.smoothNormals(0);
+    EXPECT_EQ(normalsOf(fold), computed);
+
+    // One pass: each vertex sums its own and its neighbours' computed normals; the loose
+    // vertex keeps its zero normal.
+    fold.smoothNormals(1);
+    const double h = 1 / std::sqrt(2.0);
+    const auto unit = [](std::vector<double> v) {
+        const double n = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+        for (double& x : v)
+            x /= n;
+        return v;
+    };
+    expectNear(normalsOf(fold),
+               {{0, -h, -h},
+                {0, -h, -h},
+                unit({0, -2 * h, -2 * h - 1}),
+                unit({0, -2 * h - 1, -2 * h}),
+                {0, 0, 0}},
+               closeTolerance<T>());
+
+    // Every pass reads the previous pass only: a flat sheet stays flat.
+    TriMesh<T> sheet = makeMesh<T>(kSquare, kSquareTriangles);
+    sheet.smoothNormals(2);
+    EXPECT_EQ(normalsOf(sheet), (Points(4, {0, 0, 1})));
+
+    TriMesh<T> bare(3, 3, 0, 0);
+    expectError<UsageError>([&] { bare.smoothNormals(1); }, "void TriMesh<T>::smoothNormals(int)",
+                            kNoList);
+    EXPECT_EQ(bare.nNormals(), 0);
+}
+
+TYPED_TEST(FloatTriMeshTest, SetNormal)
+{
+    using T = TypeParam;
+    TriMesh<T> mesh = makeMesh<T>(kSquare, kSquareTriangles);
+    const char* const where = "void TriMesh<T>::setNormal(int,const Vector<T>&)";
+    expectError<UsageError>(
+        [&] {
+            mesh.setNormal(0, vectorOf<T>({1, 0, 0}));
+        },
+        where, "Normal position outside the normals");
+    mesh.computeNormals();
+    mesh.setNormal(3, vectorOf<T>({1, 2}));
+    EXPECT_EQ(valuesOf(mesh.normal(3)), (std::vector<double>{1, 2}));
+}
+
+TYPED_TEST(FloatTriMeshTest, CopiesAndClones)
+{
+    using T = TypeParam;
+    TriMesh<T> mesh = makeMesh<T>(kSquare, kSquareTriangles);
+    mesh.computeNormals();
+    mesh.setName("sheet");
+
+    TriMesh<T> copy(mesh);
+    std::unique_ptr<Shape<T>> clone(static_cast<const Shape<T>&>(mesh).clone());
+    ASSERT_TRUE(typeid(*clone) == typeid(TriMesh<T>));
+    for (TriMesh<T>* m : {&copy, static_cast<TriMesh<T>*>(clone.get())}) {
+        EXPECT_EQ(m->server(), mesh.server());
+        EXPECT_EQ(m->name(), "");
+        EXPECT_EQ(trianglesOf(*m), kSquareTriangles);
+        EXPECT_EQ(listsOf(*m, 4), listsOf(mesh, 4));
+        EXPECT_EQ(normalsOf(*m), normalsOf(mesh));
+    }
+    // The normals are the copy's own.
+    copy.normal(0)[0] = 5;
+    EXPECT_EQ(mesh.normal(0)[0], T(0));
+
+    // Assigned as a shape, a mesh brings its triangles; a plain list only its vertices.
+    TriMesh<T> target = tetrahedron<T>();
+    static_cast<Shape<T>&>(target) = mesh;
+    EXPECT_EQ(target.server(), mesh.server());
+    EXPECT_EQ(trianglesOf(target), kSquareTriangles);
+    EXPECT_EQ(listsOf(target, 4), listsOf(mesh, 4));
+    const Vertices<T> three = makeVertices<T>({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+    static_cast<Shape<T>&>(target) = three;
+    EXPECT_EQ(target.size(), 3);
+    EXPECT_EQ(trianglesOf(target), kSquareTriangles);
+    EXPECT_THROW(target.copy(BareShape<T>()), std::bad_cast);
+    EXPECT_EQ(target.size(), 3);
+}

@@ -58,6 +58,8 @@ public:
 
     // 0 without curves, else the vertex count of curve 0.
     int getCurveSize() const;
+    // SizeError with this where text unless every curve holds the curve size's vertices.
+    void requireRegular(const char* where) const;
 
     // --- Caps ---
     // A cap of ten curves at the first or last curve, replacing the one there; nothing on an
@@ -107,7 +109,7 @@ public:
     QuadMesh<int>* getVertexColors() const { return vertexColors_.get(); }
     bool hasVertexColors() const { return vertexColors_ != nullptr; }
     // One colormap entry per value, the smallest value giving entry 0 and the largest entry
-    // 255 (clamped into the colormap), as an open 3-D mesh of one curve per row. All values
+    // 255 (clamped into the colormap), as a closed 3-D mesh of one curve per row. All values
     // equal, or not a number, give entry 0. ColormapError for an empty colormap.
     static QuadMesh<int> makeVertexColors(const Matrix<T>& values, const Colormap& colormap);
 
@@ -133,8 +135,6 @@ private:
     void removeCap(std::unique_ptr<QuadMesh>& field);
     void buildCapAt(std::unique_ptr<QuadMesh>& field, bool atBegin, const char* where);
     template <class Op> void combine(const Shape<T>& other, const char* where, Op op);
-    // SizeError unless every curve holds the curve size's vertices.
-    void requireRegular(const char* where) const;
 
     std::unique_ptr<QuadMesh<int>> vertexColors_;
     std::unique_ptr<QuadMesh> beginCap_;

@@ -1,5 +1,6 @@
 #include "core/foundation/ElementTypes.h"
 #include "core/geometry/QuadMesh.h"
+#include "core/geometry/TriMesh.h"
 
 namespace voxira {
 
@@ -56,6 +57,39 @@ template <class T> unsigned int QuadMesh<T>::match(const QuadMesh& other)
     return s;
 }
 
+template <class T> TriMesh<T> QuadMesh<T>::toTriMesh(const bool flag) const
+{
+    (void)flag;
+    if constexpr (!isFloating<T>) {
+        throwError<TypeError>("TriMesh<int> QuadMesh<int>::toTriMesh(const bool) const",
+                              "Method undefined for type 'int'");
+    } else {
+        requireRegular("TriMesh<T> QuadMesh<T>::toTriMesh(const bool) const");
+        const int h = this->height();
+        const unsigned int n = static_cast<unsigned int>(getCurveSize());
+        TriMesh<T> mesh(3, h * static_cast<int>(n), 0, 0);
+        for (int i = 0; i < h; ++i) {
+            const Curve<T>& curve = this->getCurve(i);
+            for (unsigned int j = 0; j < n; ++j)
+                mesh.vertex(static_cast<int>(i * n + j)) = curve.vertex(static_cast<int>(j));
+        }
+        for (int i = 1; i < h && n > 0; ++i) {
+            const unsigned int p = (i - 1) * n;
+            const unsigned int q = i * n;
+            for (unsigned int j = 0; j + 1 < n; ++j) {
+                mesh.addTriangle(p + j, p + j + 1, q + j);
+                mesh.addTriangle(q + j, p + j + 1, q + j + 1);
+            }
+            if (!this->isOpen()) {
+                // The quad from the last vertex back to the first.
+                mesh.addTriangle(p + n - 1, p, q + n - 1);
+                mesh.addTriangle(q + n - 1, p, q);
+            }
+        }
+        return mesh;
+    }
+}
+
 template <class T>
 QuadMesh<int> QuadMesh<T>::nearestVertexPositions(const VertexStack<T>& other) const
 {
@@ -65,6 +99,7 @@ QuadMesh<int> QuadMesh<T>::nearestVertexPositions(const VertexStack<T>& other) c
 #define VOXIRA_INSTANTIATE_QUAD_MESH_MATCHING(T)                                                   \
     template unsigned int QuadMesh<T>::findMatch(const QuadMesh&) const;                           \
     template unsigned int QuadMesh<T>::match(const QuadMesh&);                                     \
+    template TriMesh<T> QuadMesh<T>::toTriMesh(const bool) const;                                  \
     template QuadMesh<int> QuadMesh<T>::nearestVertexPositions(const VertexStack<T>&) const;
 VOXIRA_FOR_EACH_GEOMETRY_TYPE(VOXIRA_INSTANTIATE_QUAD_MESH_MATCHING)
 #undef VOXIRA_INSTANTIATE_QUAD_MESH_MATCHING

@@ -9,6 +9,7 @@ namespace voxira {
 namespace {
 const char* const headerMessage = "Cannot read shape header";
 const char* const coordinateMessage = "Cannot read vertex coordinates";
+const char* const indexMessage = "Cannot read vertex numbers";
 } // namespace
 
 ShapeFileReader::ShapeFileReader(std::istream& is, const std::string& where)
@@ -91,6 +92,15 @@ void ShapeFileReader::requireRoom(int n, int d)
     else
         fits = values <= left && 2 * values - 1 <= left;
     if (!fits) fail("Shape header counts exceed the file contents");
+}
+
+int ShapeFileReader::readIndex(int count)
+{
+    // Read wide, so that a negative or huge number is refused instead of wrapping.
+    const long long value = readItem<long long>(indexMessage);
+    if (value < 0) fail(indexMessage);
+    if (value >= count) fail("Vertex number beyond the vertex count");
+    return static_cast<int>(value);
 }
 
 template <class T> T ShapeFileReader::readValue()

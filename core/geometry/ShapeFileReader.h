@@ -29,6 +29,8 @@ public:
     void requireRoom(int n, int d);
     // One coordinate; an int coordinate with a fractional part is refused.
     template <class T> T readValue();
+    // A vertex number without a marker: a decimal integer from 0 to count - 1.
+    int readIndex(int count);
 
 private:
     template <class U> U readItem(const char* what);

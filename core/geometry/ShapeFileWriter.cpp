@@ -3,6 +3,7 @@
 #include <type_traits>
 
 #include "core/foundation/Exception.h"
+#include "core/geometry/GeometryTypes.h"
 
 namespace voxira {
 
@@ -42,14 +43,44 @@ void ShapeFileWriter::writeBlankLine()
     os_ << '\n';
 }
 
+void ShapeFileWriter::writeLine(const std::string& text)
+{
+    os_ << text << '\n';
+}
+
+template <class T> void ShapeFileWriter::writeValue(T x)
+{
+    if constexpr (std::is_same_v<T, float>)
+        os_ << static_cast<double>(x);
+    else
+        os_ << x;
+}
+
 template <class T> void ShapeFileWriter::writeVertex(const Vector<T>& v, int d)
 {
     for (int i = 0; i < d; ++i) {
         if (i > 0) os_ << ' ';
-        if constexpr (std::is_same_v<T, float>)
-            os_ << static_cast<double>(v[i]);
-        else
-            os_ << v[i];
+        writeValue(v[i]);
+    }
+    os_ << '\n';
+}
+
+template <class T> void ShapeFileWriter::writeTerminatedVertex(const Vector<T>& v, int d)
+{
+    for (int i = 0; i < d; ++i) {
+        writeValue(v[i]);
+        os_ << ' ';
+    }
+    os_ << '\n';
+}
+
+template <class T>
+void ShapeFileWriter::writeLabelledVertex(const std::string& label, const Vector<T>& v, int d)
+{
+    os_ << label;
+    for (int i = 0; i < d; ++i) {
+        os_ << ' ';
+        writeValue(v[i]);
     }
     os_ << '\n';
 }
@@ -64,9 +95,14 @@ void ShapeFileWriter::finish()
     }
 }
 
-template void ShapeFileWriter::writeVertex<double>(const Vector<double>&, int);
-template void ShapeFileWriter::writeVertex<long double>(const Vector<long double>&, int);
-template void ShapeFileWriter::writeVertex<float>(const Vector<float>&, int);
-template void ShapeFileWriter::writeVertex<int>(const Vector<int>&, int);
+#define VOXIRA_INSTANTIATE_SHAPE_FILE_WRITER(T)                                                    \
+    template void ShapeFileWriter::writeVertex<T>(const Vector<T>&, int);                          \
+    template void ShapeFileWriter::writeTerminatedVertex<T>(const Vector<T>&, int);                \
+    template void ShapeFileWriter::writeLabelledVertex<T>(const std::string&, const Vector<T>&,    \
+                                                          int);
+VOXIRA_FOR_EACH_GEOMETRY_TYPE(VOXIRA_INSTANTIATE_SHAPE_FILE_WRITER)
+// Triangle lines.
+template void ShapeFileWriter::writeVertex<unsigned int>(const Vector<unsigned int>&, int);
+#undef VOXIRA_INSTANTIATE_SHAPE_FILE_WRITER
 
 } // namespace voxira

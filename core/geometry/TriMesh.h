@@ -102,6 +102,18 @@ public:
     // segment from p to beyond the bounding box. SizeError unless the mesh is 3-D.
     bool contains(const Vector<T>& p) const;
 
+    // --- Files ---
+    // Replaces the mesh by the mesh section at the stream's position and returns its type
+    // code. Without normals in the section they are computed. A malformed section throws
+    // FileFormatError and leaves the mesh as it was.
+    int read(std::istream& is) override;
+    // Writes the mesh section. A mesh that names vertices it does not have or holds fewer
+    // normals than vertices is refused before anything is written; a stream failure throws
+    // FileWriteError.
+    void write(std::ostream& os) const override;
+    // Writes the mesh as ASCII STL under its name, each facet with its triangle's unit normal.
+    void writeAsciiSTL(std::ostream& os) const;
+
 private:
     // Triangle t, refused with UsageError when it names a vertex beyond the list.
     const Vector<unsigned int>& checkedTriangle(int t, const char* where) const;

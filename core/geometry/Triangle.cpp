@@ -178,6 +178,14 @@ template <class T> T Triangle<T>::closestPoint(const Vector<T>& p, Vector<T>& cl
             return -ee / c;
         };
 
+        // The minimum on the edge V1-V2 for a positive numerator: the first parameter takes
+        // numer / |V2 - V1|^2, clamped to 1, the second the rest.
+        const T denom = a - 2 * b + c;
+        const auto onFarEdge = [&](T numer, T& first, T& second) {
+            first = numer >= denom ? 1 : numer / denom;
+            second = 1 - first;
+        };
+
         T s = b * e - c * d;
         T t = b * d - a * e;
         if (s + t <= det) {
@@ -201,38 +209,33 @@ template <class T> T Triangle<T>::closestPoint(const Vector<T>& p, Vector<T>& cl
                 s = clampS(d);
             }
         } else if (s < 0) {
+            // Towards V2.
             const T u0 = b + d;
             const T u1 = c + e;
             if (u1 > u0) {
-                const T numer = u1 - u0;
-                const T denom = a - 2 * b + c;
-                s = numer >= denom ? 1 : numer / denom;
-                t = 1 - s;
+                onFarEdge(u1 - u0, s, t);
             } else {
                 s = 0;
                 t = u1 <= 0 ? 1 : (e >= 0 ? 0 : -e / c);
             }
         } else if (t < 0) {
+            // Towards V1.
             const T u0 = b + e;
             const T u1 = a + d;
             if (u1 > u0) {
-                const T numer = u1 - u0;
-                const T denom = a - 2 * b + c;
-                t = numer >= denom ? 1 : numer / denom;
-                s = 1 - t;
+                onFarEdge(u1 - u0, t, s);
             } else {
                 t = 0;
                 s = u1 <= 0 ? 1 : (d >= 0 ? 0 : -d / a);
             }
         } else {
+            // Beyond the edge V1-V2.
             const T numer = (c + e) - (b + d);
             if (numer <= 0) {
                 s = 0;
                 t = 1;
             } else {
-                const T denom = a - 2 * b + c;
-                s = numer >= denom ? 1 : numer / denom;
-                t = 1 - s;
+                onFarEdge(numer, s, t);
             }
         }
         const Vector<T> q = (v0 + e0 * s) + e1 * t;

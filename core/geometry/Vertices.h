@@ -137,6 +137,11 @@ public:
     Vector<T> meanDirectionVector(bool weighted) const;
     // --- End of matching and direction ---
 
+protected:
+    // Refuses, before a writer starts, a non-empty list without a server, an index beyond the
+    // server's size and a vertex with fewer coordinates than the dimension.
+    void requireWritable(const char* where) const;
+
 private:
     void requireServer(const char* where) const;
     void requirePosition(bool valid, const char* where) const;

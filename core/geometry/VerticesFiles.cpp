@@ -40,20 +40,26 @@ template <class T> int Vertices<T>::read(std::istream& is)
     return code;
 }
 
+template <class T> void Vertices<T>::requireWritable(const char* where) const
+{
+    const int d = this->dimension();
+    const int n = size();
+    const VertexServer<T>* server = this->server();
+    if (n > 0 && !server) throwError<UsageError>(where, "Vertex list has no vertex server");
+    for (int p = 0; p < n; ++p) {
+        if (indices_[p] >= server->size())
+            throwError<UsageError>(where, "Vertex index beyond the server's size");
+        if (vertex(p).getSize() < d)
+            throwError<SizeError>(where, "Vertex with fewer coordinates than the space dimension");
+    }
+}
+
 template <class T> void Vertices<T>::write(std::ostream& os) const
 {
     const int d = this->dimension();
     const int n = size();
     // A list that breaks the store's rules is refused before anything is written.
-    const VertexServer<T>* server = this->server();
-    if (n > 0 && !server) throwError<UsageError>(writeWhere, "Vertex list has no vertex server");
-    for (int p = 0; p < n; ++p) {
-        if (indices_[p] >= server->size())
-            throwError<UsageError>(writeWhere, "Vertex index beyond the server's size");
-        if (vertex(p).getSize() < d)
-            throwError<SizeError>(writeWhere,
-                                  "Vertex with fewer coordinates than the space dimension");
-    }
+    requireWritable(writeWhere);
 
     ShapeFileWriter writer(os, writeWhere);
     writer.writeHeader(this->type());
@@ -66,7 +72,8 @@ template <class T> void Vertices<T>::write(std::ostream& os) const
 
 #define VOXIRA_INSTANTIATE_VERTICES_FILES(T)                                                       \
     template int Vertices<T>::read(std::istream&);                                                 \
-    template void Vertices<T>::write(std::ostream&) const;
+    template void Vertices<T>::write(std::ostream&) const;                                         \
+    template void Vertices<T>::requireWritable(const char*) const;
 VOXIRA_FOR_EACH_GEOMETRY_TYPE(VOXIRA_INSTANTIATE_VERTICES_FILES)
 #undef VOXIRA_INSTANTIATE_VERTICES_FILES
 

@@ -60,6 +60,13 @@ inline TriangleList reversed(TriangleList triangles)
     return triangles;
 }
 
+// The triangle (0, 0, 0), (1, 0, 0), (0, 1, 0): counter-clockwise in the plane z = 0.
+inline const Points& rightTriangle()
+{
+    static const Points v = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    return v;
+}
+
 // The tetrahedron (0, 0, 0), (1, 0, 0), (0, 1, 0), (0, 0, 1), its faces turning
 // counter-clockwise seen from outside.
 inline const Points& tetrahedronVertices()

@@ -24,8 +24,7 @@ TYPED_TEST_SUITE(FloatTriangleTest, FloatGeometryTypes);
 
 const char* const kNotForInt = "Method not available for type 'int'";
 
-// The right triangle of the unit square's lower left half, in the plane z = 0.
-const Points kRight = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+const Points kRight = rightTriangle();
 
 } // namespace
 
@@ -191,6 +190,7 @@ TYPED_TEST(FloatTriangleTest, ClosestPoint)
     using T = TypeParam;
     const Points obtuseAtV0 = {{0, 0, 0}, {1, 0, 0}, {-1, 1, 0}};
     const Points obtuseAtV1 = {{0, 0, 0}, {2, 0, 0}, {3, 1, 0}};
+    const Points obtuseAtV2 = {{0, 0, 0}, {1, 3, 0}, {0, 2, 0}};
     struct Case {
         const char* name;
         Points corners;
@@ -208,6 +208,7 @@ TYPED_TEST(FloatTriangleTest, ClosestPoint)
         {"on a vertex", kRight, {0, 1, 0}, {0, 1, 0}, 0},
         {"behind an obtuse V0", obtuseAtV0, {0.5, -1, 0}, {0.5, 0, 0}, 1},
         {"towards an obtuse V1", obtuseAtV1, {2.5, -0.2, 0}, {2.15, 0.15, 0}, 0.494975},
+        {"towards an obtuse V2", obtuseAtV2, {-0.2, 2.5, 0}, {0.15, 2.15, 0}, 0.494975},
         {"in two dimensions", {{0, 0}, {1, 0}, {0, 1}}, {1, 1}, {0.5, 0.5}, std::sqrt(0.5)},
         // Degenerate triangles are measured along their edges.
         {"collinear", {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}, {1.5, 1, 0}, {1.5, 0, 0}, 1},

@@ -63,16 +63,18 @@ public:
 
     // --- Resampling into quad meshes ---
     // A section's level is coordinate 2 of its curve's first vertex; the stack is meant to hold
-    // 3-D curves in increasing order of level. A curve without such a coordinate is refused
-    // with SizeError. Nothing here changes the stack. For int no resampling works (TypeError).
+    // 3-D curves in increasing order of level. The members that read levels refuse a curve
+    // without one with SizeError. Nothing here changes the stack. For int no resampling works
+    // (TypeError).
 
     // A new mesh of the stack's dimension and flag, filled as by the next form.
     QuadMesh<T> resampleToQuadMesh(int height, int curveSize) const;
     // Resamples every curve to the mesh's curve size, rotates each one to match the one before
     // it, then resamples every column of corresponding vertices to the mesh's height (its ends
     // staying the first and last curves' vertices), writing the mesh's coordinates. The mesh
-    // takes the stack's flag. SizeError for a stack without curves, a mesh without curves or
-    // vertices, or a mesh whose curves differ in size.
+    // takes the stack's flag; a mesh sharing the stack's server is detached first. SizeError
+    // for a stack without curves, a mesh without curves or vertices, or a mesh whose curves
+    // differ in size.
     void resampleToQuadMesh(QuadMesh<T>& mesh) const;
     // One curve per curve of this stack: the 3-D mesh cut at its level, column by column
     // between the two consecutive mesh curves that bracket the level. A vertex whose column
@@ -85,8 +87,9 @@ public:
     // Searches a curve size, doubling from the largest curve's vertex count (at least 3) and
     // then bisecting, whose mesh (its height following the curve spacing along the levels, at
     // least 2) keeps the largest resampling error within maxError; writes height and curve
-    // size and returns their error, which exceeds maxError only when no size up to the search
-    // limit meets it. ValueError for a negative maxError or one that is not a number.
+    // size and returns their error, which exceeds maxError only when the size limit of the
+    // search stopped the doubling. ValueError for a negative maxError or one that is not a
+    // number.
     T resamplingValues(T maxError, int& height, int& curveSize) const;
     // Whether two consecutive curves share a level (exactly).
     bool hasEqualLevels() const;

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "core/foundation/ElementTypes.h"
 #include "core/fusion/KDTree.h"
@@ -64,6 +65,14 @@ template <class T> void CurveStack<T>::resampleToQuadMesh(QuadMesh<T>& mesh) con
     const int n = mesh.getCurveSize();
     if (n == 0) throwError<SizeError>(resampleWhere, "The mesh has no vertex");
     mesh.setOpen(open_);
+    // The mesh's coordinates are written: they must not be the stack's.
+    std::set<const VertexServer<T>*> servers;
+    for (int i = 0; i < h; ++i)
+        servers.insert(getCurve(i).server());
+    bool shared = servers.count(mesh.server()) > 0;
+    for (int l = 0; l < mesh.height() && !shared; ++l)
+        shared = servers.count(mesh.getCurve(l).server()) > 0;
+    if (shared) mesh.detach();
 
     // Every contour at the curve size, each rotated onto the one before; never reversed.
     QuadMesh<T> work(this->dimension(), h, n, 0, 0, open_);

@@ -71,6 +71,13 @@ TYPED_TEST(CurveStackResamplingTest, EachContourIsRotatedOntoTheOneBefore)
     QuadMesh<T> one(3, 1, 4, 0, 0, false);
     stack.resampleToQuadMesh(one);
     expectNear(coordinates(one.getCurve(0)), squareAt(1, 2, 1, 10), closeTolerance<T>());
+
+    // A mesh on the stack's own servers is filled without changing the stack.
+    QuadMesh<T> shared(stack);
+    const std::vector<Points> before = curvePoints<T>(stack);
+    stack.resampleToQuadMesh(shared);
+    EXPECT_EQ(curvePoints<T>(stack), before);
+    expectNear(coordinates(shared.getCurve(1)), squareAt(1, 2, 1, 10), closeTolerance<T>());
 }
 
 TYPED_TEST(CurveStackResamplingTest, OpenStacksGiveOpenMeshes)

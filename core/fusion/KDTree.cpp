@@ -202,6 +202,27 @@ template <class T> void KDTree<T>::getVertexTable(Matrix<T>& table) const
     }
 }
 
+template <class T>
+template <class Search, class Admits>
+void KDTree<T>::searchChildren(int node, const Vector<T>& v, const Vector<T>& point, Search search,
+                               Admits admits) const
+{
+    const int axis = axes_[node];
+    const int lower = 2 * node + 1;
+    const int upper = lower + 1;
+    if (axis >= dimension() || !isFilled(lower)) return;
+    const T delta = static_cast<T>(point[axis] - v[axis]);
+    const T plane = static_cast<T>(delta * delta);
+    // The bound is read after the near side, whose search may have narrowed it.
+    if (delta < 0) {
+        search(lower);
+        if (isFilled(upper) && admits(plane)) search(upper);
+    } else {
+        if (isFilled(upper)) search(upper);
+        if (admits(plane)) search(lower);
+    }
+}
+
 template <class T> void KDTree<T>::requireQuery(const Vector<T>& point, const char* where) const
 {
     if (nodes_.getSize() == 0) throwError<UsageError>(where, notBuilt);
@@ -222,23 +243,9 @@ void KDTree<T>::searchNearest(int& bestNode, T& bestDistance, int node,
                               const Vector<T>& point) const
 {
     const Vector<T>& v = slotVertex(node);
-    const int axis = axes_[node];
-    const int lower = 2 * node + 1;
-    const int upper = lower + 1;
-    if (axis < dimension() && isFilled(lower)) {
-        const T delta = static_cast<T>(point[axis] - v[axis]);
-        const T plane = static_cast<T>(delta * delta);
-        // The near side first; the far side only while its plane is strictly nearer than the
-        // best so far.
-        if (delta < 0) {
-            searchNearest(bestNode, bestDistance, lower, point);
-            if (isFilled(upper) && plane < bestDistance)
-                searchNearest(bestNode, bestDistance, upper, point);
-        } else {
-            if (isFilled(upper)) searchNearest(bestNode, bestDistance, upper, point);
-            if (plane < bestDistance) searchNearest(bestNode, bestDistance, lower, point);
-        }
-    }
+    searchChildren(
+        node, v, point, [&](int child) { searchNearest(bestNode, bestDistance, child, point); },
+        [&](T plane) { return plane < bestDistance; });
     const T distance = squaredDistance(v, point);
     if (distance < bestDistance) {
         bestDistance = distance;
@@ -274,21 +281,9 @@ void KDTree<T>::searchNearestK(Vector<int>& indices, Vector<T>& distances, int n
     auto admits = [&](T distance) { return indices[k - 1] < 0 || distance < distances[k - 1]; };
 
     const Vector<T>& v = slotVertex(node);
-    const int axis = axes_[node];
-    const int lower = 2 * node + 1;
-    const int upper = lower + 1;
-    if (axis < dimension() && isFilled(lower)) {
-        const T delta = static_cast<T>(point[axis] - v[axis]);
-        const T plane = static_cast<T>(delta * delta);
-        if (delta < 0) {
-            searchNearestK(indices, distances, lower, point, k);
-            if (isFilled(upper) && admits(plane))
-                searchNearestK(indices, distances, upper, point, k);
-        } else {
-            if (isFilled(upper)) searchNearestK(indices, distances, upper, point, k);
-            if (admits(plane)) searchNearestK(indices, distances, lower, point, k);
-        }
-    }
+    searchChildren(
+        node, v, point, [&](int child) { searchNearestK(indices, distances, child, point, k); },
+        admits);
     const T distance = squaredDistance(v, point);
     if (!admits(distance)) return;
     // Behind every entry not farther than the candidate; the last entry drops off a full list.

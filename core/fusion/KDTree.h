@@ -78,6 +78,12 @@ private:
     // lists, sorted by distance, empty places (-1) last.
     void searchNearestK(Vector<int>& indices, Vector<T>& distances, int node,
                         const Vector<T>& point, int k) const;
+    // The descent both searches share, at node holding v: at an inner node (axis below d,
+    // lower child filled) search the child on the point's side first, then the other one when
+    // admits accepts the squared distance to the splitting plane; an upper child only if filled.
+    template <class Search, class Admits>
+    void searchChildren(int node, const Vector<T>& v, const Vector<T>& point, Search search,
+                        Admits admits) const;
     const Vector<T>& slotVertex(int slot) const { return index_.server()->vertex(nodes_[slot]); }
     bool isFilled(int slot) const { return slot < nodes_.getSize() && nodes_[slot] >= 0; }
     int dimension() const { return index_.server()->dimension(); }

@@ -83,8 +83,7 @@ TYPED_TEST(KDTreeBuild, SlotCounts)
     for (auto [n, slots] : counts) {
         Vertices<T> list = makeVertices<T>(xAxisPoints(n));
         KDTree<T> tree;
-        tree.setShape(list);
-        tree.build();
+        buildOn(tree, list);
         EXPECT_EQ(tree.getNodes().getSize(), slots) << n;
         EXPECT_EQ(tree.getAxes().getSize(), slots) << n;
     }
@@ -108,8 +107,7 @@ TYPED_TEST(KDTreeBuild, SplitsOnTheFirstWidestAxis)
     for (const Case& c : cases) {
         Vertices<T> list = makeVertices<T>(c.points);
         KDTree<T> tree;
-        tree.setShape(list);
-        tree.build();
+        buildOn(tree, list);
         EXPECT_EQ(tree.getAxes()[0], c.axis);
         EXPECT_TRUE(obeysLayout(tree, list));
     }
@@ -117,8 +115,7 @@ TYPED_TEST(KDTreeBuild, SplitsOnTheFirstWidestAxis)
     // splits on x; the upper child holds (7, 40) and splits on y.
     Vertices<T> list = makeVertices<T>(cases.back().points);
     KDTree<T> tree;
-    tree.setShape(list);
-    tree.build();
+    buildOn(tree, list);
     EXPECT_EQ(slotXs(tree, list)[0], 5);
     EXPECT_EQ(slotXs(tree, list)[1], 4);
     EXPECT_EQ(tree.getAxes()[1], 0);
@@ -137,8 +134,7 @@ TYPED_TEST(KDTreeBuild, RandomPointsKeepTheLayoutRules)
                  {randomPoints(n, 3, seed), gridPoints(n, 3, seed), randomPoints(n, 2, seed)}) {
                 Vertices<T> list = makeVertices<T>(points);
                 KDTree<T> tree;
-                tree.setShape(list);
-                tree.build();
+                buildOn(tree, list);
                 EXPECT_TRUE(obeysLayout(tree, list));
             }
         }
@@ -215,8 +211,7 @@ TYPED_TEST(KDTreeBuild, BuildChecksTheShapeAgain)
 
     // Emptied after setShape: the tree built before stays.
     Vertices<T> list = makeVertices<T>({{0, 0, 0}, {5, 0, 0}});
-    tree.setShape(list);
-    tree.build();
+    buildOn(tree, list);
     list.resize(0, false);
     EXPECT_TRUE(throwsWith<UsageError>([&] { tree.build(); }, buildWhere, emptyShape));
     EXPECT_EQ(*tree.nearestVertex(point<T>({4, 0, 0})), point<T>({5, 0, 0}));
@@ -234,8 +229,7 @@ TYPED_TEST(KDTreeBuild, LayeredShapes)
     VertexStack<T> stack(3, 3, 2, 0, 0);
     test::fillStack(stack);
     KDTree<T> tree;
-    tree.setShape(stack);
-    tree.build();
+    buildOn(tree, stack);
     Matrix<T> table;
     tree.getVertexTable(table);
     ASSERT_EQ(table.getRows(), 6);
@@ -251,8 +245,7 @@ TYPED_TEST(KDTreeBuild, LayeredShapes)
     borrowed.appendLayer(source);
     borrowed.appendLayer(Vertices<T>());
     ASSERT_NE(borrowed.server(), source.server());
-    tree.setShape(borrowed);
-    tree.build();
+    buildOn(tree, borrowed);
     const Vector<T>* nearest = tree.nearestVertex(point<T>({12, 0, 0}));
     EXPECT_EQ(nearest, &source.vertex(1));
 }

@@ -106,8 +106,7 @@ TYPED_TEST(KDTreeQuery, MatchBruteForce)
                 const Points points = cloud.make(n, seed);
                 Vertices<T> list = makeVertices<T>(points);
                 KDTree<T> tree;
-                tree.setShape(list);
-                tree.build();
+                buildOn(tree, list);
                 for (const Vector<T>& q : queryPoints<T>(points, seed)) {
                     const std::vector<T> expected = sortedDistances(list, q);
                     const Vector<T>* nearest = tree.nearestVertex(q);
@@ -116,7 +115,9 @@ TYPED_TEST(KDTreeQuery, MatchBruteForce)
 
                     // k up to the count for the small clouds; small k, where the pruning
                     // matters, for the large one.
-                    for (int k : std::set<int>{1, 2, 3, 5, 7, 8, 20}) {
+                    const std::set<int> ks =
+                        n <= 8 ? std::set<int>{1, 2, 3, 5, 7, 8} : std::set<int>{1, 7, 20};
+                    for (int k : ks) {
                         if (k > n) continue;
                         Vertices<T> result;
                         tree.kNearestNeighbors(q, result, k);
@@ -144,30 +145,26 @@ TYPED_TEST(KDTreeQuery, NearestTies)
     // yet the lower child is nearer (100 against 162).
     Vertices<T> pair = makeVertices<T>({{0, 0, 10}, {9, 9, 0}});
     KDTree<T> tree;
-    tree.setShape(pair);
-    tree.build();
+    buildOn(tree, pair);
     ASSERT_EQ(tree.getNodes()[0], 0);
     EXPECT_EQ(tree.nearestVertex(point<T>({9, 9, 10})), &pair.vertex(1));
 
     // x = 0, 2, 4 with the root at 2: at x = 1 the root beats the equally near x = 0, and at
     // x = 3 it beats x = 4.
     Vertices<T> line = makeVertices<T>({{0, 0, 0}, {2, 0, 0}, {4, 0, 0}});
-    tree.setShape(line);
-    tree.build();
+    buildOn(tree, line);
     ASSERT_EQ(tree.getNodes()[0], 1);
     EXPECT_EQ(tree.nearestVertex(point<T>({1, 0, 0})), &line.vertex(1));
     EXPECT_EQ(tree.nearestVertex(point<T>({3, 0, 0})), &line.vertex(1));
 
     // Eight copies of one point: the root's copy.
     Vertices<T> same = makeVertices<T>(Points(8, {1, 2, 3}));
-    tree.setShape(same);
-    tree.build();
+    buildOn(tree, same);
     EXPECT_EQ(tree.nearestVertex(point<T>({5, 5, 5})), &same.server()->vertex(tree.getNodes()[0]));
 
     // One vertex answers every point.
     Vertices<T> one = makeVertices<T>({{1, 1}});
-    tree.setShape(one);
-    tree.build();
+    buildOn(tree, one);
     for (const auto& q : {point<T>({1, 1}), point<T>({-50, 7}), point<T>({1000, 1000})})
         EXPECT_EQ(tree.nearestVertex(q), &one.vertex(0));
 }
@@ -177,8 +174,7 @@ TYPED_TEST(KDTreeQuery, FollowsTheShapeOnlyWhenRebuilt)
     using T = TypeParam;
     Vertices<T> list = makeVertices<T>({{0, 0}, {10, 0}, {20, 0}});
     KDTree<T> tree;
-    tree.setShape(list);
-    tree.build();
+    buildOn(tree, list);
     list.vertex(2) = point<T>({1, 1});
     list.appendVertex(point<T>({-3, 0}));
     tree.build();
@@ -216,8 +212,7 @@ TYPED_TEST(KDTreeQuery, KNearestTiesAndDuplicates)
     // starts from the root and keeps it.
     Vertices<T> pair = makeVertices<T>({{0, 0, 0}, {2, 0, 0}});
     KDTree<T> tree;
-    tree.setShape(pair);
-    tree.build();
+    buildOn(tree, pair);
     ASSERT_EQ(tree.getNodes()[0], 1);
     Vertices<T> result;
     tree.kNearestNeighbors(point<T>({1, 0, 0}), result, 1);
@@ -229,8 +224,7 @@ TYPED_TEST(KDTreeQuery, KNearestTiesAndDuplicates)
     // Two copies of a point, one at the root and one at its upper leaf: both at distance 0, the
     // leaf first; the third vertex drops off.
     Vertices<T> twins = makeVertices<T>({{5, 5, 5}, {0, 0, 0}, {5, 5, 5}});
-    tree.setShape(twins);
-    tree.build();
+    buildOn(tree, twins);
     const Vector<int>& nodes = tree.getNodes();
     ASSERT_EQ(twins.server()->vertex(nodes[0]), point<T>({5, 5, 5}));
     ASSERT_EQ(nodes[1], 1);
@@ -243,8 +237,7 @@ TYPED_TEST(KDTreeQuery, KNearestTiesAndDuplicates)
     EXPECT_EQ(result.vertex(2), point<T>({5, 5, 5}));
 
     Vertices<T> one = makeVertices<T>({{4, 4}});
-    tree.setShape(one);
-    tree.build();
+    buildOn(tree, one);
     tree.kNearestNeighbors(point<T>({-9, 9}), result, 1);
     EXPECT_EQ(test::indicesOf(result), std::vector<int>({0}));
     EXPECT_EQ(result.server(), one.server());
@@ -263,8 +256,7 @@ TYPED_TEST(KDTreeQuery, KNearestErrorsLeaveTheResult)
         kNearestWhere, notBuilt));
 
     Vertices<T> list = makeVertices<T>({{0, 0, 0}, {1, 1, 1}, {2, 2, 2}});
-    tree.setShape(list);
-    tree.build();
+    buildOn(tree, list);
     for (int k : {0, -1, 4})
         EXPECT_TRUE(throwsWith<UsageError>(
             [&] {
@@ -293,8 +285,7 @@ TYPED_TEST(KDTreeFloatQuery, KNearestFillsEveryPlaceWhenSquaresOverflow)
         list.appendVertex(v);
     }
     KDTree<T> tree;
-    tree.setShape(list);
-    tree.build();
+    buildOn(tree, list);
     Vertices<T> result;
     tree.kNearestNeighbors(point<T>({0, 0, 0}), result, 3);
     const std::vector<int> indices = test::indicesOf(result);

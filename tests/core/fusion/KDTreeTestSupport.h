@@ -22,6 +22,13 @@ const char* const emptyShape = "The shape is empty";
 const char* const severalServers = "The shape is indexed on several servers";
 const char* const differentSizes = "The two vectors have different sizes";
 
+// Indexes the shape.
+template <class T> void buildOn(KDTree<T>& tree, Shape<T>& shape)
+{
+    tree.setShape(shape);
+    tree.build();
+}
+
 // n points of d coordinates, uniform in [-range, range], the same for every run of a seed.
 inline Points randomPoints(int n, int d, unsigned int seed, double range = 100)
 {

@@ -8,6 +8,8 @@
 
 namespace voxira {
 
+template <class T> class QuadMesh;
+
 // A vertex stack whose layers are curves, one contour per section, all open or all closed as
 // the stack's flag says. Curves inserted from other shapes keep their servers until detach().
 template <class T> class CurveStack : public VertexStack<T> {
@@ -58,6 +60,39 @@ public:
 
     // The vertex stack's positions of the nearest vertices of other, as a closed curve stack.
     CurveStack<int> nearestVertexPositions(const VertexStack<T>& other) const;
+
+    // --- Resampling into quad meshes ---
+    // A section's level is coordinate 2 of its curve's first vertex; the stack is meant to hold
+    // 3-D curves in increasing order of level. The members that read levels refuse a curve
+    // without one with SizeError. Nothing here changes the stack. For int no resampling works
+    // (TypeError).
+
+    // A new mesh of the stack's dimension and flag, filled as by the next form.
+    QuadMesh<T> resampleToQuadMesh(int height, int curveSize) const;
+    // Resamples every curve to the mesh's curve size, rotates each one to match the one before
+    // it, then resamples every column of corresponding vertices to the mesh's height (its ends
+    // staying the first and last curves' vertices), writing the mesh's coordinates. The mesh
+    // takes the stack's flag; a mesh sharing the stack's server is detached first. SizeError
+    // for a stack without curves, a mesh without curves or vertices, or a mesh whose curves
+    // differ in size.
+    void resampleToQuadMesh(QuadMesh<T>& mesh) const;
+    // One curve per curve of this stack: the 3-D mesh cut at its level, column by column
+    // between the two consecutive mesh curves that bracket the level. A vertex whose column
+    // does not reach the level takes the nearer bracket curve's vertex. The result has the
+    // mesh's curve size and flag. SizeError for a mesh whose curves differ in size.
+    QuadMesh<T> cutQuadMesh(const QuadMesh<T>& mesh) const;
+    // Per curve, the largest distance from its vertices to the nearest vertex of the mesh's
+    // cut. UsageError when the cut has no vertex; SizeError for a curve without vertices.
+    Vector<T> resamplingErrors(const QuadMesh<T>& mesh) const;
+    // Searches a curve size, doubling from the largest curve's vertex count (at least 3) and
+    // then bisecting, whose mesh (its height following the curve spacing along the levels, at
+    // least 2) keeps the largest resampling error within maxError; writes height and curve
+    // size and returns their error, which exceeds maxError only when the size limit of the
+    // search stopped the doubling. ValueError for a negative maxError or one that is not a
+    // number.
+    T resamplingValues(T maxError, int& height, int& curveSize) const;
+    // Whether two consecutive curves share a level (exactly).
+    bool hasEqualLevels() const;
 
 private:
     bool open_ = false;

@@ -11,6 +11,7 @@
 #include "core/fusion/MarchingCubes.h"
 #include "core/geometry/TriMesh.h"
 #include "core/imaging/VoxelMatrix.h"
+#include "tests/support/SurfaceEdges.h"
 
 namespace voxira::mctest {
 
@@ -56,32 +57,16 @@ template <class T> VoxelMatrix<T> cubeVolume(const T (&s)[8])
     return v;
 }
 
-// How often each directed edge (a, b) of the mesh's triangles is used.
-inline std::map<std::pair<unsigned int, unsigned int>, int> directedEdges(TriMesh<float>& mesh)
-{
-    std::map<std::pair<unsigned int, unsigned int>, int> uses;
-    for (int t = 0; t < mesh.nTriangles(); ++t) {
-        const Vector<unsigned int>& v = mesh.triangleIndices(t);
-        for (int q = 0; q < 3; ++q)
-            ++uses[{v[q], v[(q + 1) % 3]}];
-    }
-    return uses;
-}
-
 // Success when every directed edge is used `once` exactly once and its reverse as often;
 // otherwise the first offending edge.
 inline ::testing::AssertionResult checkEdges(TriMesh<float>& mesh, bool once)
 {
-    const auto uses = directedEdges(mesh);
-    for (const auto& [edge, count] : uses) {
-        const auto back = uses.find({edge.second, edge.first});
-        const int reverse = back == uses.end() ? 0 : back->second;
-        if (count != reverse || (once && count != 1))
-            return ::testing::AssertionFailure()
-                   << "edge " << edge.first << "-" << edge.second << " used " << count
-                   << " times, reversed " << reverse << " times";
+    voxira::testing::DirectedEdges<unsigned int> edges;
+    for (int t = 0; t < mesh.nTriangles(); ++t) {
+        const Vector<unsigned int>& v = mesh.triangleIndices(t);
+        edges.addFace({v[0], v[1], v[2]});
     }
-    return ::testing::AssertionSuccess();
+    return edges.balanced(once);
 }
 
 // Every edge of the mesh is used by exactly two triangles, once in each direction.

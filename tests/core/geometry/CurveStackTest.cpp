@@ -23,15 +23,6 @@ TYPED_TEST_SUITE(CurveStackTest, GeometryTypes);
 
 const char* const kInsertWhere = "void CurveStack<T>::insert(...)";
 
-template <class T> CurveStack<T> curvesOf(const std::vector<Points>& curves, bool open)
-{
-    CurveStack<T> s;
-    s.setOpen(open);
-    for (const Points& c : curves)
-        s.appendLayer(makeCurve<T>(c, open));
-    return s;
-}
-
 template <class T> std::vector<bool> flagsOf(const CurveStack<T>& s)
 {
     std::vector<bool> flags;

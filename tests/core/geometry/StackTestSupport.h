@@ -3,8 +3,10 @@
 #include <vector>
 
 #include "core/geometry/ConstVertexIterator.h"
+#include "core/geometry/CurveStack.h"
 #include "core/geometry/VertexIterator.h"
 #include "core/geometry/VertexStack.h"
+#include "tests/core/geometry/CurveTestSupport.h"
 #include "tests/core/geometry/GeometryTestSupport.h"
 
 namespace voxira::test {
@@ -35,6 +37,16 @@ template <class T> void fillStack(VertexStack<T>& s)
             (**v)[c] = static_cast<T>(k + c);
         ++k;
     }
+}
+
+// A curve stack of one curve per point list, each on a server of its own, all with the flag.
+template <class T> CurveStack<T> curvesOf(const std::vector<Points>& curves, bool open)
+{
+    CurveStack<T> s;
+    s.setOpen(open);
+    for (const Points& c : curves)
+        s.appendLayer(makeCurve<T>(c, open));
+    return s;
 }
 
 } // namespace voxira::test

@@ -291,6 +291,18 @@ TEST(CurveStackTriangulationProperties, BandsCoverEveryEdgeOnce)
     }
 }
 
+// The first upper triangle of the least-area band, U(0) U(1) L(0), is flat, and Heron's
+// formula on squared sides rounds below 0 for it. Counted as area 0 it leaves the table
+// sound; as NaN it would force a fan of area 11.25.
+TEST(CurveStackTriangulationProperties, FlatTriangleInTheLeastAreaBand)
+{
+    const CurveStack<double> stack = contourStack<double>(
+        {{{2.9, 0, 0}, {3, 3, 0}, {1, 3, 0}}, {{1.1, 0, 0}, {0, 0, 0}, {0, 1, 0}, {1, 1, 0}}},
+        false);
+    CurveStackTriangulation<double> least(stack, 4);
+    EXPECT_NEAR(least.getMesh().area(), 9.65, 1e-9);
+}
+
 TYPED_TEST(CurveStackTriangulationTest, ConvexVertices)
 {
     using T = TypeParam;

@@ -180,6 +180,15 @@ template <class T> void CurveStackTriangulation<T>::closedCaseMethod3(const Curv
 }
 
 template <class T>
+void CurveStackTriangulation<T>::numberBand(std::vector<unsigned int>& indices, int offset, int n,
+                                            int start)
+{
+    indices.resize(n);
+    for (int k = 0; k < n; ++k)
+        indices[k] = offset + (start + k) % n;
+}
+
+template <class T>
 template <class Rule>
 void CurveStackTriangulation<T>::closedBands(const CurveStack<T>& stack, Rule choose)
 {
@@ -195,12 +204,8 @@ void CurveStackTriangulation<T>::closedBands(const CurveStack<T>& stack, Rule ch
         int p0 = 0;
         int q0 = 0;
         lower.closestPair(upper, p0, q0);
-        iL.resize(nL);
-        iU.resize(nU);
-        for (int k = 0; k < nL; ++k)
-            iL[k] = offsets_[l - 1] + (p0 + k) % nL;
-        for (int j = 0; j < nU; ++j)
-            iU[j] = offsets_[l] + (q0 + j) % nU;
+        numberBand(iL, offsets_[l - 1], nL, p0);
+        numberBand(iU, offsets_[l], nU, q0);
         lower.shift(p0);
         upper.shift(q0);
         choose.startBand(lower, upper);

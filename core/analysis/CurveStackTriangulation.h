@@ -59,6 +59,8 @@ private:
     // The walk of methods 1 to 3 from the closest pair; choose(lower, upper, k, j) tells
     // whether the lower contour advances.
     template <class Rule> void closedBands(const CurveStack<T>& stack, Rule choose);
+    // indices[k] = offset + (start + k) mod n, the mesh index of a band's vertex k.
+    static void numberBand(std::vector<unsigned int>& indices, int offset, int n, int start);
     // The triangle views, normals and counts that print shows, made on first use.
     void buildDiagnostics() const;
 

@@ -58,12 +58,8 @@ template <class T> void CurveStackTriangulation<T>::closedCaseMethod4(const Curv
         int q0 = 0;
         int p0 = 0;
         upper.closestPair(lower, q0, p0);
-        iU.resize(nU);
-        iL.resize(nL);
-        for (int i = 0; i < nU; ++i)
-            iU[i] = offsets_[l] + (q0 + i) % nU;
-        for (int j = 0; j < nL; ++j)
-            iL[j] = offsets_[l - 1] + (p0 + j) % nL;
+        this->numberBand(iU, offsets_[l], nU, q0);
+        this->numberBand(iL, offsets_[l - 1], nL, p0);
         upper.shift(q0);
         lower.shift(p0);
         timers.stop("closest points");

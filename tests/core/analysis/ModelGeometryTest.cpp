@@ -40,18 +40,25 @@ protected:
         stack.addModel(m);
         return m;
     }
+
+    // The rectangle on every slice, measured by g.
+    Model* measuredPrism(ModelGeometry& g)
+    {
+        Model* m = model(Primitive::Polygon);
+        for (StackSlice* s : slices)
+            newItem(m, s, rectangle);
+        g.setModel(m);
+        g.compute();
+        return m;
+    }
 };
 
 } // namespace
 
 TEST_F(ModelGeometryTest, PrismOfRectangles)
 {
-    Model* m = model(Primitive::Polygon);
-    for (StackSlice* s : slices)
-        newItem(m, s, rectangle);
     ModelGeometry g;
-    g.setModel(m);
-    g.compute();
+    measuredPrism(g);
     EXPECT_EQ(g.getNumVertices(), 12);
     EXPECT_EQ(g.getNumItems(), 3);
     EXPECT_NEAR(g.getCog()[0], 1.0, tolerance);
@@ -186,12 +193,8 @@ TEST_F(ModelGeometryTest, EquivalentRadius)
 
 TEST_F(ModelGeometryTest, SettingAnotherModelResets)
 {
-    Model* m = model(Primitive::Polygon);
-    for (StackSlice* s : slices)
-        newItem(m, s, rectangle);
     ModelGeometry g;
-    g.setModel(m);
-    g.compute();
+    Model* m = measuredPrism(g);
     g.setModel(m);
     EXPECT_EQ(g.getModel(), m);
     EXPECT_EQ(g.getNumVertices(), 12);

@@ -73,7 +73,7 @@ template <class T>::testing::AssertionResult sameLine(const Vector<T>& a, const 
 {
     if (a.getSize() != b.getSize()) return ::testing::AssertionFailure() << "sizes differ";
     for (int i = 0; i < a.getSize(); ++i)
-        if (!sameBits(a[i], b[i]))
+        if (!filtertest::sameBits(a[i], b[i]))
             return ::testing::AssertionFailure()
                    << "element " << i << ": " << show(a[i]) << " vs " << show(b[i]);
     return ::testing::AssertionSuccess();

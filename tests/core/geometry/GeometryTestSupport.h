@@ -18,6 +18,9 @@ using FloatGeometryTypes = ::testing::Types<double, long double, float>;
 
 using Points = std::vector<std::vector<double>>;
 
+// The message of the operations that need at least one vertex.
+const char* const kNoVertex = "This shape contains no vertex";
+
 template <class T> Vector<T> point(std::initializer_list<double> values)
 {
     Vector<T> v(static_cast<int>(values.size()));

@@ -29,7 +29,6 @@ const char* const kSquareDistancesWhere =
 const char* const kNearestWhere =
     "Vector<T> Shape<T>::squareNearestNeighborDistances(const Shape<T>&) const";
 const char* const kCogWhere = "Vector<T> Shape<T>::cog() const";
-const char* const kNoVertex = "This shape contains no vertex";
 const char* const kIntRefused = "Method not available for type 'int'";
 const char* const kEigenIntWhere = "SquareMatrix<int> SquareMatrix<int>::eigenJacobi(...) const";
 

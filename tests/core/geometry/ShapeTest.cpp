@@ -27,7 +27,6 @@ TYPED_TEST_SUITE(FloatShapeTest, FloatGeometryTypes);
 
 const char* const kAddWhere = "void Shape<T>::operator+=(const Shape&)";
 const char* const kIncompatible = "Shapes are not compatible for addition";
-const char* const kNoVertex = "This shape contains no vertex";
 
 // A vertex list that reports another type code, as a curve does.
 template <class T> class OtherTypeVertices : public Vertices<T> {

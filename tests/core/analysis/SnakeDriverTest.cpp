@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -187,12 +189,20 @@ private:
     {
         PixelMatrix<T>& edges = *snake_.getGradientImage();
         const double r = radius_ + done;
-        for (int i = 0; i < edges.getRows(); ++i)
-            for (int j = 0; j < edges.getCols(); ++j) {
+        edges.fill(T(100));
+        // Per row, the columns inside the circle become 0.
+        for (int i = 0; i < edges.getRows(); ++i) {
+            const double dy = i - centre_;
+            if (dy * dy >= r * r) continue;
+            const double half = std::sqrt(r * r - dy * dy);
+            const int first = std::max(0, static_cast<int>(std::floor(centre_ - half)));
+            const int last = std::min(edges.getCols() - 1, static_cast<int>(centre_ + half) + 1);
+            T* row = edges[i].getData();
+            for (int j = first; j <= last; ++j) {
                 const double dx = j - centre_;
-                const double dy = i - centre_;
-                edges(i, j) = T(dx * dx + dy * dy >= r * r ? 100 : 0);
+                if (dx * dx + dy * dy < r * r) row[j] = T(0);
             }
+        }
     }
     Snake<T>& snake_;
     double centre_;

@@ -151,6 +151,19 @@ TYPED_TEST(DericheGradientTest, ConstantLinesShowTheZeroOutside)
     EXPECT_NEAR(s[n - 1], 0.249669 * v, 1e-5);
 }
 
+TYPED_TEST(DericheGradientTest, NarrowestSmoothingIsTheIdentity)
+{
+    using T = TypeParam;
+    // e^-alpha underflows to 0: the smoothing set is (1, 0, 0, 0), whose zero a4 must not
+    // take the derivative shortcut.
+    DericheProbe<T> d(T(12000));
+    ASSERT_EQ(d.b1_, T(0));
+    Vector<T> x = makeVector<T>({1, 4, 2, 8, 5});
+    const std::vector<long double> before = elements(x);
+    d.smoothing(x);
+    EXPECT_EQ(elements(x), before);
+}
+
 TYPED_TEST(DericheGradientTest, ShortLinesReadNothingOutside)
 {
     using T = TypeParam;

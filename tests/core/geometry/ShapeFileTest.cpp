@@ -175,6 +175,42 @@ TYPED_TEST(ShapeFileTest, LoadReadsIntoTheShapeAndKeepsItsName)
     EXPECT_EQ(e.getFileName(), this->dir.file("none"));
 }
 
+TYPED_TEST(ShapeFileTest, FileConstructorsReadTheirOwnLayout)
+{
+    using T = TypeParam;
+    const auto shapes = shapeOfEveryType<T>();
+    const auto fileOf = [&](int code) {
+        const std::string base = this->dir.file("c" + std::to_string(code));
+        shapes[code]->save(base, true);
+        return base + "." +
+               std::vector<std::string>{"cv", "cv", "cs", "cs", "qm", "qm", "vx", "vs", "tm"}[code];
+    };
+    const Curve<T> open(fileOf(1));
+    EXPECT_TRUE(open.isOpen());
+    EXPECT_EQ(coordinates(open), coordinates(*shapes[1]));
+    EXPECT_TRUE(open.name().empty());
+    const CurveStack<T> stack(fileOf(3));
+    EXPECT_TRUE(stack.isOpen());
+    EXPECT_EQ(coordinates(stack), coordinates(*shapes[3]));
+    const QuadMesh<T> mesh(fileOf(4));
+    EXPECT_FALSE(mesh.isOpen());
+    EXPECT_EQ(coordinates(mesh), coordinates(*shapes[4]));
+    const Vertices<T> list(fileOf(6));
+    EXPECT_EQ(coordinates(list), coordinates(*shapes[6]));
+    const VertexStack<T> layers(fileOf(2)); // a curve-stack file reads as a plain stack
+    EXPECT_EQ(coordinates(layers), coordinates(*shapes[2]));
+    if constexpr (!std::is_same_v<T, int>) {
+        const TriMesh<T> triangles(fileOf(8));
+        EXPECT_EQ(coordinates(triangles), coordinates(*shapes[8]));
+    }
+    const std::string none = this->dir.file("none");
+    const auto e = expectError<FileReadError>([&] { TriMesh<T> m(none); }, kLoadWhere,
+                                              "Cannot open file for reading");
+    EXPECT_EQ(e.getFileName(), none);
+    expectError<FileReadError>([&] { Curve<T> c(none); }, kLoadWhere,
+                               "Cannot open file for reading");
+}
+
 // Files loadFile refuses: the class of the error and its message.
 struct CorruptCase {
     const char* label;

@@ -1,5 +1,6 @@
 #include "core/geometry/VertexServer.h"
 
+#include <algorithm>
 #include <climits>
 #include <ostream>
 #include <utility>
@@ -81,7 +82,10 @@ template <class T> void VertexServer<T>::setCapacity(int m)
     added.reserve(m - capacity);
     for (int i = capacity; i < m; ++i)
         added.push_back(std::make_unique<Vector<T>>(dimension_));
-    table_.reserve(m);
+    // The table's storage grows geometrically, so that a server grown a few slots at a time
+    // (growth step 1) costs linear time overall; capacity() stays the table's length.
+    if (table_.capacity() < added.size() + table_.size())
+        table_.reserve(std::max(added.size() + table_.size(), 2 * table_.capacity()));
     for (auto& slot : added)
         table_.push_back(std::move(slot));
 }

@@ -9,6 +9,14 @@ namespace voxira {
 namespace {
 const char* const noServer = "Vertex list has no vertex server";
 const char* const badPosition = "Position out of range";
+
+// Room for extra more entries, made before the server grows so that a failed allocation
+// changes nothing. The storage grows geometrically: adding vertices one at a time stays linear.
+void reserveIndices(std::vector<int>& indices, std::size_t extra)
+{
+    const std::size_t needed = indices.size() + extra;
+    if (needed > indices.capacity()) indices.reserve(std::max(needed, 2 * indices.capacity()));
+}
 } // namespace
 
 // --- The cursor ---
@@ -160,7 +168,7 @@ template <class T> void Vertices<T>::append(const Vertices& other)
     if (c > 0) other.requireServer(where);
     VertexServer<T>* server = this->server();
     const int m = server->size();
-    indices_.reserve(indices_.size() + c);
+    reserveIndices(indices_, static_cast<std::size_t>(c));
     server->setSize(m + c);
     for (int j = 0; j < c; ++j) {
         server->vertex(m + j) = other.vertex(j);
@@ -181,7 +189,7 @@ void Vertices<T>::addVertex(std::vector<int>::size_type at, const Vector<T>& poi
                             const char* where)
 {
     requireServer(where);
-    indices_.reserve(indices_.size() + 1);
+    reserveIndices(indices_, 1);
     VertexServer<T>* server = this->server();
     const int m = server->size();
     // Growing moves only the table's pointers, so point may be a vertex of this server.

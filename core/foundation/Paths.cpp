@@ -1,5 +1,6 @@
 #include "core/foundation/Paths.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -31,6 +32,14 @@ std::string getExtension(const std::string& path)
     const std::string name = getFileName(path);
     const auto dot = name.rfind('.');
     return dot == std::string::npos ? std::string() : name.substr(dot + 1);
+}
+
+std::string safeFileComponent(const std::string& name)
+{
+    std::string safe = name;
+    std::replace(safe.begin(), safe.end(), '/', '_');
+    if (!safe.empty() && safe.front() == '.') safe.front() = '_';
+    return safe;
 }
 
 std::string getDirectory(const std::string& path)

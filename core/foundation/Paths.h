@@ -39,6 +39,10 @@ std::string normalizePath(const std::string& path);
 // normalised.
 std::string getRelativePath(const std::string& base, const std::string& target);
 
+// The name made fit to be one component of a file name: every "/" and a leading "." become
+// "_", so the name cannot leave the directory it is written into.
+std::string safeFileComponent(const std::string& name);
+
 // Appends "/" to a non-empty path that does not end in one.
 void addTrailingSlash(std::string& path);
 

@@ -96,6 +96,11 @@ Curve<T>::Curve(const Vertices<T>& vertices, bool open) : Vertices<T>(vertices),
 {
 }
 
+template <class T> Curve<T>::Curve(const std::string& fileName) : Curve()
+{
+    this->load(fileName);
+}
+
 template <class T> Curve<T>::Curve(const Curve& other) : Vertices<T>(other), open_(other.open_) {}
 
 template <class T> Curve<T>::~Curve() = default;

@@ -59,6 +59,8 @@ public:
     // Shares the list's server and copies its index list.
     Curve(const Vertices<T>& vertices, bool open);
     Curve(const Curve& other);
+    // An empty shape of this class that then reads the file (Shape::load).
+    explicit Curve(const std::string& fileName);
     ~Curve() override;
 
     Curve& operator=(const Curve& other);

@@ -23,6 +23,11 @@ CurveStack<T>::CurveStack(int dimension, int height, int curveSize, int capacity
     this->addLayers(height, curveSize);
 }
 
+template <class T> CurveStack<T>::CurveStack(const std::string& fileName) : CurveStack()
+{
+    this->load(fileName);
+}
+
 template <class T> CurveStack<T>::CurveStack(const CurveStack& other) : VertexStack<T>()
 {
     copy(other);

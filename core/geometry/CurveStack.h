@@ -21,6 +21,8 @@ public:
     CurveStack(int dimension, int height, int curveSize, int capacity, int growth, bool open);
     // Shares other's server and holds copies of its curves, flags included.
     CurveStack(const CurveStack& other);
+    // An empty shape of this class that then reads the file (Shape::load).
+    explicit CurveStack(const std::string& fileName);
     // Shares the stack's server; each layer becomes a curve on that layer's server, and the
     // stack and every curve take the flag open.
     CurveStack(const VertexStack<T>& stack, bool open);

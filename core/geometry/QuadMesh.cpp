@@ -47,6 +47,11 @@ template <class T> QuadMesh<T>::QuadMesh(const CurveStack<T>& stack) : CurveStac
                                   "Curve size is not constant along the curve stack");
 }
 
+template <class T> QuadMesh<T>::QuadMesh(const std::string& fileName) : QuadMesh()
+{
+    this->load(fileName);
+}
+
 template <class T> QuadMesh<T>::QuadMesh(const QuadMesh& other) : CurveStack<T>(other)
 {
     if (other.beginCap_) attachCap(beginCap_, std::make_unique<QuadMesh>(*other.beginCap_));

@@ -38,6 +38,8 @@ public:
     explicit QuadMesh(const CurveStack<T>& stack);
     // The curve stack part, and copies of the caps; no colours.
     QuadMesh(const QuadMesh& other);
+    // An empty shape of this class that then reads the file (Shape::load).
+    explicit QuadMesh(const std::string& fileName);
     ~QuadMesh() override;
 
     // The curve stack part and copies of other's caps, which replace this mesh's; this mesh's

@@ -54,6 +54,16 @@ public:
     // Reads the shape from a shape-file stream; returns the type code read.
     virtual int read(std::istream& is) = 0;
     virtual void write(std::ostream& os) const = 0;
+
+    // A new shape, owned by the caller, of the class of the file's type code, read from the
+    // file and named after it.
+    static Shape* loadFile(const std::string& fileName);
+    // Reads the file into this shape by the layout of its class; the name stays. A file
+    // that does not match the layout gives FileFormatError with the file name.
+    void load(const std::string& fileName);
+    // Writes the shape to fileName, with the extension of its type code added when missing.
+    // The file is replaced only once completely written.
+    void save(const std::string& fileName, bool overwrite) const;
     virtual void print(const std::string& title, std::ostream& os) const;
     // New cursors owned by the caller; the base ones yield nothing.
     virtual ConcreteVertexIterator<T>* vertexIterator();

@@ -29,6 +29,11 @@ TriMesh<T>::TriMesh(int dimension, int size, int capacity, int growth)
 
 template <class T> TriMesh<T>::TriMesh(const Vertices<T>& vertices) : Vertices<T>(vertices) {}
 
+template <class T> TriMesh<T>::TriMesh(const std::string& fileName) : TriMesh()
+{
+    this->load(fileName);
+}
+
 template <class T>
 TriMesh<T>::TriMesh(const TriMesh& other)
     : Vertices<T>(other), triangles_(other.triangles_), normals_(other.normals_),

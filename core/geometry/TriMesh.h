@@ -32,6 +32,8 @@ public:
     explicit TriMesh(const Vertices<T>& vertices);
     // Shares the server; own copies of the triangles, the normals and the lists.
     TriMesh(const TriMesh& other);
+    // An empty shape of this class that then reads the file (Shape::load).
+    explicit TriMesh(const std::string& fileName);
     ~TriMesh() override;
 
     TriMesh& operator=(const TriMesh& other);

@@ -100,6 +100,11 @@ template <class T> void VertexStack<T>::ConcreteVertexIterator::reset()
 
 template <class T> VertexStack<T>::VertexStack() = default;
 
+template <class T> VertexStack<T>::VertexStack(const std::string& fileName) : VertexStack()
+{
+    this->load(fileName);
+}
+
 template <class T> VertexStack<T>::VertexStack(const VertexStack& other) : Shape<T>(other)
 {
     copy(other);

@@ -54,6 +54,8 @@ public:
     VertexStack();
     // Shares other's server and copies its layers (each sharing its source layer's server).
     VertexStack(const VertexStack& other);
+    // An empty shape of this class that then reads the file (Shape::load).
+    explicit VertexStack(const std::string& fileName);
     // One new server of height times layerSize vertices (capacity and growth taking that
     // count when not positive) and height layers of layerSize vertices: layer i names server
     // vertices i layerSize to i layerSize + layerSize - 1. ValueError for a negative height or

@@ -73,6 +73,11 @@ template <class T> void Vertices<T>::ConcreteVertexIterator::reset()
 
 // --- Construction and the shape interface ---
 
+template <class T> Vertices<T>::Vertices(const std::string& fileName) : Vertices()
+{
+    this->load(fileName);
+}
+
 template <class T>
 Vertices<T>::Vertices(const Vertices& other) : Shape<T>(other), indices_(other.indices_)
 {

@@ -46,6 +46,8 @@ public:
     Vertices() = default;
     // Shares other's server and copies its index list; the name stays empty.
     Vertices(const Vertices& other);
+    // An empty shape of this class that then reads the file (Shape::load).
+    explicit Vertices(const std::string& fileName);
     // A new private server of these four values, with the indices 0 to size - 1.
     Vertices(int dimension, int size, int capacity, int growth);
     ~Vertices() override;

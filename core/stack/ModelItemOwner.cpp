@@ -44,6 +44,7 @@ ModelItem* ModelItemOwner::getFirstSelectedItem() const
 
 ModelItem* ModelItemOwner::findTwinItem(const ModelItem* item) const
 {
+    if (!item) return nullptr;
     for (ModelItem* other : items_)
         if (other != item && other->getModel() == item->getModel() &&
             other->getProperties() == item->getProperties())

@@ -256,3 +256,14 @@ TEST_F(PathsOnDisk, MakeDirectoryCreatesParentsAndReportsNothing)
 
     makeDirectory("");
 }
+
+TEST(Paths, SafeFileComponent)
+{
+    const TextCase cases[] = {
+        {"cell", "cell"}, {"../x", "_._x"},   {".hidden", "_hidden"},
+        {"a/b", "a_b"},   {"a.b.c", "a.b.c"}, {"/", "_"},
+        {"", ""},         {"..", "_."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(safeFileComponent(c.path), c.expected) << c.path;
+}

@@ -62,6 +62,7 @@ TEST_F(ItemLists, TwinItemHasTheSameModelAndOverrides)
     ModelItem* drawn = newItem(points, slice, {{1, 1}});
     ModelItem* ofOtherModel = newItem(polygons, slice, {{2, 2}});
     EXPECT_EQ(slice->findTwinItem(drawn), nullptr);
+    EXPECT_EQ(slice->findTwinItem(nullptr), nullptr);
 
     ModelItem* twin = newItem(points, slice, {{3, 3}});
     EXPECT_EQ(slice->findTwinItem(drawn), twin);

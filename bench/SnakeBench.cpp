@@ -1,0 +1,127 @@
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "core/analysis/Snake.h"
+#include "core/analysis/SnakeDriver.h"
+#include "core/filters/DericheGradient.h"
+#include "core/filters/SuppressNonMaxima.h"
+
+using namespace voxira;
+
+namespace {
+
+// A bright disc of the given radius in the middle of an n x n black image.
+template <class T> PixelMatrix<T> discImage(int n, double radius)
+{
+    PixelMatrix<T> m(n, n);
+    const double c = n / 2.0;
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            m(i, j) = static_cast<T>(std::hypot(i - c, j - c) <= radius ? 255 : 0);
+    return m;
+}
+
+template <class T> Curve<T> circle(double centre, double radius, int n)
+{
+    Curve<T> curve(2, n, 0, 0, false);
+    for (int k = 0; k < n; ++k) {
+        const double a = 2 * std::numbers::pi * k / n;
+        curve.vertex(k)[0] = static_cast<T>(centre + radius * std::cos(a));
+        curve.vertex(k)[1] = static_cast<T>(centre + radius * std::sin(a));
+    }
+    return curve;
+}
+
+// Arg: image side. The snake's edge map: both Deriche derivatives and the thinning.
+void BM_GradientImage(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    const PixelMatrix<float> image = discImage<float>(n, n / 3.0);
+    DericheGradient<float> deriche(1.0f);
+    PixelMatrix<float> gx, gy;
+    for (auto _ : state) {
+        gx = image;
+        gy = image;
+        deriche.gradient1(gx);
+        deriche.gradient2(gy);
+        suppressNonMaxima(gx, gy);
+        benchmark::DoNotOptimize(gx(0, 0));
+    }
+    state.SetItemsProcessed(state.iterations() * n * n);
+}
+BENCHMARK(BM_GradientImage)->Arg(1024)->Arg(2048)->Unit(benchmark::kMillisecond);
+
+// Arg: image side. The two derivative passes alone, and the thinning alone.
+void BM_DerichePasses(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    const PixelMatrix<float> image = discImage<float>(n, n / 3.0);
+    DericheGradient<float> deriche(1.0f);
+    PixelMatrix<float> gx;
+    for (auto _ : state) {
+        gx = image;
+        deriche.gradient1(gx);
+        deriche.gradient2(gx);
+        benchmark::DoNotOptimize(gx(0, 0));
+    }
+    state.SetItemsProcessed(state.iterations() * n * n);
+}
+BENCHMARK(BM_DerichePasses)->Arg(1024)->Arg(2048)->Unit(benchmark::kMillisecond);
+
+void BM_SuppressNonMaxima(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    PixelMatrix<float> gx = discImage<float>(n, n / 3.0);
+    PixelMatrix<float> gy = gx;
+    DericheGradient<float> deriche(1.0f);
+    deriche.gradient1(gx);
+    deriche.gradient2(gy);
+    PixelMatrix<float> work;
+    for (auto _ : state) {
+        work = gx;
+        suppressNonMaxima(work, gy);
+        benchmark::DoNotOptimize(work(0, 0));
+    }
+    state.SetItemsProcessed(state.iterations() * n * n);
+}
+BENCHMARK(BM_SuppressNonMaxima)->Arg(1024)->Arg(2048)->Unit(benchmark::kMillisecond);
+
+// One step of a contour of about 1000 vertices on the edge of a disc of radius 160 in a
+// 512 x 512 image.
+void BM_SnakeStep(benchmark::State& state)
+{
+    PixelMatrix<float> image = discImage<float>(512, 160);
+    Snake<float> snake;
+    snake.setImage(&image);
+    snake.setConfig(SnakeConfig(), true);
+    snake.setCurve(circle<float>(256, 165, 1000));
+    snake.init();
+    // On the edge the contour keeps about 1000 vertices from one step to the next.
+    for (auto _ : state)
+        snake.iterate(1);
+    state.counters["vertices"] = snake.getCurve().size();
+}
+BENCHMARK(BM_SnakeStep)->Unit(benchmark::kMicrosecond);
+
+// A whole run from a circle of radius 200 to the disc edge at radius 160, with init.
+void BM_SnakeRun(benchmark::State& state)
+{
+    PixelMatrix<float> image = discImage<float>(512, 160);
+    bool converged = false;
+    for (auto _ : state) {
+        Snake<float> snake;
+        snake.setImage(&image);
+        snake.setConfig(SnakeConfig(), true);
+        snake.setCurve(circle<float>(256, 200, 400));
+        snake.init();
+        SnakeDriver<float, float> driver;
+        converged = driver.run(snake, 5000);
+        benchmark::DoNotOptimize(snake.getCurve().size());
+    }
+    state.counters["converged"] = converged;
+}
+BENCHMARK(BM_SnakeRun)->Unit(benchmark::kMillisecond);
+
+} // namespace

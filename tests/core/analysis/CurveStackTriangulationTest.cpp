@@ -48,7 +48,7 @@ template <class T> Triangles trianglesOf(const TriMesh<T>& mesh)
 }
 
 // The unit square at height z, counter-clockwise.
-Points square(double z)
+Points unitSquareAt(double z)
 {
     return {{0, 0, z}, {1, 0, z}, {1, 1, z}, {0, 1, z}};
 }
@@ -125,15 +125,15 @@ TYPED_TEST(CurveStackTriangulationTest, TriangleCounts)
         {"open 3 and 2", {triangle, pair}, true, 3},
         {"closed 3 and 2", {triangle, pair}, false, 5},
         // Closed: 2N - n(0) - n(L-1); open: 2(L-1) fewer.
-        {"closed 4, 3, 5", {square(0), triangle, pentagon}, false, 2 * 12 - 4 - 5},
-        {"open 4, 3, 5", {square(0), triangle, pentagon}, true, 2 * 12 - 4 - 5 - 4},
-        {"open fan of a single vertex", {single, square(0)}, true, 3},
+        {"closed 4, 3, 5", {unitSquareAt(0), triangle, pentagon}, false, 2 * 12 - 4 - 5},
+        {"open 4, 3, 5", {unitSquareAt(0), triangle, pentagon}, true, 2 * 12 - 4 - 5 - 4},
+        {"open fan of a single vertex", {single, unitSquareAt(0)}, true, 3},
         {"closed single vertex", {triangle, single}, false, 4},
-        {"one contour", {square(0)}, false, 0},
+        {"one contour", {unitSquareAt(0)}, false, 0},
         {"no contour", {}, false, 0},
-        {"an empty contour in the middle", {square(0), {}, square(1)}, false, 0},
-        {"an empty last contour", {square(0), square(1), {}}, false, 8},
-        {"open, an empty last contour", {square(0), square(1), {}}, true, 6},
+        {"an empty contour in the middle", {unitSquareAt(0), {}, unitSquareAt(1)}, false, 0},
+        {"an empty last contour", {unitSquareAt(0), unitSquareAt(1), {}}, false, 8},
+        {"open, an empty last contour", {unitSquareAt(0), unitSquareAt(1), {}}, true, 6},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -172,7 +172,7 @@ TYPED_TEST(CurveStackTriangulationTest, ClosedStackRefusesAnUnknownMethod)
 {
     using T = TypeParam;
     for (const std::vector<Points>& layers :
-         {std::vector<Points>{square(0), square(1)}, std::vector<Points>{}})
+         {std::vector<Points>{unitSquareAt(0), unitSquareAt(1)}, std::vector<Points>{}})
         for (int method : {0, 5, -1}) {
             SCOPED_TRACE(method);
             const CurveStack<T> stack = contourStack<T>(layers, false);
@@ -185,7 +185,7 @@ TYPED_TEST(CurveStackTriangulationTest, BandsOfExactTriangles)
 {
     using T = TypeParam;
     // Two unit squares, vertex i above vertex i: every first choice is a tie.
-    const std::vector<Points> squares = {square(0), square(1)};
+    const std::vector<Points> squares = {unitSquareAt(0), unitSquareAt(1)};
     // The first choice of method 3 is between an acute upper candidate and an obtuse lower
     // one whose score is larger: the obtuse one is taken. Method 1 goes up there.
     const std::vector<Points> shapes = {{{1, 2, 0}, {-1, 1, 0}, {-1, 0, 0}},
@@ -195,7 +195,7 @@ TYPED_TEST(CurveStackTriangulationTest, BandsOfExactTriangles)
     const std::vector<Points> twoPairs = {{{0, 0, 0}, {10, 0, 0}, {10, 10, 0}},
                                           {{10, 0, 1}, {0, 0, 1}, {0, 10, 1}}};
     // A lower contour of length 0: method 2 cannot compare and goes down.
-    const std::vector<Points> flat = {{{1, 1, 0}, {1, 1, 0}, {1, 1, 0}}, square(1)};
+    const std::vector<Points> flat = {{{1, 1, 0}, {1, 1, 0}, {1, 1, 0}}, unitSquareAt(1)};
     struct Case {
         const char* name;
         const std::vector<Points>& layers;
@@ -238,13 +238,13 @@ TYPED_TEST(CurveStackTriangulationTest, BandsOfExactTriangles)
 TYPED_TEST(CurveStackTriangulationTest, MinimalAreaBandOfSquares)
 {
     using T = TypeParam;
-    CurveStackTriangulation<T> t(contourStack<T>({square(0), square(1)}, false), 4);
+    CurveStackTriangulation<T> t(contourStack<T>({unitSquareAt(0), unitSquareAt(1)}, false), 4);
     const TriMesh<T>& mesh = t.getMesh();
     ASSERT_EQ(mesh.nTriangles(), 8);
     for (int k = 0; k < 8; ++k)
         EXPECT_NEAR(static_cast<double>(mesh.triangle(k).normal(false).norm()), 1.0, 1e-6) << k;
     // The other winding: the normals point into the prism.
-    CurveStackTriangulation<T> first(contourStack<T>({square(0), square(1)}, false), 1);
+    CurveStackTriangulation<T> first(contourStack<T>({unitSquareAt(0), unitSquareAt(1)}, false), 1);
     EXPECT_NEAR(static_cast<double>(first.getMesh().normal(0)[0]), -std::sqrt(0.2), 1e-6);
     EXPECT_NEAR(static_cast<double>(mesh.normal(0)[0]), 2 / std::sqrt(5.0), 1e-6);
 }
@@ -341,8 +341,8 @@ TYPED_TEST(CurveStackTriangulationTest, HasEnoughLayers)
     using T = TypeParam;
     const CurveStackTriangulation<T> t(contourStack<T>({}, false), 1);
     EXPECT_FALSE(t.hasEnoughLayers(contourStack<T>({}, false)));
-    EXPECT_FALSE(t.hasEnoughLayers(contourStack<T>({square(0)}, false)));
-    EXPECT_TRUE(t.hasEnoughLayers(contourStack<T>({square(0), square(1)}, true)));
+    EXPECT_FALSE(t.hasEnoughLayers(contourStack<T>({unitSquareAt(0)}, false)));
+    EXPECT_TRUE(t.hasEnoughLayers(contourStack<T>({unitSquareAt(0), unitSquareAt(1)}, true)));
 }
 
 TYPED_TEST(CurveStackTriangulationTest, PrintWritesLabelsAndData)
@@ -382,7 +382,7 @@ TYPED_TEST(CurveStackTriangulationTest, PrintWritesLabelsAndData)
 TYPED_TEST(CurveStackTriangulationTest, PrintWithoutTitleOrTriangles)
 {
     using T = TypeParam;
-    const CurveStackTriangulation<T> t(contourStack<T>({square(0)}, false), 2);
+    const CurveStackTriangulation<T> t(contourStack<T>({unitSquareAt(0)}, false), 2);
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
     t.print("");

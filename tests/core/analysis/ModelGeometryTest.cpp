@@ -14,7 +14,7 @@ using voxira::testing::expectError;
 
 namespace {
 
-const double tolerance = 1e-9;
+const double kModelTolerance = 1e-9;
 
 // The image centre of a 100 x 50 slice is pixel (50, 25), which the reconstruction maps to
 // the origin, with y upwards: pixel (x, y) goes to (x - 50, 25 - y).
@@ -61,27 +61,27 @@ TEST_F(ModelGeometryTest, PrismOfRectangles)
     measuredPrism(g);
     EXPECT_EQ(g.getNumVertices(), 12);
     EXPECT_EQ(g.getNumItems(), 3);
-    EXPECT_NEAR(g.getCog()[0], 1.0, tolerance);
-    EXPECT_NEAR(g.getCog()[1], -0.5, tolerance);
-    EXPECT_NEAR(g.getCog()[2], 4.0 / 3, tolerance);
+    EXPECT_NEAR(g.getCog()[0], 1.0, kModelTolerance);
+    EXPECT_NEAR(g.getCog()[1], -0.5, kModelTolerance);
+    EXPECT_NEAR(g.getCog()[2], 4.0 / 3, kModelTolerance);
     // Lateral surface: perimeter 6 times height 3; no caps.
-    EXPECT_NEAR(g.getArea(), 18.0, tolerance);
+    EXPECT_NEAR(g.getArea(), 18.0, kModelTolerance);
     // Slabs 0 + |1 x 2| + |2 x 2|, and the last slice's 2 times its distance 2.
-    EXPECT_NEAR(g.getVolume(), 10.0, tolerance);
+    EXPECT_NEAR(g.getVolume(), 10.0, kModelTolerance);
 
     // Population variances: z 42/27, x 1, y 1/4, with no covariance.
     const Vector<double>& d = g.getPrincipalDeviations();
     ASSERT_EQ(d.getSize(), 3);
-    EXPECT_NEAR(d[0], std::sqrt(42.0 / 27), tolerance);
-    EXPECT_NEAR(d[1], 1.0, tolerance);
-    EXPECT_NEAR(d[2], 0.5, tolerance);
+    EXPECT_NEAR(d[0], std::sqrt(42.0 / 27), kModelTolerance);
+    EXPECT_NEAR(d[1], 1.0, kModelTolerance);
+    EXPECT_NEAR(d[2], 0.5, kModelTolerance);
     const Vector<int>& axes = g.getAxisCoordinates();
     ASSERT_EQ(axes.getSize(), 3);
     EXPECT_EQ(axes[0], 2);
     EXPECT_EQ(axes[1], 0);
     EXPECT_EQ(axes[2], 1);
-    EXPECT_NEAR(std::abs(g.getPrincipalAxes()(2, 0)), 1.0, tolerance);
-    EXPECT_NEAR(std::abs(g.getPrincipalAxes()(0, 1)), 1.0, tolerance);
+    EXPECT_NEAR(std::abs(g.getPrincipalAxes()(2, 0)), 1.0, kModelTolerance);
+    EXPECT_NEAR(std::abs(g.getPrincipalAxes()(0, 1)), 1.0, kModelTolerance);
 }
 
 TEST_F(ModelGeometryTest, ContoursOnOneSlice)
@@ -96,7 +96,7 @@ TEST_F(ModelGeometryTest, ContoursOnOneSlice)
     g.setModel(m);
     g.compute();
     EXPECT_EQ(g.getArea(), -1.0);
-    EXPECT_NEAR(g.getVolume(), 396.0 * 1 + 400.0 * 1, tolerance);
+    EXPECT_NEAR(g.getVolume(), 396.0 * 1 + 400.0 * 1, kModelTolerance);
 }
 
 TEST_F(ModelGeometryTest, SingleContours)
@@ -121,7 +121,7 @@ TEST_F(ModelGeometryTest, SingleContours)
         g.setModel(m);
         g.compute();
         EXPECT_EQ(g.getArea(), 0.0);
-        EXPECT_NEAR(g.getVolume(), c.volume, tolerance);
+        EXPECT_NEAR(g.getVolume(), c.volume, kModelTolerance);
     }
 }
 
@@ -149,7 +149,7 @@ TEST_F(ModelGeometryTest, OpenSurface)
     g.setModel(m);
     g.compute();
     // Two sides, 2 and 1 long, one unit high.
-    EXPECT_NEAR(g.getArea(), 3.0, tolerance);
+    EXPECT_NEAR(g.getArea(), 3.0, kModelTolerance);
     EXPECT_EQ(g.getVolume(), 0.0);
 }
 
@@ -163,9 +163,9 @@ TEST_F(ModelGeometryTest, PointSet)
     g.compute();
     EXPECT_EQ(g.getNumVertices(), 4);
     EXPECT_EQ(g.getNumItems(), 2);
-    EXPECT_NEAR(g.getCog()[0], 1.5, tolerance);
-    EXPECT_NEAR(g.getCog()[1], 1.5, tolerance);
-    EXPECT_NEAR(g.getCog()[2], 0.75, tolerance);
+    EXPECT_NEAR(g.getCog()[0], 1.5, kModelTolerance);
+    EXPECT_NEAR(g.getCog()[1], 1.5, kModelTolerance);
+    EXPECT_NEAR(g.getCog()[2], 0.75, kModelTolerance);
     EXPECT_EQ(g.getPrincipalDeviations().getSize(), 3);
     EXPECT_EQ(g.getPrincipalAxes().getSize(), 3);
     EXPECT_EQ(g.getAxisCoordinates().getSize(), 3);
@@ -210,7 +210,7 @@ TEST_F(ModelGeometryTest, SettingAnotherModelResets)
     EXPECT_EQ(g.getCog()[2], 0.0);
     g.compute();
     EXPECT_EQ(g.getNumVertices(), 0);
-    EXPECT_NEAR(g.getPrincipalDeviations()[1], 1.0, tolerance);
+    EXPECT_NEAR(g.getPrincipalDeviations()[1], 1.0, kModelTolerance);
 }
 
 TEST_F(ModelGeometryTest, Errors)

@@ -21,6 +21,9 @@ using Points = std::vector<std::vector<double>>;
 // The message of the operations that need at least one vertex.
 const char* const kNoVertex = "This shape contains no vertex";
 
+// The message of the operations that integer coordinates do not support.
+const char* const kNotForInt = "Method not available for type 'int'";
+
 template <class T> Vector<T> point(std::initializer_list<double> values)
 {
     Vector<T> v(static_cast<int>(values.size()));

@@ -29,7 +29,6 @@ TYPED_TEST_SUITE(FloatTriMeshFileTest, FloatGeometryTypes);
 const char* const kReadWhere = "int TriMesh<T>::read(istream&)";
 const char* const kWriteWhere = "void TriMesh<T>::write(ostream&) const";
 const char* const kStlWhere = "void TriMesh<T>::writeAsciiSTL(ostream&) const";
-const char* const kNotForInt = "Method not available for type 'int'";
 const char* const kCross = "At least one vector have a size different from 3";
 
 // The triangle (0, 0, 0), (1, 0, 0), (0, 1, 0) with computed normals.

@@ -17,7 +17,6 @@ template <class T> class FloatTriMeshMeasurementsTest : public ::testing::Test {
 };
 TYPED_TEST_SUITE(FloatTriMeshMeasurementsTest, FloatGeometryTypes);
 
-const char* const kNotForInt = "Method not available for type 'int'";
 const char* const kNot3D = "The mesh is not three-dimensional";
 const char* const kContainsWhere = "bool TriMesh<T>::contains(const Vector<T>&) const";
 const double kPi = 3.14159265358979323846;

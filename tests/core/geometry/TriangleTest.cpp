@@ -22,8 +22,6 @@ template <class T> class FloatTriangleTest : public ::testing::Test {
 };
 TYPED_TEST_SUITE(FloatTriangleTest, FloatGeometryTypes);
 
-const char* const kNotForInt = "Method not available for type 'int'";
-
 const Points kRight = rightTriangle();
 
 } // namespace

@@ -109,7 +109,7 @@ TEST(LengthUnit, Inequality)
         {0, 0, false}, {-6, -6, false}, {-6, 0, true}, {5, 5, false}, {INT_MIN, INT_MAX, true},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.a << " vs " << c.b);
+        SCOPED_TRACE(::testing::Message() << c.a << " vs " << c.b);
         EXPECT_EQ(unitOf(c.a) != unitOf(c.b), c.differ);
         EXPECT_EQ(unitOf(c.b) != unitOf(c.a), c.differ);
     }

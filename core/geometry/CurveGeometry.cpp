@@ -1,4 +1,7 @@
+#include <algorithm>
+#include <limits>
 #include <string>
+#include <type_traits>
 
 #include "core/foundation/ElementTypes.h"
 #include "core/geometry/Curve.h"
@@ -48,15 +51,23 @@ template <class T> T Curve<T>::signedArea(int i, int j) const
 {
     const int n = this->size();
     if (open_ || n < 3) return 0;
+    // Integer coordinates of image-sized contours overflow an int in the products and the
+    // running sum, so integers sum in 128 bits; a total beyond the range is clamped, keeping
+    // its sign.
+    using W = segment::Exact<T>;
     const Vector<T>& first = this->vertex(0);
     const Vector<T>& last = this->vertex(n - 1);
-    T a = static_cast<T>(last[i] * first[j] - first[i] * last[j]);
+    W a = static_cast<W>(W(last[i]) * first[j] - W(first[i]) * last[j]);
     for (int k = 1; k < n; ++k) {
         const Vector<T>& p = this->vertex(k - 1);
         const Vector<T>& q = this->vertex(k);
-        a = static_cast<T>(a + (p[i] * q[j] - q[i] * p[j]));
+        a = static_cast<W>(a + (W(p[i]) * q[j] - W(q[i]) * p[j]));
     }
-    return a;
+    if constexpr (std::is_integral_v<T>)
+        return static_cast<T>(
+            std::clamp<W>(a, std::numeric_limits<T>::min(), std::numeric_limits<T>::max()));
+    else
+        return a;
 }
 
 template <class T> bool Curve<T>::isClockwise(int i, int j) const

@@ -15,6 +15,7 @@
 
 namespace voxira {
 
+template <class T> class CurveStack;
 template <class T> class Matrix;
 template <class T> class SquareMatrix;
 
@@ -64,6 +65,14 @@ public:
     // Writes the shape to fileName, with the extension of its type code added when missing.
     // The file is replaced only once completely written.
     void save(const std::string& fileName, bool overwrite) const;
+    // Writes, one line per vertex pair in iteration order, the coordinates of this shape's
+    // vertex and its displacement to other's vertex of the same rank, every value followed by
+    // a tab. The name is taken as it is; the file is replaced only once completely written.
+    // SizeError for another dimension or vertex count.
+    void saveDeformations(const Shape& other, const std::string& fileName, bool overwrite) const;
+    // The same pairs as open two-vertex curves on one new server: curve i holds copies of
+    // vertex i of this shape and of other. SizeError as for saveDeformations.
+    CurveStack<T> deformationCurves(const Shape& other) const;
     virtual void print(const std::string& title, std::ostream& os) const;
     // New cursors owned by the caller; the base ones yield nothing.
     virtual ConcreteVertexIterator<T>* vertexIterator();

@@ -4,13 +4,16 @@
 
 #include <filesystem>
 #include <fstream>
+#include <locale>
 #include <memory>
 #include <ostream>
 #include <system_error>
+#include <type_traits>
 
 #include "core/foundation/Exception.h"
 #include "core/foundation/Paths.h"
 #include "core/foundation/ReplacementFile.h"
+#include "core/geometry/ConstVertexIterator.h"
 #include "core/geometry/Curve.h"
 #include "core/geometry/CurveStack.h"
 #include "core/geometry/QuadMesh.h"
@@ -26,6 +29,10 @@ namespace {
 const char* const loadFileWhere = "Shape<T>* Shape<T>::loadFile(const string&)";
 const char* const loadWhere = "Shape<T>::load(const string&)";
 const char* const saveWhere = "void Shape::save(const string&,const bool) const";
+const char* const saveDeformationsWhere =
+    "void Shape<T>::saveDeformations(const Shape&,const string&) const";
+const char* const deformationCurvesWhere =
+    "void Shape<T>::saveDeformations(const Shape<T>&,const string&) const";
 
 // The file-name extension of each type code.
 const char* const extensions[] = {"cv", "cv", "cs", "cs", "qm", "qm", "vx", "vs", "tm"};
@@ -49,6 +56,66 @@ template <class T> Shape<T>* newShapeOfType(int type)
     default:
         return new TriMesh<T>();
     }
+}
+
+// Whether anything is found at the path, also a file that cannot be read.
+bool pathExists(const std::string& path)
+{
+    std::error_code ec;
+    return std::filesystem::exists(path, ec);
+}
+
+// Writes through a replacement of path, so that a failure leaves an old file as it was:
+// FileWriteError with where and path when the file cannot be made or the writing fails.
+template <class Write>
+void writeReplacing(const std::string& path, const char* where, const Write& writeTo)
+{
+    ReplacementFile replacement(path);
+    if (!replacement.isOpen())
+        throwFileError<FileWriteError>(where, path, "Cannot open file for writing");
+
+    bool written = false;
+    {
+        __gnu_cxx::stdio_filebuf<char> buffer(replacement.getDescriptor(), std::ios::out);
+        if (buffer.is_open()) replacement.release(); // closed by the buffer
+        std::ostream out(&buffer);
+        try {
+            writeTo(out);
+        } catch (FileError& e) {
+            if (e.getFileName().empty()) e.setFileName(path);
+            throw;
+        }
+        out.flush();
+        written = out.good() && replacement.sync();
+        written = buffer.close() != nullptr && written;
+    }
+    if (!written || !replacement.commit())
+        throwFileError<FileWriteError>(where, path, "Cannot write file");
+}
+
+template <class T>
+void checkDeformationPair(const Shape<T>& from, const Shape<T>& to, const char* where)
+{
+    if (from.dimension() != to.dimension() || from.size() != to.size())
+        throwError<SizeError>(where, "Space or size mismatch between shapes");
+}
+
+// to - from in the element type; exact for int, whose difference may not fit an int.
+template <class T> auto difference(T to, T from)
+{
+    if constexpr (std::is_same_v<T, int>)
+        return static_cast<long long>(to) - from;
+    else
+        return static_cast<T>(to - from);
+}
+
+// A value and its tab, as coordinates are written: float as double.
+template <class V> void writeDeformationValue(std::ostream& out, V x)
+{
+    if constexpr (std::is_same_v<V, float>)
+        out << static_cast<double>(x) << '\t';
+    else
+        out << x << '\t';
 }
 
 } // namespace
@@ -97,30 +164,47 @@ template <class T> void Shape<T>::save(const std::string& fileName, bool overwri
         path += '.';
         path += extensions[code];
     }
-    std::error_code ec;
-    if (!overwrite && std::filesystem::exists(path, ec))
+    if (!overwrite && pathExists(path))
         throwFileError<FileWriteError>(saveWhere, path, "File already exists");
-    ReplacementFile replacement(path);
-    if (!replacement.isOpen())
-        throwFileError<FileWriteError>(saveWhere, path, "Cannot open file for writing");
+    writeReplacing(path, saveWhere, [this](std::ostream& out) { write(out); });
+}
 
-    bool written = false;
-    {
-        __gnu_cxx::stdio_filebuf<char> buffer(replacement.getDescriptor(), std::ios::out);
-        if (buffer.is_open()) replacement.release(); // closed by the buffer
-        std::ostream out(&buffer);
-        try {
-            write(out);
-        } catch (FileError& e) {
-            if (e.getFileName().empty()) e.setFileName(path);
-            throw;
+template <class T>
+void Shape<T>::saveDeformations(const Shape& other, const std::string& fileName,
+                                bool overwrite) const
+{
+    checkDeformationPair(*this, other, saveDeformationsWhere);
+    if (!overwrite && pathExists(fileName))
+        throwError<FileWriteError>(saveDeformationsWhere, "File " + fileName + " already exists");
+    writeReplacing(fileName, saveDeformationsWhere, [&](std::ostream& out) {
+        out.imbue(std::locale::classic());
+        const int d = dimension();
+        ConstVertexIterator<T> w(other);
+        for (ConstVertexIterator<T> v(*this); *v && *w; v++, w++) {
+            const Vector<T>& from = **v;
+            const Vector<T>& to = **w;
+            for (int k = 0; k < d; ++k)
+                writeDeformationValue(out, from[k]);
+            for (int k = 0; k < d; ++k)
+                writeDeformationValue(out, difference(to[k], from[k]));
+            out << '\n';
         }
-        out.flush();
-        written = out.good() && replacement.sync();
-        written = buffer.close() != nullptr && written;
+    });
+}
+
+template <class T> CurveStack<T> Shape<T>::deformationCurves(const Shape& other) const
+{
+    checkDeformationPair(*this, other, deformationCurvesWhere);
+    const int n = size();
+    CurveStack<T> curves(dimension(), n, 2, 0, 0, true);
+    ConstVertexIterator<T> w(other);
+    ConstVertexIterator<T> v(*this);
+    for (int i = 0; i < n && *v && *w; ++i, v++, w++) {
+        Curve<T>& curve = curves.getCurve(i);
+        curve.vertex(0) = **v;
+        curve.vertex(1) = **w;
     }
-    if (!written || !replacement.commit())
-        throwFileError<FileWriteError>(saveWhere, path, "Cannot write file");
+    return curves;
 }
 
 template <class T> void ShapeSet<T>::save(const std::string& directory, bool overwrite) const
@@ -136,6 +220,8 @@ template <class T> void ShapeSet<T>::save(const std::string& directory, bool ove
     template Shape<T>* Shape<T>::loadFile(const std::string&);                                     \
     template void Shape<T>::load(const std::string&);                                              \
     template void Shape<T>::save(const std::string&, bool) const;                                  \
+    template void Shape<T>::saveDeformations(const Shape<T>&, const std::string&, bool) const;     \
+    template CurveStack<T> Shape<T>::deformationCurves(const Shape<T>&) const;                     \
     template void ShapeSet<T>::save(const std::string&, bool) const;
 VOXIRA_FOR_EACH_GEOMETRY_TYPE(VOXIRA_INSTANTIATE_SHAPE_FILES)
 #undef VOXIRA_INSTANTIATE_SHAPE_FILES

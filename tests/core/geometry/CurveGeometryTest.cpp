@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -379,4 +380,46 @@ TEST(IntCurveGeometryTest, MembersThatNeedRoots)
     expectError<TypeError>([&] { c.normals(0, 1); }, "void Vector<int>::normalize()", what);
     expectError<TypeError>([&] { c.encloses(c, 0, 1); },
                            "bool Curve<int>::encloses(const Curve&,int,int) const", what);
+}
+
+TEST(IntCurveGeometryTest, AreaOfLargeContoursIsExact)
+{
+    const double top = std::numeric_limits<int>::max();
+    const double bottom = std::numeric_limits<int>::min();
+    struct Case {
+        const char* name;
+        Points vertices;
+        int twiceArea;
+    };
+    // Products and running sums beyond the int range; totals beyond it keep their sign.
+    const Case cases[] = {
+        {"image-sized square",
+         {{20000, 20000}, {50000, 20000}, {50000, 50000}, {20000, 50000}},
+         1800000000},
+        {"image-sized square, clockwise",
+         {{20000, 20000}, {20000, 50000}, {50000, 50000}, {50000, 20000}},
+         -1800000000},
+        {"small square far out",
+         {{top - 2, top - 2}, {top, top - 2}, {top, top}, {top - 2, top}},
+         8},
+        {"small square at the lowest corner",
+         {{bottom, bottom}, {bottom + 2, bottom}, {bottom + 2, bottom + 2}, {bottom, bottom + 2}},
+         8},
+        {"area beyond the int range",
+         {{0, 0}, {40000, 0}, {40000, 40000}, {0, 40000}},
+         std::numeric_limits<int>::max()},
+        {"area beyond the int range, clockwise",
+         {{0, 0}, {0, 40000}, {40000, 40000}, {40000, 0}},
+         std::numeric_limits<int>::min()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Curve<int> curve = makeCurve<int>(c.vertices, false);
+        EXPECT_EQ(curve.signedArea(0, 1), c.twiceArea);
+        EXPECT_EQ(curve.isClockwise(0, 1), c.twiceArea < 0);
+        const int first = curve.index(0);
+        curve.setOrientation(false, 0, 1);
+        EXPECT_GT(curve.signedArea(0, 1), 0);
+        EXPECT_EQ(curve.index(0) == first, c.twiceArea > 0);
+    }
 }

@@ -12,6 +12,7 @@
 #include "core/stack/CalibrationCurve.h"
 #include "core/stack/StandardImage.h"
 #include "tests/core/stack/StackFileTestSupport.h"
+#include "tests/support/ProgressRecorder.h"
 
 namespace voxira::test {
 namespace {
@@ -384,6 +385,20 @@ TEST_F(StackReaderTest, AppendsTheExtensionUnlessItIsExactlySdf)
     std::filesystem::create_directory(dir.file("d.sdf"));
     EXPECT_FALSE(reader.read(stack, dir.file("d.sdf")));
     EXPECT_TRUE(reader.getMessages().empty());
+}
+
+TEST_F(StackReaderTest, ReportsProgressAsAShareOfTheFile)
+{
+    // Four lines of 24 bytes, each statement counting its 22 characters and one.
+    writeText(dir.file("p.sdf"), "STACK \"aaaaaaaaaaaaaa\";\nSTACK \"bbbbbbbbbbbbbb\";\n"
+                                 "STACK \"cccccccccccccc\";\nSTACK \"dddddddddddddd\";\n");
+    voxira::testing::ProgressRecorder recorder;
+    StackReader reader;
+    reader.attach(&recorder);
+    ASSERT_TRUE(reader.read(stack, dir.file("p.sdf")));
+    EXPECT_EQ(recorder.events, (std::vector<std::string>{
+                                   "startedReading " + dir.file("p.sdf") + "...", "0/100", "23/100",
+                                   "47/100", "71/100", "95/100", "100/100", "finished"}));
 }
 
 // --- Damaged files ---

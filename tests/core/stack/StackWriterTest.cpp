@@ -123,6 +123,19 @@ TEST_F(StackWriterTest, WritesImagesPathsOnlyWhereTheDirectoryChanges)
     expectRoundTrip(stack);
 }
 
+TEST_F(StackWriterTest, RelativeStackFileNameGivesPathsFromItsDirectory)
+{
+    std::filesystem::create_directories(dir.file("a/b"));
+    addFile(stack, greyTiff("a/b/t.tif", 2, 3))->setName("s");
+    const auto cwd = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    const bool saved = StackWriter().write(stack, "a/../a/rel.sdf");
+    std::filesystem::current_path(cwd);
+    ASSERT_TRUE(saved);
+    const std::string text = fileText(dir.file("a/rel.sdf"));
+    EXPECT_NE(text.find("\nImagesPath \"b/\";\n\nSLICE \"s\" \"t.tif\";\n"), std::string::npos);
+}
+
 TEST_F(StackWriterTest, WritesMosaicsTileByTile)
 {
     std::filesystem::create_directory(dir.file("a"));

@@ -71,10 +71,7 @@ TYPED_TEST(PrincipalAxesShapeFit, KnownScatters)
         PrincipalAxesShapeRegistration<T> fit;
         fit.fit(shape);
         EXPECT_EQ(maxDifference(fit.getRotation(), matrixOf<double>(c.rotation)), 0.0);
-        Vector<double> t(static_cast<int>(c.translation.size()));
-        for (int i = 0; i < t.getSize(); ++i)
-            t[i] = c.translation[i];
-        EXPECT_EQ(maxDifference(fit.getTranslation(), t), 0.0);
+        EXPECT_EQ(maxDifference(fit.getTranslation(), vectorOf<double>(c.translation)), 0.0);
     }
     // (x, y) becomes (y, -x).
     Vertices<T> swapped = makeVertices<T>({{1, 0}, {-1, 0}, {0, 2}, {0, -2}});

@@ -27,10 +27,7 @@ public:
     void set(const Points& rotation, const std::vector<double>& translation)
     {
         this->rotation_ = SquareMatrix<T>(matrixOf<T>(rotation));
-        Vector<T> t(static_cast<int>(translation.size()));
-        for (int i = 0; i < t.getSize(); ++i)
-            t[i] = static_cast<T>(translation[i]);
-        this->translation_ = t;
+        this->translation_ = vectorOf<T>(translation);
     }
 };
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <random>
 #include <type_traits>
+#include <vector>
 
 #include "core/foundation/Vector.h"
 #include "core/geometry/ConstVertexIterator.h"
@@ -102,6 +103,14 @@ Vertices<T> movedVertices(const Shape<T>& shape, const Matrix<double>& r, const 
         list.appendVertex(w);
     }
     return list;
+}
+
+template <class T> Vector<T> vectorOf(const std::vector<double>& values)
+{
+    Vector<T> v(static_cast<int>(values.size()));
+    for (int i = 0; i < v.getSize(); ++i)
+        v[i] = static_cast<T>(values[i]);
+    return v;
 }
 
 // The one-element position of vertex k of a vertex list.

@@ -57,6 +57,13 @@ template <class T> struct ShapeTransformNest {
     }
 };
 
+// A shift transform with a recorder attached.
+template <class T> struct ShapeTransformWatched {
+    ShapeTransformShift<T> shift;
+    ProgressRecorder recorder;
+    ShapeTransformWatched() { shift.attach(&recorder); }
+};
+
 const std::vector<std::string> shapeTransformNestEvents = {
     "started", // outer set
     "started", // a's children
@@ -69,9 +76,8 @@ TYPED_TEST(ShapeTransformBase, AppliesVerticesThenChildrenDepthFirst)
 {
     using T = TypeParam;
     ShapeTransformNest<T> nest;
-    ShapeTransformShift<T> shift;
-    ProgressRecorder recorder;
-    shift.attach(&recorder);
+    ShapeTransformWatched<T> watched;
+    auto& [shift, recorder] = watched;
     shift.apply(nest.set);
     EXPECT_EQ(shift.visited, (std::vector<int>{1, 2, 3, 4, 5}));
     EXPECT_EQ(recorder.events, shapeTransformNestEvents);
@@ -84,9 +90,8 @@ TYPED_TEST(ShapeTransformBase, ShapeApplyNotifiesOnlyForChildSets)
 {
     using T = TypeParam;
     ShapeTransformNest<T> nest;
-    ShapeTransformShift<T> shift;
-    ProgressRecorder recorder;
-    shift.attach(&recorder);
+    ShapeTransformWatched<T> watched;
+    auto& [shift, recorder] = watched;
     // No child: no notification at all.
     shift.apply(nest.d);
     EXPECT_TRUE(recorder.events.empty());
@@ -100,9 +105,8 @@ TYPED_TEST(ShapeTransformBase, EmptySetStillAnnouncesItself)
 {
     using T = TypeParam;
     ShapeSet<T> empty;
-    ShapeTransformShift<T> shift;
-    ProgressRecorder recorder;
-    shift.attach(&recorder);
+    ShapeTransformWatched<T> watched;
+    auto& [shift, recorder] = watched;
     shift.apply(empty);
     EXPECT_EQ(shift.countNonInvertible(empty), 0);
     EXPECT_EQ(recorder.events,
@@ -113,9 +117,8 @@ TYPED_TEST(ShapeTransformBase, CountsNonInvertibleVerticesWithTheSameNotificatio
 {
     using T = TypeParam;
     ShapeTransformNest<T> nest;
-    ShapeTransformShift<T> shift;
-    ProgressRecorder recorder;
-    shift.attach(&recorder);
+    ShapeTransformWatched<T> watched;
+    auto& [shift, recorder] = watched;
     // c and d are the vertices left of the origin; nothing moves.
     EXPECT_EQ(shift.countNonInvertible(nest.set), 2);
     EXPECT_EQ(recorder.events, shapeTransformNestEvents);

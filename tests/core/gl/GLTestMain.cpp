@@ -2,9 +2,13 @@
 
 #include <QApplication>
 
+#include "tests/core/gl/GLTestSupport.h"
+
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    voxira::testing::glReleaseTestContext();
+    return result;
 }

@@ -72,7 +72,26 @@ struct GLFeedback {
 
 using GLPoint = std::array<float, 3>;
 
-// Creates its own context and framebuffer for every test, so no GL state leaks between tests.
+// One context for the whole executable, made on first use; main releases it before the
+// application goes.
+struct GLTestContext {
+    QOffscreenSurface surface;
+    QOpenGLContext context;
+};
+
+inline std::unique_ptr<GLTestContext>& glTestContextSlot()
+{
+    static std::unique_ptr<GLTestContext> slot;
+    return slot;
+}
+
+inline void glReleaseTestContext()
+{
+    glTestContextSlot().reset();
+}
+
+// The shared context with a fresh framebuffer and the viewer's state for every test; the GL
+// state of one test is popped before the next.
 class GLPainterFixture : public ::testing::Test {
 protected:
     static constexpr int glSide = 64;
@@ -81,17 +100,25 @@ protected:
 
     void SetUp() override
     {
-        glSurface.setFormat(glCompatibilityFormat());
-        glSurface.create();
-        glContext.setFormat(glCompatibilityFormat());
-        ASSERT_TRUE(glContext.create()) << "no OpenGL context (run the tests under xvfb-run)";
-        ASSERT_TRUE(glContext.makeCurrent(&glSurface)) << "cannot make the GL context current";
-        ASSERT_NE(glContext.format().profile(), QSurfaceFormat::CoreProfile)
+        std::unique_ptr<GLTestContext>& slot = glTestContextSlot();
+        if (!slot) {
+            slot = std::make_unique<GLTestContext>();
+            slot->surface.setFormat(glCompatibilityFormat());
+            slot->surface.create();
+            slot->context.setFormat(glCompatibilityFormat());
+            slot->context.create();
+        }
+        ASSERT_TRUE(slot->context.isValid()) << "no OpenGL context (run the tests under xvfb-run)";
+        ASSERT_TRUE(slot->context.makeCurrent(&slot->surface))
+            << "cannot make the GL context current";
+        ASSERT_NE(slot->context.format().profile(), QSurfaceFormat::CoreProfile)
             << "got a core-profile context: the painters need OpenGL 1.x immediate mode "
                "(a compatibility profile)";
         glFramebuffer = std::make_unique<QOpenGLFramebufferObject>(
             glSide, glSide, QOpenGLFramebufferObject::Depth);
         ASSERT_TRUE(glFramebuffer->bind());
+        glPushAttrib(GL_ALL_ATTRIB_BITS);
+        glPushed = true;
         // The viewer's state.
         glEnable(GL_LIGHTING);
         glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
@@ -107,9 +134,12 @@ protected:
 
     void TearDown() override
     {
+        if (!glPushed) return;
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+        glPopAttrib();
+        glFramebuffer->release();
         glFramebuffer.reset();
-        glContext.doneCurrent();
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     }
 
     // x and y from -2 to 2 over the framebuffer, the eye on +z.
@@ -140,7 +170,7 @@ protected:
         glOrtho(-r, r, -r, r, -r, r);
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
-        std::vector<GLfloat> buffer(1 << 18);
+        std::vector<GLfloat> buffer(1 << 15);
         glFeedbackBuffer(GLsizei(buffer.size()), GL_3D_COLOR, buffer.data());
         glRenderMode(GL_FEEDBACK);
         paint();
@@ -173,9 +203,8 @@ protected:
         return v;
     }
 
-    QOffscreenSurface glSurface;
-    QOpenGLContext glContext;
     std::unique_ptr<QOpenGLFramebufferObject> glFramebuffer;
+    bool glPushed = false;
 
 private:
     GLFeedback parseFeedback(const std::vector<GLfloat>& b, GLint n) const

@@ -54,15 +54,30 @@ template <class T> void TriMeshPainterGL<T>::draw()
     }
 }
 
+namespace {
+
+// A triangle naming a vertex the mesh does not have is not drawn.
+template <class T> bool drawable(const TriMesh<T>& mesh, const Vector<unsigned int>& t)
+{
+    const unsigned int n = static_cast<unsigned int>(mesh.size());
+    return t.getSize() >= 3 && t[0] < n && t[1] < n && t[2] < n;
+}
+
+} // namespace
+
 template <class T> void TriMeshPainterGL<T>::drawSurface(const TriMesh<T>& mesh)
 {
+    Vector<T> noNormal(3);
+    noNormal.setZeros();
     for (int i = 0; i < mesh.nTriangles(); ++i) {
         const Vector<unsigned int>& t = mesh.triangleIndices(i);
+        if (!drawable(mesh, t)) continue;
         const int corners[3] = {static_cast<int>(t[0]), static_cast<int>(t[1]),
                                 static_cast<int>(t[2])};
         glBegin(GL_TRIANGLES);
         for (int c : corners) {
-            gl::normal(mesh.normal(c));
+            // A mesh whose normals were never computed lacks some.
+            gl::normal(c < mesh.nNormals() ? mesh.normal(c) : noNormal);
             gl::vertex(mesh.vertex(c));
         }
         glEnd();
@@ -74,6 +89,7 @@ template <class T> void TriMeshPainterGL<T>::drawMesh(const TriMesh<T>& mesh)
     glBegin(GL_LINES);
     for (int i = 0; i < mesh.nTriangles(); ++i) {
         const Vector<unsigned int>& t = mesh.triangleIndices(i);
+        if (!drawable(mesh, t)) continue;
         const Vector<T>& p0 = mesh.vertex(static_cast<int>(t[0]));
         const Vector<T>& p1 = mesh.vertex(static_cast<int>(t[1]));
         const Vector<T>& p2 = mesh.vertex(static_cast<int>(t[2]));

@@ -15,13 +15,13 @@ namespace {
 
 using testing::GLPoint;
 using testing::glNear;
-using Curves = std::vector<std::vector<GLPoint>>;
+using QuadCurves = std::vector<std::vector<GLPoint>>;
 
 // A closed square tube of two curves: its normals point to the axis.
-const Curves quadTube = {{{1, 0, 0}, {0, 1, 0}, {-1, 0, 0}, {0, -1, 0}},
+const QuadCurves quadTube = {{{1, 0, 0}, {0, 1, 0}, {-1, 0, 0}, {0, -1, 0}},
                          {{1, 0, 1}, {0, 1, 1}, {-1, 0, 1}, {0, -1, 1}}};
 // An open strip of two curves of three vertices, bent along its middle.
-const Curves quadBent = {{{0, 0, 0}, {1, 0, 0}, {2, 0, 1}}, {{0, 1, 0}, {1, 1, 0}, {2, 1, 1}}};
+const QuadCurves quadBent = {{{0, 0, 0}, {1, 0, 0}, {2, 0, 1}}, {{0, 1, 0}, {1, 1, 0}, {2, 1, 1}}};
 
 template <class T> std::vector<GLPoint> quadNormals(const QuadMesh<T>& normals)
 {
@@ -65,7 +65,7 @@ TYPED_TEST(QuadMeshPainterGLTest, NormalsOfSmallMeshes)
     const float c = 0.38268343f, s = 0.92387953f, h = 0.70710678f;
     const struct {
         const char* name;
-        Curves curves;
+        QuadCurves curves;
         bool open;
         std::vector<GLPoint> normals;
     } cases[] = {

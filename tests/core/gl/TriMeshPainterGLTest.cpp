@@ -216,5 +216,20 @@ TYPED_TEST(TriMeshPainterGLTest, AMeshWithoutTrianglesStillAppliesTheAttributes)
     }
 }
 
+TYPED_TEST(TriMeshPainterGLTest, MalformedMeshesDrawWhatTheyHold)
+{
+    // A triangle naming a missing vertex is left out; missing normals are zero.
+    TriMesh<TypeParam> mesh(3, 0, 0, 0);
+    mesh.append(testing::glTestVertices<TypeParam>({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}));
+    mesh.addTriangle(0, 1, 2);
+    mesh.addTriangle(0, 1, 9);
+    ASSERT_EQ(mesh.nNormals(), 0);
+    TriMeshPainterGL<TypeParam> painter;
+    painter.setShape(&mesh);
+    EXPECT_EQ(this->glCapture([&] { painter.paint(); }).polygons.size(), 1u);
+    painter.getAttributes().setDisplayMode(DisplayModeMesh);
+    EXPECT_EQ(this->glCapture([&] { painter.paint(); }).segments.size(), 3u);
+}
+
 } // namespace
 } // namespace voxira

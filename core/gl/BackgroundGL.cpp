@@ -16,7 +16,8 @@ void BackgroundGL::paint() const
 {
     if (!gradient) {
         glClearColor(static_cast<float>(colour[0]) / 255.0f, static_cast<float>(colour[1]) / 255.0f,
-                     static_cast<float>(colour[2]) / 255.0f, static_cast<float>(colour[3]) / 255.0f);
+                     static_cast<float>(colour[2]) / 255.0f,
+                     static_cast<float>(colour[3]) / 255.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         return;
     }

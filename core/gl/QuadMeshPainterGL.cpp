@@ -19,7 +19,8 @@ template <class M> bool hasCurvesOf(const M& mesh, int height, int n)
 }
 
 // The grid's form of a triangle normal: -unit((B - A) x (C - B)).
-template <class T> Vector<T> storedNormal(const Vector<T>& a, const Vector<T>& b, const Vector<T>& c)
+template <class T>
+Vector<T> storedNormal(const Vector<T>& a, const Vector<T>& b, const Vector<T>& c)
 {
     Vector<T> n = (b - a).vectorProduct(c - b);
     n.normalize();

@@ -16,8 +16,7 @@ void keepShared(std::optional<V>& result, const std::optional<V>& a, const std::
 }
 
 // One print line: the label, the value or "(none)", " at " and the value's address.
-template <class V, class W>
-void printLine(const char* label, const std::optional<V>& value)
+template <class V, class W> void printLine(const char* label, const std::optional<V>& value)
 {
     std::cout << label;
     if (value)

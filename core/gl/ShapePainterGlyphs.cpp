@@ -9,11 +9,14 @@ namespace voxira {
 namespace {
 
 // Edge factors that give each solid the volume of a sphere of radius 1.
-constexpr float cubeEdge = 1.611992f;        // (4 pi / 3)^(1/3)
+constexpr float cubeEdge = 1.611992f;         // (4 pi / 3)^(1/3)
 constexpr float tetrahedronEdge = 3.2878976f; // (8 sqrt(2) pi)^(1/3)
 constexpr float diamondEdge = 2.3248947f;     // 2 (pi / 2)^(1/3)
 
-void face(float nx, float ny, float nz) { glNormal3f(nx, ny, nz); }
+void face(float nx, float ny, float nz)
+{
+    glNormal3f(nx, ny, nz);
+}
 
 } // namespace
 
@@ -72,7 +75,8 @@ template <class T> void ShapePainterGL<T>::drawTetrahedron()
     const float h = glyphSize() * tetrahedronEdge * 0.5f;
     const float k = static_cast<float>(h / 1.7320508075688772);
     const float f = static_cast<float>(k * 0.7071067811865476);
-    const float a[3] = {-h, -k, -f}, b[3] = {0, 2 * k, -f}, c[3] = {h, -k, -f}, d[3] = {0, 0, 3 * f};
+    const float a[3] = {-h, -k, -f}, b[3] = {0, 2 * k, -f}, c[3] = {h, -k, -f},
+                d[3] = {0, 0, 3 * f};
     glBegin(GL_TRIANGLES);
     face(0, 0, -1);
     glVertex3fv(a), glVertex3fv(b), glVertex3fv(c);

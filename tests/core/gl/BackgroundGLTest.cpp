@@ -15,7 +15,8 @@ Vector<int> backgroundColor(std::initializer_list<int> c)
 {
     Vector<int> v(int(c.size()));
     int i = 0;
-    for (int x : c) v[i++] = x;
+    for (int x : c)
+        v[i++] = x;
     return v;
 }
 
@@ -52,9 +53,11 @@ TEST(BackgroundGL, SetColorPastesOverTheFirstComponents)
     EXPECT_TRUE(b.isGradient());
     b.setColor(backgroundColor({255, 0, 0}));
     EXPECT_EQ(b.getColor(), backgroundColor({255, 0, 0, 255}));
-    testing::expectError<SizeError>([&] { b.setColor(backgroundColor({1, 2, 3, 4, 5})); },
-                                    "Vector Vector<T>::paste(...)",
-                                    "Vector to large to be pasted at specified position");
+    testing::expectError<SizeError>(
+        [&] {
+            b.setColor(backgroundColor({1, 2, 3, 4, 5}));
+        },
+        "Vector Vector<T>::paste(...)", "Vector to large to be pasted at specified position");
     EXPECT_EQ(b.getColor(), backgroundColor({255, 0, 0, 255}));
     BackgroundGL copy = b;
     b.setColor(backgroundColor({0, 0, 0, 0}));
@@ -84,7 +87,8 @@ TEST_F(BackgroundGLTest, DefaultGradientRunsFromAThirdToTheFullColour)
     glGetDoublev(GL_PROJECTION_MATRIX, after);
     glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
     EXPECT_EQ(std::vector<GLdouble>(before, before + 16), std::vector<GLdouble>(after, after + 16));
-    for (int i = 0; i < 16; ++i) EXPECT_EQ(modelview[i], i % 5 == 0 ? 1.0 : 0.0) << i;
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(modelview[i], i % 5 == 0 ? 1.0 : 0.0) << i;
     EXPECT_TRUE(glIsEnabled(GL_LIGHTING));
     GLboolean depthMask = GL_FALSE;
     glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);

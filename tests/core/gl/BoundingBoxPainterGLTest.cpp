@@ -11,16 +11,19 @@
 namespace voxira {
 namespace {
 
-using testing::GLPoint;
 using testing::glNear;
+using testing::GLPoint;
 
-template <class T> BoundingBox<T> boxFrom(std::initializer_list<float> lo, std::initializer_list<float> hi)
+template <class T>
+BoundingBox<T> boxFrom(std::initializer_list<float> lo, std::initializer_list<float> hi)
 {
     Vector<T> a(int(lo.size())), b(int(hi.size()));
     int i = 0;
-    for (float x : lo) a[i++] = T(x);
+    for (float x : lo)
+        a[i++] = T(x);
     i = 0;
-    for (float x : hi) b[i++] = T(x);
+    for (float x : hi)
+        b[i++] = T(x);
     return BoundingBox<T>(a, b);
 }
 
@@ -31,7 +34,8 @@ Vector<int> boxColor(int r, int g, int b)
     return c;
 }
 
-template <class T> class BoundingBoxPainterGLTest : public testing::GLPainterFixture {};
+template <class T> class BoundingBoxPainterGLTest : public testing::GLPainterFixture {
+};
 TYPED_TEST_SUITE(BoundingBoxPainterGLTest, testing::FloatTypes);
 
 TYPED_TEST(BoundingBoxPainterGLTest, EmitsTwoLoopsAndFourEdgesUnlit)
@@ -51,10 +55,12 @@ TYPED_TEST(BoundingBoxPainterGLTest, EmitsTwoLoopsAndFourEdgesUnlit)
         {{0, 2, 0}, {0, 2, 3}}};
     const auto runs = f.lineRuns();
     ASSERT_EQ(runs.size(), expected.size());
-    for (size_t i = 0; i < runs.size(); ++i) EXPECT_TRUE(glNear(runs[i], expected[i])) << i;
+    for (size_t i = 0; i < runs.size(); ++i)
+        EXPECT_TRUE(glNear(runs[i], expected[i])) << i;
     EXPECT_EQ(f.segments.size(), 12u);
     EXPECT_EQ(f.records, 12);
-    for (const auto& s : f.segments) EXPECT_EQ(s[0].color, (std::array<int, 4>{44, 255, 255, 255}));
+    for (const auto& s : f.segments)
+        EXPECT_EQ(s[0].color, (std::array<int, 4>{44, 255, 255, 255}));
     EXPECT_TRUE(glIsEnabled(GL_LIGHTING));
     EXPECT_EQ(this->glFloat(GL_LINE_WIDTH), 2.0f);
     EXPECT_TRUE(painter.isOpaque());

@@ -65,7 +65,8 @@ struct GLFeedback {
     std::vector<std::array<float, 3>> pointPositions() const
     {
         std::vector<std::array<float, 3>> p;
-        for (const auto& v : points) p.push_back(v.position);
+        for (const auto& v : points)
+            p.push_back(v.position);
         return p;
     }
 };
@@ -114,8 +115,8 @@ protected:
         ASSERT_NE(slot->context.format().profile(), QSurfaceFormat::CoreProfile)
             << "got a core-profile context: the painters need OpenGL 1.x immediate mode "
                "(a compatibility profile)";
-        glFramebuffer = std::make_unique<QOpenGLFramebufferObject>(
-            glSide, glSide, QOpenGLFramebufferObject::Depth);
+        glFramebuffer = std::make_unique<QOpenGLFramebufferObject>(glSide, glSide,
+                                                                   QOpenGLFramebufferObject::Depth);
         ASSERT_TRUE(glFramebuffer->bind());
         glPushAttrib(GL_ALL_ATTRIB_BITS);
         glPushed = true;
@@ -214,7 +215,8 @@ private:
         const auto vertex = [&]() {
             GLFeedbackVertex v;
             v.position = {b[i], b[i + 1], (0.5f - b[i + 2]) * 2 * glFeedbackRange};
-            for (int k = 0; k < 4; ++k) v.color[k] = int(std::lround(b[i + 3 + k] * 255));
+            for (int k = 0; k < 4; ++k)
+                v.color[k] = int(std::lround(b[i + 3 + k] * 255));
             i += 7;
             return v;
         };
@@ -229,7 +231,8 @@ private:
             } else if (token == GL_POLYGON_TOKEN) {
                 const int count = int(b[i++]);
                 std::vector<GLFeedbackVertex> polygon;
-                for (int k = 0; k < count; ++k) polygon.push_back(vertex());
+                for (int k = 0; k < count; ++k)
+                    polygon.push_back(vertex());
                 f.polygons.push_back(polygon);
             } else if (token == GL_PASS_THROUGH_TOKEN) {
                 ++i;
@@ -243,12 +246,14 @@ private:
 };
 
 // Shapes built from coordinate lists.
-template <class T> Vertices<T> glTestVertices(std::initializer_list<GLPoint> points, int dimension = 3)
+template <class T>
+Vertices<T> glTestVertices(std::initializer_list<GLPoint> points, int dimension = 3)
 {
     Vertices<T> v(dimension, 0, 0, 0);
     for (const GLPoint& p : points) {
         Vector<T> x(dimension);
-        for (int k = 0; k < dimension; ++k) x[k] = T(p[k]);
+        for (int k = 0; k < dimension; ++k)
+            x[k] = T(p[k]);
         v.appendVertex(x);
     }
     return v;
@@ -261,7 +266,8 @@ template <class T> Curve<T> glTestCurve(std::initializer_list<GLPoint> points, b
 
 // A mesh of curves given by their vertices; every curve must have the same size.
 template <class T>
-QuadMesh<T> glTestQuadMesh(const std::vector<std::vector<GLPoint>>& curves, bool open, int dimension = 3)
+QuadMesh<T> glTestQuadMesh(const std::vector<std::vector<GLPoint>>& curves, bool open,
+                           int dimension = 3)
 {
     const int height = int(curves.size());
     const int n = height > 0 ? int(curves[0].size()) : 0;
@@ -276,7 +282,8 @@ QuadMesh<T> glTestQuadMesh(const std::vector<std::vector<GLPoint>>& curves, bool
 inline std::vector<GLPoint> glTestPositions(const std::vector<GLFeedbackVertex>& vertices)
 {
     std::vector<GLPoint> p;
-    for (const auto& v : vertices) p.push_back(v.position);
+    for (const auto& v : vertices)
+        p.push_back(v.position);
     return p;
 }
 
@@ -285,14 +292,14 @@ inline ::testing::AssertionResult glNear(const GLPoint& a, const GLPoint& b, flo
 {
     for (int k = 0; k < 3; ++k)
         if (std::fabs(a[k] - b[k]) > eps)
-            return ::testing::AssertionFailure() << "(" << a[0] << ", " << a[1] << ", " << a[2]
-                                                 << ") vs (" << b[0] << ", " << b[1] << ", "
-                                                 << b[2] << ")";
+            return ::testing::AssertionFailure()
+                   << "(" << a[0] << ", " << a[1] << ", " << a[2] << ") vs (" << b[0] << ", "
+                   << b[1] << ", " << b[2] << ")";
     return ::testing::AssertionSuccess();
 }
 
-inline ::testing::AssertionResult glNear(const std::vector<GLPoint>& a, const std::vector<GLPoint>& b,
-                                         float eps = 1e-4f)
+inline ::testing::AssertionResult glNear(const std::vector<GLPoint>& a,
+                                         const std::vector<GLPoint>& b, float eps = 1e-4f)
 {
     if (a.size() != b.size())
         return ::testing::AssertionFailure() << a.size() << " points instead of " << b.size();

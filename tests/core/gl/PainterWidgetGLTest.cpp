@@ -49,8 +49,8 @@ private:
 TEST(PainterWidgetGL, GrabbedFramebufferShowsBackgroundAndMesh)
 {
     // A flat square of two curves facing the eye, red, without a specular highlight.
-    QuadMesh<float> mesh = testing::glTestQuadMesh<float>(
-        {{{-1, -1, 0}, {1, -1, 0}}, {{-1, 1, 0}, {1, 1, 0}}}, true);
+    QuadMesh<float> mesh =
+        testing::glTestQuadMesh<float>({{{-1, -1, 0}, {1, -1, 0}}, {{-1, 1, 0}, {1, 1, 0}}}, true);
     QuadMeshPainterGL<float> painter;
     painter.setShape(&mesh);
     Vector<int> red(3);

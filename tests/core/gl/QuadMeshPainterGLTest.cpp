@@ -13,13 +13,13 @@
 namespace voxira {
 namespace {
 
-using testing::GLPoint;
 using testing::glNear;
+using testing::GLPoint;
 using QuadCurves = std::vector<std::vector<GLPoint>>;
 
 // A closed square tube of two curves: its normals point to the axis.
 const QuadCurves quadTube = {{{1, 0, 0}, {0, 1, 0}, {-1, 0, 0}, {0, -1, 0}},
-                         {{1, 0, 1}, {0, 1, 1}, {-1, 0, 1}, {0, -1, 1}}};
+                             {{1, 0, 1}, {0, 1, 1}, {-1, 0, 1}, {0, -1, 1}}};
 // An open strip of two curves of three vertices, bent along its middle.
 const QuadCurves quadBent = {{{0, 0, 0}, {1, 0, 0}, {2, 0, 1}}, {{0, 1, 0}, {1, 1, 0}, {2, 1, 1}}};
 
@@ -71,11 +71,22 @@ TYPED_TEST(QuadMeshPainterGLTest, NormalsOfSmallMeshes)
     } cases[] = {
         {"one curve", {quadTube[0]}, false, std::vector<GLPoint>(4, {0, 0, 0})},
         // Vertex 0 has the first quad only, vertex 2 the second only.
-        {"open bent", quadBent, true, {{0, 0, -1}, {c, 0, -s}, {h, 0, -h}, {0, 0, -1}, {c, 0, -s},
-                                       {h, 0, -h}}},
+        {"open bent",
+         quadBent,
+         true,
+         {{0, 0, -1}, {c, 0, -s}, {h, 0, -h}, {0, 0, -1}, {c, 0, -s}, {h, 0, -h}}},
         // Vertices 0 and 3 take the closing quad.
-        {"closed tube", quadTube, false, {{-1, 0, 0}, {0, -1, 0}, {1, 0, 0}, {0, 1, 0},
-                                          {-1, 0, 0}, {0, -1, 0}, {1, 0, 0}, {0, 1, 0}}},
+        {"closed tube",
+         quadTube,
+         false,
+         {{-1, 0, 0},
+          {0, -1, 0},
+          {1, 0, 0},
+          {0, 1, 0},
+          {-1, 0, 0},
+          {0, -1, 0},
+          {1, 0, 0},
+          {0, 1, 0}}},
         {"degenerate", {quadTube[0], quadTube[0]}, false, std::vector<GLPoint>(8, {0, 0, 0})},
         {"no vertices", {{}, {}}, false, {}},
     };
@@ -90,8 +101,8 @@ TYPED_TEST(QuadMeshPainterGLTest, NormalsOfSmallMeshes)
 
 TYPED_TEST(QuadMeshPainterGLTest, AMeshThatIsNotThreeDimensionalKeepsZeroNormals)
 {
-    QuadMesh<TypeParam> flat = testing::glTestQuadMesh<TypeParam>({{{0, 0}, {1, 0}}, {{0, 1}, {1, 1}}},
-                                                                  true, 2);
+    QuadMesh<TypeParam> flat =
+        testing::glTestQuadMesh<TypeParam>({{{0, 0}, {1, 0}}, {{0, 1}, {1, 1}}}, true, 2);
     QuadMeshPainterGL<TypeParam> painter;
     testing::expectError<SizeError>([&] { painter.setShape(&flat); },
                                     "Vector vectorProduct(const Vector&) const",
@@ -115,8 +126,8 @@ TYPED_TEST(QuadMeshPainterGLTest, SurfaceIsOneStripPerBand)
     painter.setShape(&this->bent);
     EXPECT_EQ(this->glCapture([&] { painter.paint(); }).polygons.size(), 4u);
 
-    QuadMesh<TypeParam> three =
-        testing::glTestQuadMesh<TypeParam>({quadBent[0], quadBent[1], {{0, 2, 0}, {1, 2, 0}, {2, 2, 1}}}, true);
+    QuadMesh<TypeParam> three = testing::glTestQuadMesh<TypeParam>(
+        {quadBent[0], quadBent[1], {{0, 2, 0}, {1, 2, 0}, {2, 2, 1}}}, true);
     painter.setShape(&three);
     EXPECT_EQ(this->glCapture([&] { painter.paint(); }).polygons.size(), 8u);
 
@@ -151,7 +162,8 @@ TYPED_TEST(QuadMeshPainterGLTest, SurfaceTakesTheVertexColours)
     green[0] = 0, green[1] = 200, green[2] = 0;
     painter.getAttributes().setColor(green);
     for (const auto& polygon : this->glCapture([&] { painter.paint(); }).polygons)
-        for (const auto& v : polygon) EXPECT_EQ(v.color, (std::array<int, 4>{0, 200, 0, 128}));
+        for (const auto& v : polygon)
+            EXPECT_EQ(v.color, (std::array<int, 4>{0, 200, 0, 128}));
 }
 
 TYPED_TEST(QuadMeshPainterGLTest, MeshModeDrawsCurvesAndTransversePolylines)
@@ -214,8 +226,9 @@ TYPED_TEST(QuadMeshPainterGLTest, CapsAreDrawnByTheirFlags)
     const struct {
         Flag begin, end;
         bool withBegin, withEnd;
-    } cases[] = {{Absent, Absent, false, false}, {Off, Off, false, false}, {On, Absent, true, false},
-                 {Absent, On, false, true},      {On, On, true, true},     {Off, On, false, true}};
+    } cases[] = {{Absent, Absent, false, false}, {Off, Off, false, false},
+                 {On, Absent, true, false},      {Absent, On, false, true},
+                 {On, On, true, true},           {Off, On, false, true}};
     for (int mode : {DisplayModeSurface, DisplayModeMesh, DisplayModeCurve}) {
         const int body = records(&this->tube, mode);
         const int begin = records(capped.getBeginCap(), mode);

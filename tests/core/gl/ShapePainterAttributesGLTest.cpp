@@ -18,7 +18,8 @@ Vector<int> attributesColor(std::initializer_list<int> c)
 {
     Vector<int> v(int(c.size()));
     int i = 0;
-    for (int x : c) v[i++] = x;
+    for (int x : c)
+        v[i++] = x;
     return v;
 }
 
@@ -45,7 +46,7 @@ TEST(ShapePainterAttributesGL, DefaultsHoldSevenAttributes)
 {
     const Attributes a;
     EXPECT_EQ(attributesPresence(a), (std::vector<bool>{false, true, true, true, true, false, true,
-                                                         true, true, false, false}));
+                                                        true, true, false, false}));
     EXPECT_EQ(a.getDisplayMode(), 0);
     EXPECT_EQ(a.getLineWidth(), 1.0f);
     EXPECT_EQ(a.getTransparency(), 255.0f);
@@ -91,7 +92,8 @@ TEST(ShapePainterAttributesGL, AbsentFlagsThrowProgramError)
         {[&] { a.getEndCapFlag(); }, "bool ShapePainterAttributesGL::getEndCapFlag() const",
          "End cap flag: undefined attribute"},
     };
-    for (const auto& c : cases) expectError<ProgramError>(c.get, c.where, c.what);
+    for (const auto& c : cases)
+        expectError<ProgramError>(c.get, c.where, c.what);
     EXPECT_EQ(attributesPresence(a), std::vector<bool>(11, false));
 }
 
@@ -169,7 +171,11 @@ TEST(ShapePainterAttributesGL, EqualityNeedsEveryAttribute)
         bool equal;
     } cases[] = {
         {"same", [](Attributes&) {}, true},
-        {"colour", [](Attributes& a) { a.setColor(attributesColor({1, 2, 4})); }, false},
+        {"colour",
+         [](Attributes& a) {
+             a.setColor(attributesColor({1, 2, 4}));
+         },
+         false},
         {"display mode", [](Attributes& a) { a.setDisplayMode(3); }, false},
         {"transparency", [](Attributes& a) { a.setTransparency(254.9f); }, false},
         {"shininess", [](Attributes& a) { a.setShininess(1.0f); }, false},
@@ -217,7 +223,8 @@ TEST(ShapePainterAttributesGL, PrintShowsValuesAndAddresses)
                                         "LineWidth    = 1 at ", "Transparency = 255 at ",
                                         "Shininess    = 32 at ", "Symbol size  = 10 at ",
                                         "Symbol type  = 1 at "}));
-    for (const std::string& address : addresses) EXPECT_NE(address, "0");
+    for (const std::string& address : addresses)
+        EXPECT_NE(address, "0");
 
     Attributes cleared;
     cleared.clear();
@@ -229,7 +236,8 @@ TEST(ShapePainterAttributesGL, PrintShowsValuesAndAddresses)
                                         "Symbol type  = (none) at "}));
     std::ostringstream null;
     null << static_cast<const void*>(nullptr);
-    for (const std::string& address : addresses) EXPECT_EQ(address, null.str());
+    for (const std::string& address : addresses)
+        EXPECT_EQ(address, null.str());
 
     Attributes fractional;
     fractional.setTransparency(128.7f);

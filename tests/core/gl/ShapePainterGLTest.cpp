@@ -162,7 +162,8 @@ template <class T> std::pair<float, size_t> glyphExtent(const testing::GLFeedbac
     float m = 0;
     for (const auto& polygon : f.polygons)
         for (const auto& v : polygon)
-            for (float x : v.position) m = std::max(m, std::fabs(x));
+            for (float x : v.position)
+                m = std::max(m, std::fabs(x));
     return {m, f.polygons.size()};
 }
 

@@ -12,8 +12,8 @@
 namespace voxira {
 namespace {
 
-using testing::GLPoint;
 using testing::glNear;
+using testing::GLPoint;
 
 // Two layers of three vertices, the second at z = 1.
 const std::vector<std::vector<GLPoint>> stackLayers = {{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}},
@@ -24,7 +24,8 @@ template <class T> CurveStack<T> stackCurves(bool open)
     return CurveStack<T>(testing::glTestQuadMesh<T>(stackLayers, open));
 }
 
-template <class T> class StackPainterGLTest : public testing::GLPainterFixture {};
+template <class T> class StackPainterGLTest : public testing::GLPainterFixture {
+};
 TYPED_TEST_SUITE(StackPainterGLTest, testing::FloatTypes);
 
 TYPED_TEST(StackPainterGLTest, VertexStackDrawsEveryLayerAsPoints)
@@ -101,7 +102,8 @@ TYPED_TEST(StackPainterGLTest, EachLayerRepeatsTheAttributes)
     glDisable(GL_LIGHTING);
     const auto f = this->glCapture([&] { painter.paint(); });
     ASSERT_FALSE(f.segments.empty());
-    for (const auto& s : f.segments) EXPECT_EQ(s[0].color, (std::array<int, 4>{10, 20, 30, 255}));
+    for (const auto& s : f.segments)
+        EXPECT_EQ(s[0].color, (std::array<int, 4>{10, 20, 30, 255}));
     EXPECT_FALSE(glIsEnabled(GL_COLOR_MATERIAL));
     EXPECT_EQ(this->glFloat(GL_LINE_WIDTH), 2.0f);
 }

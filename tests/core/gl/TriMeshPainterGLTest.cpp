@@ -13,8 +13,8 @@
 namespace voxira {
 namespace {
 
-using testing::GLPoint;
 using testing::glNear;
+using testing::GLPoint;
 
 const std::vector<GLPoint> triMeshCorners = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 1}};
 
@@ -45,7 +45,8 @@ template <class T> TriMesh<T> triMeshFold()
 template <class T> std::vector<Vector<T>> triMeshNormals(const TriMesh<T>& mesh)
 {
     std::vector<Vector<T>> n;
-    for (int i = 0; i < mesh.size(); ++i) n.push_back(mesh.normal(i));
+    for (int i = 0; i < mesh.size(); ++i)
+        n.push_back(mesh.normal(i));
     return n;
 }
 

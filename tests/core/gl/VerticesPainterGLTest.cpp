@@ -13,15 +13,16 @@
 namespace voxira {
 namespace {
 
-using testing::GLPoint;
 using testing::glNear;
+using testing::GLPoint;
 
 const std::vector<GLPoint> verticesSquare = {{0, 0, 1}, {1, 0, 2}, {1, 1, 3}, {0, 1, 4}};
 
 template <class T> class VerticesPainterGLTest : public testing::GLPainterFixture {
 protected:
     Vertices<T> square = testing::glTestVertices<T>({{0, 0, 1}, {1, 0, 2}, {1, 1, 3}, {0, 1, 4}});
-    Curve<T> openSquare = testing::glTestCurve<T>({{0, 0, 1}, {1, 0, 2}, {1, 1, 3}, {0, 1, 4}}, true);
+    Curve<T> openSquare =
+        testing::glTestCurve<T>({{0, 0, 1}, {1, 0, 2}, {1, 1, 3}, {0, 1, 4}}, true);
     Curve<T> closedSquare =
         testing::glTestCurve<T>({{0, 0, 1}, {1, 0, 2}, {1, 1, 3}, {0, 1, 4}}, false);
 };
@@ -69,7 +70,8 @@ TYPED_TEST(VerticesPainterGLTest, GlyphsAtEveryVertexWithCullingAroundTheLoop)
                     EXPECT_NEAR(v.position[2], verticesSquare[k][2] + b, 1e-4);
                     ++perVertex[k];
                 }
-    for (int count : perVertex) EXPECT_GT(count, 0);
+    for (int count : perVertex)
+        EXPECT_GT(count, 0);
     // The modelview is back to the identity.
     GLfloat m[16];
     glGetFloatv(GL_MODELVIEW_MATRIX, m);
@@ -115,9 +117,9 @@ TYPED_TEST(VerticesPainterGLTest, CurveModesChooseLinesAndPoints)
         bool lines;
         bool points;
     } cases[] = {
-        {DisplayModeNone, true, true, false},   {DisplayModeSymbol, true, false, true},
-        {DisplayModeCurve, true, true, false},  {DisplayModeSymbolCurve, true, true, true},
-        {DisplayModeMesh, false, true, false},  {DisplayModeSurface, false, true, false},
+        {DisplayModeNone, true, true, false},        {DisplayModeSymbol, true, false, true},
+        {DisplayModeCurve, true, true, false},       {DisplayModeSymbolCurve, true, true, true},
+        {DisplayModeMesh, false, true, false},       {DisplayModeSurface, false, true, false},
         {DisplayModeSymbolCurve, false, true, true},
     };
     for (const auto& c : cases) {
@@ -157,9 +159,9 @@ TYPED_TEST(VerticesPainterGLTest, CurvePainterStartsInCurveModeAndDrawsTheCurveF
         tokens.push_back(token);
         i += token == GL_POINT_TOKEN ? 4 : 7;
     }
-    EXPECT_EQ(tokens, (std::vector<GLint>{GL_LINE_TOKEN, GL_LINE_TOKEN, GL_LINE_TOKEN,
-                                          GL_POINT_TOKEN, GL_POINT_TOKEN, GL_POINT_TOKEN,
-                                          GL_POINT_TOKEN}));
+    EXPECT_EQ(tokens,
+              (std::vector<GLint>{GL_LINE_TOKEN, GL_LINE_TOKEN, GL_LINE_TOKEN, GL_POINT_TOKEN,
+                                  GL_POINT_TOKEN, GL_POINT_TOKEN, GL_POINT_TOKEN}));
     this->usePixelProjection();
 }
 
@@ -190,7 +192,8 @@ TYPED_TEST(VerticesPainterGLTest, AbsentDisplayModeDrawsTheCurve)
 
 TYPED_TEST(VerticesPainterGLTest, PixelsOfAColouredCurve)
 {
-    Curve<TypeParam> line = testing::glTestCurve<TypeParam>({{-1, 0.0625f, 0}, {1, 0.0625f, 0}}, true);
+    Curve<TypeParam> line =
+        testing::glTestCurve<TypeParam>({{-1, 0.0625f, 0}, {1, 0.0625f, 0}}, true);
     CurvePainterGL<TypeParam> painter;
     painter.setShape(&line);
     Vector<int> red(3);

@@ -13,13 +13,14 @@
 namespace voxira {
 namespace {
 
-using testing::GLPoint;
 using testing::glNear;
+using testing::GLPoint;
 
 template <class T> BoundingBox<T> voxelBox(GLPoint lo, GLPoint hi)
 {
     Vector<T> a(3), b(3);
-    for (int k = 0; k < 3; ++k) a[k] = T(lo[k]), b[k] = T(hi[k]);
+    for (int k = 0; k < 3; ++k)
+        a[k] = T(lo[k]), b[k] = T(hi[k]);
     return BoundingBox<T>(a, b);
 }
 
@@ -30,11 +31,13 @@ template <class T> VoxelMatrix<T> voxelValues(int rows, int cols, int planes, st
     size_t n = 0;
     for (int i = 0; i < rows; ++i)
         for (int j = 0; j < cols; ++j)
-            for (int k = 0; k < planes; ++k) m(i, j, k) = T(v[n++]);
+            for (int k = 0; k < planes; ++k)
+                m(i, j, k) = T(v[n++]);
     return m;
 }
 
-template <class T> class VoxelMatrixPainterGLTest : public testing::GLPainterFixture {};
+template <class T> class VoxelMatrixPainterGLTest : public testing::GLPainterFixture {
+};
 TYPED_TEST_SUITE(VoxelMatrixPainterGLTest, testing::FloatTypes);
 
 TYPED_TEST(VoxelMatrixPainterGLTest, OneVoxelAtTheBoxCentre)
@@ -64,8 +67,18 @@ TYPED_TEST(VoxelMatrixPainterGLTest, RowsColumnsAndPlanesRunAlongXYZ)
         {1, 3, 1, {6, 6, 2}, {{3, 1, 1}, {3, 3, 1}, {3, 5, 1}}},
         {1, 1, 3, {6, 2, 6}, {{3, 1, 1}, {3, 1, 3}, {3, 1, 5}}},
         // Planes innermost, rows outermost.
-        {2, 2, 2, {6, 4, 4}, {{1.5f, 1, 1}, {1.5f, 1, 3}, {1.5f, 3, 1}, {1.5f, 3, 3},
-                   {4.5f, 1, 1}, {4.5f, 1, 3}, {4.5f, 3, 1}, {4.5f, 3, 3}}},
+        {2,
+         2,
+         2,
+         {6, 4, 4},
+         {{1.5f, 1, 1},
+          {1.5f, 1, 3},
+          {1.5f, 3, 1},
+          {1.5f, 3, 3},
+          {4.5f, 1, 1},
+          {4.5f, 1, 3},
+          {4.5f, 3, 1},
+          {4.5f, 3, 3}}},
     };
     for (const auto& c : cases) {
         VoxelMatrix<TypeParam> m(c.rows, c.cols, c.planes);

@@ -35,6 +35,17 @@ inline QSurfaceFormat glCompatibilityFormat()
     return format;
 }
 
+// The state the viewer's GL initialisation sets and the painters rely on.
+inline void glViewerState()
+{
+    glEnable(GL_LIGHTING);
+    glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
+    glEnable(GL_LIGHT0);
+    glEnable(GL_COLOR_MATERIAL);
+    glEnable(GL_DEPTH_TEST);
+    glShadeModel(GL_SMOOTH);
+}
+
 // One vertex of a feedback record: object coordinates (the feedback projection maps them to
 // themselves) and the colour as bytes.
 struct GLFeedbackVertex {
@@ -120,13 +131,7 @@ protected:
         ASSERT_TRUE(glFramebuffer->bind());
         glPushAttrib(GL_ALL_ATTRIB_BITS);
         glPushed = true;
-        // The viewer's state.
-        glEnable(GL_LIGHTING);
-        glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
-        glEnable(GL_LIGHT0);
-        glEnable(GL_COLOR_MATERIAL);
-        glEnable(GL_DEPTH_TEST);
-        glShadeModel(GL_SMOOTH);
+        glViewerState();
         usePixelProjection();
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

@@ -20,15 +20,7 @@ public:
     int paints = 0;
 
 protected:
-    void initializeGL() override
-    {
-        glEnable(GL_LIGHTING);
-        glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
-        glEnable(GL_LIGHT0);
-        glEnable(GL_COLOR_MATERIAL);
-        glEnable(GL_DEPTH_TEST);
-        glShadeModel(GL_SMOOTH);
-    }
+    void initializeGL() override { testing::glViewerState(); }
     void paintGL() override
     {
         ++paints;

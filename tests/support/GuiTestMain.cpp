@@ -8,13 +8,22 @@
 
 #include <cstdlib>
 
+// Memory that the system libraries under Qt keep until exit is not ours to free.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libdbus-1.so\n"
+           "leak:libfontconfig.so\n";
+}
+
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
 
     QTemporaryDir configHome;
-    if (!configHome.isValid()) return 2;
+    QTemporaryDir runtimeDir;
+    if (!configHome.isValid() || !runtimeDir.isValid()) return 2;
     setenv("XDG_CONFIG_HOME", QFile::encodeName(configHome.path()).constData(), 1);
+    setenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeDir.path()).constData(), 1);
 
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);

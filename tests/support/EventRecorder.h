@@ -15,8 +15,9 @@ struct EventRecord {
     std::string client;
     std::string handler;
     int code = -1;
-    const void* object = nullptr; // the event, or the action
+    const void* object = nullptr; // the event or the action (only valid while it lives)
     VxEventClient* sender = nullptr;
+    const VxStack* stack = nullptr; // the target of a stack event
 
     bool operator==(const EventRecord&) const = default;
 };
@@ -61,11 +62,11 @@ public:
     void preferencesEvent(VxPreferencesEvent& e) override { record("preferencesEvent", e); }
     void sliceActionEvent(VxSliceAction& a) override
     {
-        log_.push_back({name_, "sliceActionEvent", -1, &a, nullptr});
+        log_.push_back({name_, "sliceActionEvent", -1, &a, nullptr, nullptr});
     }
     void eventBatchEnd() override
     {
-        log_.push_back({name_, "eventBatchEnd", -1, nullptr, nullptr});
+        log_.push_back({name_, "eventBatchEnd", -1, nullptr, nullptr, nullptr});
         if (onBatchEnd) onBatchEnd();
     }
 
@@ -74,7 +75,9 @@ public:
 private:
     void record(const char* handler, VxEvent& e)
     {
-        log_.push_back({name_, handler, e.getType(), &e, e.getSender()});
+        const auto* stackEvent = dynamic_cast<const VxStackEvent*>(&e);
+        log_.push_back({name_, handler, e.getType(), &e, e.getSender(),
+                        stackEvent ? stackEvent->getStack() : nullptr});
         if (onEvent) onEvent(e);
     }
 

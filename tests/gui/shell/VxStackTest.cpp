@@ -3,6 +3,8 @@
 #include <QMetaType>
 #include <QVariant>
 
+#include <filesystem>
+
 #include "core/stack/Model.h"
 #include "core/stack/ModelItem.h"
 #include "core/stack/Pose.h"
@@ -12,6 +14,8 @@
 #include "tests/core/stack/DocumentTestSupport.h"
 #include "tests/support/EventRecorder.h"
 #include "tests/support/LoggingAction.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/Unprivileged.h"
 
 using namespace voxira;
 using voxira::testing::EventRecord;
@@ -223,4 +227,54 @@ TEST(VxStack, ListItemDataTypesAreRegisteredUnderTheirShortNames)
     EXPECT_EQ(QMetaType::fromName("StackSlice*"), QMetaType::fromType<StackSlice*>());
     const QVariant v = QVariant::fromValue(&stack);
     EXPECT_EQ(v.value<VxStack*>(), &stack);
+}
+
+TEST(VxStack, SaveMarksTheStackUnmodifiedAndOwnedByTheFile)
+{
+    voxira::testing::TempDir dir;
+    VxStack stack;
+    stack.setName("saved");
+    stack.setModified(true);
+    std::vector<EventRecord> log;
+    RecordingClient watcher("W", log);
+    const std::string path = dir.file("a.sdf");
+    ASSERT_TRUE(stack.save(path));
+    EXPECT_EQ(voxira::testing::eventTrail(log),
+              std::vector<std::string>({"W:stackModifyEvent", "W:stackFileNameEvent"}));
+    EXPECT_FALSE(stack.isModified());
+    EXPECT_EQ(stack.getFileName(), path);
+    EXPECT_FALSE(voxira::testing::readBytes(path).empty());
+
+    log.clear();
+    ASSERT_TRUE(stack.save(path)); // same name: no file-name event
+    EXPECT_EQ(voxira::testing::eventTrail(log), std::vector<std::string>({"W:stackModifyEvent"}));
+}
+
+TEST(VxStack, FailedSaveChangesNeitherTheStackNorTheOldFile)
+{
+    voxira::testing::TempDir dir;
+    const std::string path = dir.file("a.sdf");
+    const voxira::testing::Bytes old = {'o', 'l', 'd', '\n'};
+    voxira::testing::writeBytes(path, old);
+    std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_read |
+                                                 std::filesystem::perms::owner_exec |
+                                                 std::filesystem::perms::group_read |
+                                                 std::filesystem::perms::group_exec |
+                                                 std::filesystem::perms::others_read |
+                                                 std::filesystem::perms::others_exec);
+    VxStack stack;
+    stack.setFileName("/elsewhere/b.sdf");
+    stack.setModified(true);
+    const int result = voxira::testing::runUnprivileged([&] {
+        std::vector<EventRecord> log;
+        RecordingClient watcher("W", log);
+        if (stack.save(path)) return 1;
+        if (!stack.isModified()) return 2;
+        if (stack.getFileName() != "/elsewhere/b.sdf") return 3;
+        if (!log.empty()) return 4;
+        return 0;
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(voxira::testing::readBytes(path), old);
+    EXPECT_EQ(dir.list(), std::vector<std::string>({"a.sdf"}));
 }

@@ -4,8 +4,8 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build pkg-config g++
-  qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev
-  libgl-dev libglu1-mesa-dev
+  qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-qpa-plugins
+  libgl-dev libglu1-mesa-dev libgl1-mesa-dri fonts-dejavu-core
   libtiff-dev libfftw3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth ffmpeg

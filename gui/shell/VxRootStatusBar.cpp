@@ -29,11 +29,10 @@ void repaintWithoutInput()
 } // namespace
 
 VxRootStatusBar::VxRootStatusBar(QWidget* parent)
-    : QFrame(parent), stackLabel_(new QLabel(tr("Stack"), this)),
-      stackField_(new QLineEdit(this)), stackButton_(new QToolButton(this)),
-      sliceLabel_(new QLabel(tr("Slice"), this)), sliceField_(new QLineEdit(this)),
-      sliceButton_(new QToolButton(this)), messageLine_(new QStatusBar(this)),
-      sliceEditStatusBar_(new VxSliceEditWidgetStatusBar(this)),
+    : QFrame(parent), stackLabel_(new QLabel(tr("Stack"), this)), stackField_(new QLineEdit(this)),
+      stackButton_(new QToolButton(this)), sliceLabel_(new QLabel(tr("Slice"), this)),
+      sliceField_(new QLineEdit(this)), sliceButton_(new QToolButton(this)),
+      messageLine_(new QStatusBar(this)), sliceEditStatusBar_(new VxSliceEditWidgetStatusBar(this)),
       progressBar_(new QProgressBar(this))
 {
     stackLabel_->setFixedSize(stackLabel_->sizeHint());

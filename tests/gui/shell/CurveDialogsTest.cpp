@@ -38,7 +38,8 @@ TEST(VxFourierDialog, HoldsFidelityAndDescriptorBoxes)
     EXPECT_EQ(boxes[0]->value(), 1); // the Fidelity box starts at its minimum
     EXPECT_EQ(boxes[1]->value(), 1);
     QStringList labels;
-    for (const QLabel* l : dialog.findChildren<QLabel*>()) labels << l->text();
+    for (const QLabel* l : dialog.findChildren<QLabel*>())
+        labels << l->text();
     EXPECT_EQ(labels, QStringList({"Fidelity", "%", "Descriptors", ""}));
     ASSERT_NE(curveDialogButton(dialog, "Cancel"), nullptr);
     ASSERT_NE(curveDialogButton(dialog, "OK"), nullptr);
@@ -78,12 +79,11 @@ TEST(VxFourierDialog, RunsModallyWhileTheCallerPreviews)
     for (const Run run : {Run{"OK", QDialog::Accepted}, Run{"Cancel", QDialog::Rejected}}) {
         VxFourierDialog dialog(nullptr);
         int previewed = 0;
-        QObject::connect(&dialog, &VxFourierDialog::fidelityChanged,
-                         [&](int v) { previewed = v; });
-        ModalDialogDriver driver([&](QWidget& modal) {
-            EXPECT_EQ(&modal, &dialog);
+        QObject::connect(&dialog, &VxFourierDialog::fidelityChanged, [&](int v) { previewed = v; });
+        ModalDialogDriver driver([&](QWidget* modal) {
+            EXPECT_EQ(modal, &dialog);
             curveDialogBoxes(dialog)[0]->findChild<QSlider*>()->setValue(55);
-            QTest::mouseClick(curveDialogButton(modal, run.button), Qt::LeftButton);
+            QTest::mouseClick(curveDialogButton(*modal, run.button), Qt::LeftButton);
         });
         EXPECT_EQ(dialog.exec(), run.result) << run.button;
         EXPECT_EQ(previewed, 55);
@@ -96,8 +96,8 @@ TEST(VxCurveResamplingDialog, ReportsTheNumberOfVertices)
         const char* title;
         const char* label;
     };
-    for (const Use use : {Use{"Contour resampling", "Vertices"},
-                          Use{"Douglas-Peucker decimation", "Tolerance"}}) {
+    for (const Use use :
+         {Use{"Contour resampling", "Vertices"}, Use{"Douglas-Peucker decimation", "Tolerance"}}) {
         VxCurveResamplingDialog dialog(nullptr, use.title, use.label);
         EXPECT_EQ(dialog.windowTitle(), use.title);
         const auto boxes = curveDialogBoxes(dialog);

@@ -60,7 +60,7 @@ struct PercentCase {
 
 TEST(ProgressDisplay, RootRoundsWhileTheOthersTruncate)
 {
-    const PercentCase cases[] = {{3, 7, 43, 42},   {1, 3, 33, 33},  {2, 3, 67, 66},
+    const PercentCase cases[] = {{3, 7, 43, 42},    {1, 3, 33, 33}, {2, 3, 67, 66},
                                  {29, 100, 29, 29}, {1, 200, 1, 0}, {999, 1000, 100, 99}};
     for (const auto& display : progressDisplays) {
         for (const auto& c : cases) {
@@ -118,7 +118,8 @@ TEST(ProgressDisplay, RootStatusBarProcessesEventsOnlyWhenThePercentChanges)
     bool delivered = false;
     auto post = [&] {
         delivered = false;
-        QMetaObject::invokeMethod(&bar, [&] { delivered = true; }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &bar, [&] { delivered = true; }, Qt::QueuedConnection);
     };
 
     post();
@@ -164,8 +165,9 @@ TEST(ProgressDisplay, WorkerFinishReachesTheRootStatusBarWithoutItsText)
     bar.showMessage("before");
     VxProgressProxy::connectProgressSignals(workerProxy, &guiProxy);
 
-    QMetaObject::invokeMethod(workerProxy, [workerProxy] { workerProxy->notifyProgressed(3u, 7u); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        workerProxy, [workerProxy] { workerProxy->notifyProgressed(3u, 7u); },
+        Qt::QueuedConnection);
     EXPECT_TRUE(QTest::qWaitFor([&] { return displayPercent(bar) == 43; }, 10000));
 
     QMetaObject::invokeMethod(

@@ -55,7 +55,8 @@ TEST(VxNavigationToolBar, ButtonsFromLastToFirstEmitTheirSignals)
         EXPECT_EQ(buttons[i]->toolTip(), expected[i].toolTip);
         EXPECT_FALSE(buttons[i]->isCheckable());
         std::vector<std::unique_ptr<QSignalSpy>> spies;
-        for (const auto& e : expected) spies.push_back(std::make_unique<QSignalSpy>(&bar, e.signal));
+        for (const auto& e : expected)
+            spies.push_back(std::make_unique<QSignalSpy>(&bar, e.signal));
         QTest::mouseClick(buttons[i], Qt::LeftButton);
         for (int j = 0; j < 4; ++j)
             EXPECT_EQ(spies[j]->count(), i == j ? 1 : 0) << expected[i].toolTip << " / " << j;
@@ -90,7 +91,8 @@ TEST(VxModeToolBar, ExclusiveButtonsEmitTheirModeOnEveryClick)
         QTest::mouseClick(buttons[c.button], Qt::LeftButton);
         ASSERT_EQ(spy.count(), 1);
         EXPECT_EQ(spy.at(0).at(0).value<CanvasMode>(), c.mode);
-        for (int i = 0; i < 3; ++i) EXPECT_EQ(buttons[i]->isChecked(), i == c.button);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(buttons[i]->isChecked(), i == c.button);
     }
     EXPECT_EQ(int(CanvasModeImages), 0);
     EXPECT_EQ(int(CanvasModeItems), 1);

@@ -26,8 +26,8 @@ TEST(VxImageTransparencyModeComboBox, ListsTheFiveModesWithTheirData)
 TEST(VxImageTransparencyModeComboBox, EmitsOnlyOnAChoiceByTheUser)
 {
     VxImageTransparencyModeComboBox box(nullptr);
-    QSignalSpy spy(&box, qOverload<ImageTransparencyMode>(
-                             &VxImageTransparencyModeComboBox::activated));
+    QSignalSpy spy(&box,
+                   qOverload<ImageTransparencyMode>(&VxImageTransparencyModeComboBox::activated));
     box.setCurrentIndex(3);
     EXPECT_EQ(spy.count(), 0);
 
@@ -47,8 +47,8 @@ TEST(VxImageTransparencyModeComboBox, EmitsOnlyOnAChoiceByTheUser)
 TEST(VxImageTransparencyModeComboBox, DataThatIsNoModeGivesAddition)
 {
     VxImageTransparencyModeComboBox box(nullptr);
-    QSignalSpy spy(&box, qOverload<ImageTransparencyMode>(
-                             &VxImageTransparencyModeComboBox::activated));
+    QSignalSpy spy(&box,
+                   qOverload<ImageTransparencyMode>(&VxImageTransparencyModeComboBox::activated));
     box.setItemData(2, QString("not a mode"));
     box.itemActivation(2);
     box.itemActivation(1);

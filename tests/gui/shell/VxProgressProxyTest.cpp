@@ -179,7 +179,8 @@ TEST(VxProgressProxy, WorkerProgressReachesTheGuiThreadInOrder)
         ProgressSubject operation;
         operation.attach(worker.proxy);
         operation.notifyStarted("begin");
-        for (unsigned int i = 1; i <= 5; ++i) operation.notifyProgressed(i, 5u);
+        for (unsigned int i = 1; i <= 5; ++i)
+            operation.notifyProgressed(i, 5u);
         operation.notifyProgressed("reading");
         operation.notifyFinished("all read");
         workerDone = true;
@@ -218,7 +219,8 @@ TEST(VxProgressProxy, CancelFromTheGuiThreadStopsAWorkerLoop)
         ProgressSubject operation;
         operation.attach(worker.proxy);
         worker.proxy->attach(&hold);
-        while (!operation.isCanceled() && steps < 1000000) operation.notifyProgressed(++steps, 0u);
+        while (!operation.isCanceled() && steps < 1000000)
+            operation.notifyProgressed(++steps, 0u);
         stopped = true;
     });
 

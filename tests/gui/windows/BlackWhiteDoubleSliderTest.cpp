@@ -12,10 +12,7 @@ namespace {
 // A shown slider with a recorder of its levels; the mouse is driven through QTest.
 class BlackWhiteSliderTest : public ::testing::Test {
 protected:
-    BlackWhiteSliderTest() : spy(&slider, &BlackWhiteDoubleSlider::valuesChanged)
-    {
-        slider.show();
-    }
+    BlackWhiteSliderTest() : spy(&slider, &BlackWhiteDoubleSlider::valuesChanged) { slider.show(); }
 
     void press(int x) { QTest::mousePress(&slider, Qt::LeftButton, {}, QPoint(x, 5)); }
     void move(int x) { QTest::mouseMove(&slider, QPoint(x, 5)); }

@@ -29,8 +29,8 @@ struct InputBoxStartCase {
 
 TEST(QInputBox, StartsAtZeroClampedIntoItsRange)
 {
-    const InputBoxStartCase cases[] = {{100, 110, 100}, {-180, 180, 0}, {1, 100, 1},
-                                       {-20, -10, -10}, {0, 100, 0}};
+    const InputBoxStartCase cases[] = {
+        {100, 110, 100}, {-180, 180, 0}, {1, 100, 1}, {-20, -10, -10}, {0, 100, 0}};
     for (const auto& c : cases) {
         QInputBox box("x ", nullptr, c.minimum, c.maximum, " deg.");
         const auto controls = inputBoxControls(box);
@@ -48,7 +48,8 @@ TEST(QInputBox, ShowsCaptionAndSuffixAroundTheControls)
 {
     QInputBox box("Ambient  ", nullptr, 0, 255, " %");
     QStringList texts;
-    for (const QLabel* label : box.findChildren<QLabel*>()) texts << label->text();
+    for (const QLabel* label : box.findChildren<QLabel*>())
+        texts << label->text();
     EXPECT_EQ(texts, QStringList({"Ambient  ", " %"}));
 }
 

@@ -98,6 +98,9 @@ public:
     // --- Standard images ---
     // Appends and takes the image (null is ignored).
     void addStandardImage(StandardImage* image);
+    int getNumStandardImages() const { return static_cast<int>(standardImages_.size()); }
+    // The index is not checked.
+    StandardImage* getStandardImage(int index) const { return standardImages_[index].get(); }
     // The curve of exactly this name of the first standard image that has one; null.
     CalibrationCurve* getCalibrationCurve(const std::string& name) const;
 

@@ -4,11 +4,12 @@
 
 namespace voxira {
 
-// The slice-edit view's status line (for now a plain status bar).
+// The status bar of the slice edit view.
 class VxSliceEditWidgetStatusBar : public QStatusBar {
     Q_OBJECT
+
 public:
-    explicit VxSliceEditWidgetStatusBar(QWidget* parent) : QStatusBar(parent) {}
+    explicit VxSliceEditWidgetStatusBar(QWidget* parent = nullptr) : QStatusBar(parent) {}
 };
 
 } // namespace voxira

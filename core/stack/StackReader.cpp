@@ -1,0 +1,734 @@
+#include "core/stack/StackReader.h"
+
+#include <climits>
+#include <cmath>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <memory>
+#include <system_error>
+
+#include <locale.h>
+#include <stdlib.h>
+
+#include "core/foundation/Exception.h"
+#include "core/foundation/Paths.h"
+#include "core/geometry/Vertices.h"
+#include "core/imaging/ImageSourceFile.h"
+#include "core/imaging/ImageSourceFileMosaic.h"
+#include "core/imaging/ImageSourceVoxelMatrixPlane.h"
+#include "core/stack/CalibrationCurve.h"
+#include "core/stack/CalibrationSample.h"
+#include "core/stack/Model.h"
+#include "core/stack/ModelItem.h"
+#include "core/stack/Pose.h"
+#include "core/stack/Stack.h"
+#include "core/stack/StackReaderContext.h"
+#include "core/stack/StackSlice.h"
+#include "core/stack/StandardImage.h"
+
+namespace voxira {
+
+namespace {
+
+const char* const readStatementWhere =
+    "std::string StackReader::readStatement(std::istream&, int&)";
+const char* const voxelSliceWhere =
+    "void StackReader::readVoxelMatrixSlice(const vector<string>&, StackReaderContext&)";
+
+using Words = std::vector<std::string>;
+
+bool isBlank(int c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// The leading integer of the word, as atoi reads it, saturated at the int range.
+int toInt(const std::string& word)
+{
+    std::size_t i = 0;
+    while (i < word.size() && isBlank(static_cast<unsigned char>(word[i])))
+        ++i;
+    bool negative = false;
+    if (i < word.size() && (word[i] == '+' || word[i] == '-')) negative = word[i++] == '-';
+    long long value = 0;
+    for (; i < word.size() && word[i] >= '0' && word[i] <= '9'; ++i) {
+        value = value * 10 + (word[i] - '0');
+        if (value > static_cast<long long>(INT_MAX) + 1) break;
+    }
+    if (negative) value = -value;
+    if (value > INT_MAX) return INT_MAX;
+    if (value < INT_MIN) return INT_MIN;
+    return static_cast<int>(value);
+}
+
+// atof in the C locale, whatever the process's locale is; other threads are not disturbed.
+double toDouble(const std::string& word)
+{
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    const double value = strtod_l(word.c_str(), nullptr, cLocale);
+    if (!std::isfinite(value)) throw StackReader::ArgValueError();
+    return value;
+}
+
+float toFloat(const std::string& word)
+{
+    const double value = toDouble(word);
+    if (std::fabs(value) > static_cast<double>(std::numeric_limits<float>::max()))
+        throw StackReader::ArgValueError();
+    return static_cast<float>(value);
+}
+
+// A pixel size or aspect ratio: above 0.
+float toPositive(const std::string& word)
+{
+    const float value = toFloat(word);
+    if (!(value > 0.0f)) throw StackReader::ArgValueError();
+    return value;
+}
+
+bool toBool(const std::string& word)
+{
+    return word == "true" || word == "1";
+}
+
+void requireWords(const Words& words, std::size_t count)
+{
+    if (words.size() != count) throw StackReader::NumArgsError();
+}
+
+template <class T> T& require(T* object)
+{
+    if (!object) throw StackReader::ContextError();
+    return *object;
+}
+
+int requireCode(int code, int unknown)
+{
+    if (code == unknown) throw StackReader::ArgValueError();
+    return code;
+}
+
+// Names the slice, gives it the stack's calibration and spacing as they stand and appends it.
+void appendSlice(std::unique_ptr<StackSlice> slice, const std::string& name,
+                 StackReaderContext& context)
+{
+    Stack& stack = *context.stack;
+    slice->setName(name);
+    slice->setPixelCalibration(stack.getPixelCalibration());
+    slice->setStack(&stack);
+    StackSlice* added = slice.get();
+    stack.addSlice(slice.release());
+    added->setRelativePosition(stack.getSliceSpacing());
+    context.setSlice(added);
+}
+
+void setColor(ModelItemProperties& attrs, const Words& words)
+{
+    Vector<int> color(3);
+    for (int k = 0; k < 3; ++k)
+        color[k] = toInt(words[static_cast<std::size_t>(k) + 1]) & 0xFF;
+    attrs.setColor(color);
+}
+
+void setVertices(ModelItem& item, const Words& words)
+{
+    const int n = static_cast<int>(words.size()) - 1;
+    Vertices<int> vertices(2, n, n, 0);
+    for (int i = 0; i < n; ++i) {
+        const std::string& word = words[static_cast<std::size_t>(i) + 1];
+        const std::size_t comma = word.find(',');
+        Vector<int>& v = vertices.vertex(i);
+        if (comma == std::string::npos) {
+            v[0] = v[1] = toInt(word);
+        } else {
+            v[0] = toInt(word.substr(0, comma));
+            v[1] = toInt(word.substr(comma + 1));
+        }
+    }
+    item.setVertices(vertices);
+    item.setOrientation(false);
+}
+
+void setCalibration(StackReaderContext& context, int id, float value)
+{
+    PixelCalibration calibration =
+        context.slice ? context.slice->getPixelCalibration() : context.stack->getPixelCalibration();
+    if (id == StackKeyword::PixAspect)
+        calibration.setAspectRatio(value);
+    else if (id == StackKeyword::PixHeight)
+        calibration.setPixelHeight(value);
+    else
+        calibration.setPixelWidth(value);
+    if (context.slice)
+        context.slice->setPixelCalibration(calibration);
+    else
+        context.stack->setPixelCalibration(calibration);
+}
+
+} // namespace
+
+StackReader::~StackReader() = default;
+
+bool StackReader::read(Stack& stack, const std::string& fileName)
+{
+    std::string name = fileName;
+    if (getExtension(name) != "sdf") name += ".sdf";
+    messages_.clear();
+    failed_ = 0;
+
+    const std::string absolute = absoluteFileName(name);
+    std::error_code ec;
+    if (std::filesystem::is_directory(absolute, ec)) return false;
+    std::ifstream in(absolute, std::ios::binary);
+    if (!in) return false;
+
+    const auto size = std::filesystem::file_size(absolute, ec);
+    const unsigned long long total = ec || size == 0 ? 1 : static_cast<unsigned long long>(size);
+    notifyStarted("Reading " + name + "...");
+    notifyProgressed(0, 100);
+
+    StackReaderContext context(stack);
+    context.stackFileName = absolute;
+    stack.setImagesPath(getDirectory(absolute));
+    context.imagesPath = stack.getImagesPath();
+    version_ = 1.0f;
+
+    unsigned long long done = 0;
+    unsigned int percent = 0;
+    int line = 0;
+    Words words;
+    while (in) {
+        std::string text;
+        try {
+            text = readStatement(in, line);
+        } catch (const FileError& e) {
+            // No stack file holds what was found: the read ends here.
+            ++failed_;
+            messages_.push_back("Error: " + name + ": " + e.getWhat() + ".");
+            break;
+        }
+        if (text.empty()) break;
+        splitWords(words, text);
+        const std::string& kw = words.front();
+        try {
+            dispatch(words, context);
+        } catch (const ArgValueError&) {
+            messages_.push_back("Error on " + kw + ": invalid argument.");
+        } catch (const ContextError&) {
+            messages_.push_back("Error: " + kw + " is invalid in this context.");
+        } catch (const FileError& e) {
+            ++failed_;
+            messages_.push_back("Error: " + e.getFileName() + ": " + e.getWhat() + ".");
+        } catch (const KeywordError&) {
+            messages_.push_back("Error on " + kw + ": unknown keyword (ignored).");
+        } catch (const NumArgsError&) {
+            messages_.push_back("Error on " + kw + ": invalid number of arguments.");
+        } catch (const Exception& e) {
+            messages_.push_back("Error on " + kw + ": " + e.getWhat() + ".");
+        }
+        done += text.size() + 1;
+        const auto now =
+            static_cast<unsigned int>(std::min<unsigned long long>(done * 100 / total, 100));
+        if (now != percent) {
+            percent = now;
+            notifyProgressed(percent, 100);
+        }
+    }
+
+    PixelCalibration calibration = stack.getPixelCalibration();
+    calibration.complete();
+    stack.setPixelCalibration(calibration);
+    for (int i = 0; i < stack.getNumSlices(); ++i) {
+        StackSlice* slice = stack.getSlice(i);
+        PixelCalibration c = slice->getPixelCalibration();
+        c.complete();
+        slice->setPixelCalibration(c);
+    }
+    notifyProgressed(100, 100);
+    notifyFinished("");
+    return true;
+}
+
+std::string StackReader::readStatement(std::istream& in, int& line)
+{
+    std::string raw;
+    bool terminated = false; // the current line holds a ";"
+    bool comment = false;
+    int firstLine = 0;
+    std::streambuf* buffer = in.rdbuf();
+    for (;;) {
+        const int c = buffer->sbumpc();
+        if (c == std::char_traits<char>::eof()) {
+            in.setstate(std::ios::eofbit);
+            break;
+        }
+        if (c == 0)
+            throwFileError<FileFormatError>(readStatementWhere, "",
+                                            formatMessage("Not a stack file (line %d)", line + 1));
+        if (c == '\n') {
+            ++line;
+            comment = false;
+            if (terminated) break;
+            continue;
+        }
+        if (comment) continue;
+        if (c == '#') {
+            comment = true;
+            continue;
+        }
+        if (c == ';') terminated = true;
+        if (firstLine == 0 && !isBlank(c)) firstLine = line + 1;
+        raw += static_cast<char>(c);
+        if (raw.size() > maxStatementLength)
+            throwFileError<FileFormatError>(readStatementWhere, "",
+                                            formatMessage("Not a stack file (line %d)", firstLine));
+    }
+    if (!terminated) {
+        if (firstLine != 0)
+            messages_.push_back(formatMessage(
+                "Statement not terminated at the end of the file (line %d)", firstLine));
+        return {};
+    }
+
+    std::string text;
+    text.reserve(raw.size());
+    bool blank = false;
+    for (const char c : raw) {
+        if (isBlank(static_cast<unsigned char>(c))) {
+            blank = true;
+        } else {
+            if (blank && !text.empty()) text += ' ';
+            blank = false;
+            text += c;
+        }
+    }
+    if (!text.empty()) text.pop_back(); // the terminator
+    return text;
+}
+
+void StackReader::splitWords(std::vector<std::string>& words, const std::string& text)
+{
+    words.clear();
+    bool open = false; // the last word is a quoted string still open
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find(' ', start);
+        if (end == std::string::npos) end = text.size();
+        const std::size_t length = end - start;
+        if (open) {
+            std::string& last = words.back();
+            last += ' ';
+            last.append(text, start, length);
+            open = length == 0 || text[end - 1] != '"';
+        } else {
+            words.emplace_back(text, start, length);
+            open = length > 0 && text[start] == '"' && text[end - 1] != '"';
+        }
+        start = end + 1;
+    }
+    for (std::string& word : words)
+        if (!word.empty() && word.front() == '"' && word.back() == '"')
+            word = word.size() == 1 ? std::string() : word.substr(1, word.size() - 2);
+}
+
+std::string StackReader::imagePath(const StackReaderContext& context, const std::string& name,
+                                   bool mayBeAbsolute) const
+{
+    if (isVersionAtLeast(1.01f)) return context.imagesPath + "/" + name;
+    if (mayBeAbsolute && isAbsolutePath(name)) return name;
+    return context.stack->getImagesPath() + "/" + name;
+}
+
+void StackReader::readSlice(const Words& words, StackReaderContext& context)
+{
+    context.setSlice(nullptr);
+    if (words.size() != 3 && words.size() != 4) throw NumArgsError();
+    auto slice = std::make_unique<StackSlice>();
+    std::exception_ptr imageError;
+    if (words.size() == 3) {
+        ImageSourceFile source;
+        try {
+            source.setFilename(imagePath(context, unescape(words[2]), true));
+            slice->setImageSource(source);
+        } catch (const FileError&) {
+            // The slice is kept without its image; the error is reported once it is added.
+            ++failed_;
+            imageError = std::current_exception();
+        }
+    } else {
+        const int rows = toInt(words[2]);
+        const int cols = toInt(words[3]);
+        if (rows < 1 || cols < 1) throw ArgValueError();
+        slice->setImageSource(ImageSourceFileMosaic(rows, cols));
+    }
+    appendSlice(std::move(slice), unescape(words[1]), context);
+    if (imageError) std::rethrow_exception(imageError);
+}
+
+void StackReader::readVoxelMatrixSlice(const Words& words, StackReaderContext& context)
+{
+    context.setSlice(nullptr);
+    requireWords(words, 4);
+    auto slice = std::make_unique<StackSlice>();
+    std::exception_ptr imageError;
+    try {
+        ImageSourceVoxelMatrixPlane source;
+        source.setFilename(imagePath(context, unescape(words[2]), true));
+        const int plane = toInt(words[3]);
+        const Vector<int>& size = source.getSize();
+        if (plane < 0 || size.getSize() < 3 || plane >= size[2])
+            throwError<RangeError>(voxelSliceWhere,
+                                   formatMessage("Plane %d outside the voxel matrix", plane));
+        source.setPlane(plane);
+        slice->setImageSource(source);
+    } catch (const Exception&) {
+        ++failed_;
+        imageError = std::current_exception();
+    }
+    appendSlice(std::move(slice), unescape(words[1]), context);
+    if (imageError) std::rethrow_exception(imageError);
+}
+
+void StackReader::readImage(const Words& words, StackReaderContext& context)
+{
+    requireWords(words, 4);
+    StackSlice& slice = require(context.slice);
+    const auto* mosaic = dynamic_cast<const ImageSourceFileMosaic*>(&slice.getImageSource());
+    if (!mosaic) throw ContextError();
+    const int row = toInt(words[1]);
+    const int col = toInt(words[2]);
+    if (row < 1 || row > mosaic->getNumberOfRows() || col < 1 || col > mosaic->getNumberOfCols())
+        throw ArgValueError();
+    ImageSourceFileMosaic tiles(*mosaic);
+    try {
+        tiles.setFilename(row - 1, col - 1, imagePath(context, unescape(words[3]), false));
+    } catch (const Exception& e) {
+        ++failed_;
+        throw Exception(e);
+    }
+    slice.setImageSource(tiles);
+}
+
+void StackReader::readImagesPath(const Words& words, StackReaderContext& context)
+{
+    requireWords(words, 2);
+    const std::string path = unescape(words[1]);
+    const bool absolute = isAbsolutePath(path);
+    if (isVersionAtLeast(1.01f)) {
+        context.imagesPath = absolute ? path : getDirectory(context.stackFileName) + path;
+    } else {
+        Stack& stack = *context.stack;
+        stack.setAbsoluteImagesPathPolicy(absolute);
+        stack.setImagesPath(absolute ? path : stack.getImagesPath() + path);
+    }
+}
+
+void StackReader::dispatch(const Words& words, StackReaderContext& context)
+{
+    namespace K = StackKeyword;
+    Stack& stack = *context.stack;
+    const int id = getKeywordId(words.front());
+    switch (id) {
+    case K::Annotation:
+        requireWords(words, 2);
+        if (context.slice)
+            context.slice->setAnnotation(unescape(words[1]));
+        else
+            stack.setAnnotation(unescape(words[1]));
+        return;
+    case K::BeginCap:
+        requireWords(words, 2);
+        require(context.getModelProperties()).setBeginCapFlag(toBool(words[1]));
+        return;
+    case K::EndCap:
+        requireWords(words, 2);
+        require(context.getModelProperties()).setEndCapFlag(toBool(words[1]));
+        return;
+    case K::EcoRendering:
+        requireWords(words, 2);
+        require(context.getModelProperties()).setEcoRendering(toBool(words[1]));
+        return;
+    case K::Brilliancy: {
+        requireWords(words, 2);
+        ModelProperties& props = require(context.getModelProperties());
+        props.setBrilliancy(toFloat(words[1]));
+        return;
+    }
+    case K::Transparency: {
+        requireWords(words, 2);
+        ModelProperties& props = require(context.getModelProperties());
+        props.setTransparency(toFloat(words[1]));
+        return;
+    }
+    case K::Primitive: {
+        requireWords(words, 2);
+        ModelProperties& props = require(context.getModelProperties());
+        props.setPrimitive(
+            requireCode(ModelProperties::primitiveFromName(words[1]), Primitive::Unknown));
+        return;
+    }
+    case K::RenderingMode: {
+        requireWords(words, 2);
+        ModelProperties& props = require(context.getModelProperties());
+        props.setRenderingMode(
+            requireCode(ModelProperties::renderingModeFromName(words[1]), RenderingMode::Unknown));
+        return;
+    }
+    case K::Resampling: {
+        requireWords(words, 3);
+        ModelProperties& props = require(context.getModelProperties());
+        props.setQuadMeshWidth(toInt(words[1]));
+        props.setQuadMeshHeight(toInt(words[2]));
+        return;
+    }
+    case K::Color:
+        requireWords(words, 4);
+        setColor(require(context.getItemProperties()), words);
+        return;
+    case K::FilledIn:
+        requireWords(words, 2);
+        require(context.getItemProperties()).setFilledIn(toBool(words[1]));
+        return;
+    case K::Hidden3D:
+        requireWords(words, 2);
+        require(context.getItemProperties()).setRenderingVisible(!toBool(words[1]));
+        return;
+    case K::PointSize: {
+        requireWords(words, 2);
+        ModelItemProperties& attrs = require(context.getItemProperties());
+        attrs.setPointSize(toFloat(words[1]));
+        return;
+    }
+    case K::Thickness: {
+        requireWords(words, 2);
+        ModelItemProperties& attrs = require(context.getItemProperties());
+        attrs.setThickness(toFloat(words[1]));
+        return;
+    }
+    case K::VertexSymbol: {
+        requireWords(words, 2);
+        ModelItemProperties& attrs = require(context.getItemProperties());
+        attrs.setVertexSymbol(requireCode(ModelItemProperties::vertexSymbolFromName(words[1]),
+                                          VertexSymbol::Unknown));
+        return;
+    }
+    case K::FileFormatVersion:
+        requireWords(words, 2);
+        setVersion(toFloat(words[1]));
+        return;
+    case K::Image:
+        readImage(words, context);
+        return;
+    case K::ImagesPath:
+        readImagesPath(words, context);
+        return;
+    case K::AbsoluteImagesPathPolicy:
+        requireWords(words, 2);
+        stack.setAbsoluteImagesPathPolicy(toBool(words[1]));
+        return;
+    case K::LastSegmentedSlice:
+        requireWords(words, 2);
+        stack.setLastSegmentedSlice(unescape(words[1]));
+        return;
+    case K::LastRegisteredSlice:
+        requireWords(words, 2);
+        stack.setLastRegisteredSlice(unescape(words[1]));
+        return;
+    case K::LengthUnitScale: {
+        requireWords(words, 2);
+        LengthUnit unit = stack.getLengthUnit();
+        unit.setScale(toInt(words[1]));
+        stack.setLengthUnit(unit);
+        return;
+    }
+    case K::Stack:
+        requireWords(words, 2);
+        stack.setName(unescape(words[1]));
+        return;
+    case K::Model: {
+        requireWords(words, 2);
+        auto model = std::make_unique<Model>();
+        model->setName(unescape(words[1]));
+        Model* added = model.get();
+        stack.addModel(model.release());
+        context.setModel(added);
+        return;
+    }
+    case K::ModelItem: {
+        context.setItem(nullptr);
+        requireWords(words, 3);
+        const int m = stack.getModelIndex(unescape(words[1]));
+        const int s = stack.getSliceIndex(unescape(words[2]));
+        if (m < 0 || s < 0) throw ArgValueError();
+        auto* item = new ModelItem;
+        item->setModel(stack.getModel(m));
+        item->setSlice(stack.getSlice(s));
+        item->attach();
+        context.setItem(item);
+        return;
+    }
+    case K::ModelItemData:
+        if (words.size() < 2) throw NumArgsError();
+        setVertices(require(context.item), words);
+        return;
+    case K::PixAspect:
+    case K::PixHeight:
+    case K::PixWidth:
+        requireWords(words, 2);
+        setCalibration(context, id, toPositive(words[1]));
+        return;
+    case K::Pose: {
+        requireWords(words, 2);
+        auto* pose = new Pose;
+        pose->setName(unescape(words[1]));
+        pose->setOwner(&stack);
+        pose->attach();
+        context.setPose(pose);
+        return;
+    }
+    case K::PoseRotation: {
+        requireWords(words, 4);
+        Pose& pose = require(context.pose);
+        pose.setRotationX(toInt(words[1]));
+        pose.setRotationY(toInt(words[2]));
+        pose.setRotationZ(toInt(words[3]));
+        return;
+    }
+    case K::PoseShift: {
+        requireWords(words, 3);
+        Pose& pose = require(context.pose);
+        pose.setShiftX(toInt(words[1]));
+        pose.setShiftY(toInt(words[2]));
+        return;
+    }
+    case K::PoseZoom:
+        requireWords(words, 2);
+        require(context.pose).setZoom(toInt(words[1]));
+        return;
+    case K::AmbientLight:
+        requireWords(words, 2);
+        require(context.pose).setAmbientLight(toInt(words[1]));
+        return;
+    case K::DiffuseLight:
+        requireWords(words, 2);
+        require(context.pose).setDiffuseLight(toInt(words[1]));
+        return;
+    case K::SpecularLight:
+        requireWords(words, 2);
+        require(context.pose).setSpecularLight(toInt(words[1]));
+        return;
+    case K::Position: {
+        requireWords(words, 2);
+        StackSlice& slice = require(context.slice);
+        slice.setAbsolutePosition(toFloat(words[1]));
+        return;
+    }
+    case K::RelPosition: {
+        requireWords(words, 2);
+        const float position = toFloat(words[1]);
+        if (context.slice)
+            context.slice->setRelativePosition(position);
+        else
+            stack.setSliceSpacing(position);
+        return;
+    }
+    case K::Rotate: {
+        requireWords(words, 2);
+        StackSlice& slice = require(context.slice);
+        SliceTransform transform = slice.getTransform();
+        transform.setAngle(toFloat(words[1]));
+        slice.setTransform(transform);
+        return;
+    }
+    case K::Shift: {
+        requireWords(words, 3);
+        StackSlice& slice = require(context.slice);
+        SliceTransform transform = slice.getTransform();
+        transform.setShiftX(toInt(words[1]));
+        transform.setShiftY(toInt(words[2]));
+        slice.setTransform(transform);
+        return;
+    }
+    case K::Slice:
+        readSlice(words, context);
+        return;
+    case K::StackSlice:
+        readVoxelMatrixSlice(words, context);
+        return;
+    case K::SliceSize1:
+    case K::SliceSize2:
+        require(context.slice);
+        requireWords(words, 2);
+        return;
+    case K::StandardImage: {
+        requireWords(words, 3);
+        auto* image = new StandardImage;
+        image->setName(unescape(words[1]));
+        image->setStack(&stack);
+        stack.addStandardImage(image);
+        context.setStandardImage(image);
+        return;
+    }
+    case K::CalibrationCurve: {
+        requireWords(words, 2);
+        const std::string name = unescape(words[1]);
+        if (context.standardImage && !context.slice) {
+            auto* curve = new CalibrationCurve(context.standardImage);
+            curve->name = name;
+            context.standardImage->setCalibrationCurve(curve);
+            context.setCalibrationCurve(curve);
+        } else if (context.slice && !context.standardImage) {
+            context.slice->setCalibrationCurve(stack.getCalibrationCurve(name));
+        } else {
+            throw ContextError();
+        }
+        return;
+    }
+    case K::Fit: {
+        requireWords(words, 2);
+        CalibrationCurve& curve = require(context.curve);
+        if (words[1] == "Linear")
+            curve.fit = CalibrationFit::Linear;
+        else if (words[1] == "Polynomial2")
+            curve.fit = CalibrationFit::Polynomial2;
+        else if (words[1] == "Polynomial3")
+            curve.fit = CalibrationFit::Polynomial3;
+        else
+            throw ValueError();
+        return;
+    }
+    case K::Sample: {
+        requireWords(words, 2);
+        CalibrationCurve& curve = require(context.curve);
+        auto* sample = new CalibrationSample;
+        sample->name = unescape(words[1]);
+        curve.addSample(sample);
+        context.setSample(sample);
+        return;
+    }
+    case K::SampleCoords: {
+        requireWords(words, 5);
+        CalibrationSample& sample = require(context.sample);
+        Vector<int> min(2);
+        Vector<int> max(2);
+        min[0] = toInt(words[1]);
+        min[1] = toInt(words[2]);
+        max[0] = toInt(words[3]);
+        max[1] = toInt(words[4]);
+        sample.region = BoundingBox<int>(min, max);
+        return;
+    }
+    case K::SampleValue: {
+        requireWords(words, 2);
+        CalibrationSample& sample = require(context.sample);
+        sample.value = toDouble(words[1]);
+        return;
+    }
+    default:
+        throw KeywordError();
+    }
+}
+
+} // namespace voxira

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <istream>
+#include <string>
+#include <vector>
+
+#include "core/stack/StackIO.h"
+
+namespace voxira {
+
+class Stack;
+class StackReaderContext;
+
+// Reads a stack file into a stack, statement by statement. A bad statement never stops the
+// read: it becomes one message and the next statement follows. Only a file that cannot be
+// opened, or one that is no stack file at all, is refused.
+class StackReader : public StackIO {
+public:
+    // Thrown by the statement handlers and caught by read().
+    class KeywordError {};  // no known keyword, or one without a handler
+    class NumArgsError {};  // the wrong number of words
+    class ContextError {};  // the object the statement applies to is not current
+    class ArgValueError {}; // an argument names nothing that exists, or is out of range
+
+    StackReader() = default;
+    ~StackReader() override;
+
+    // Adds what the file holds to the stack (".sdf" is appended unless the extension is
+    // exactly "sdf"). False when the file cannot be opened; true otherwise, also when
+    // statements failed: getMessages() then holds one message per failure, in file order,
+    // and hasFailed() is nonzero when an image could not be used or the file is no stack
+    // file (the read then ends at the damage).
+    bool read(Stack& stack, const std::string& fileName);
+
+    // The next statement's text, blanks collapsed and the terminator removed; empty at the
+    // end of the file. `line` counts the lines read so far. FileFormatError for a NUL byte or
+    // a statement beyond maxStatementLength; a statement that the end of the file cuts off
+    // adds its message and gives the empty text.
+    std::string readStatement(std::istream& in, int& line);
+    // The words of a statement, quoted strings joined and their quotes removed.
+    static void splitWords(std::vector<std::string>& words, const std::string& text);
+    // Runs one statement.
+    void dispatch(const std::vector<std::string>& words, StackReaderContext& context);
+
+    static constexpr std::size_t maxStatementLength = std::size_t(64) << 20;
+
+private:
+    // The path of an image file named in a statement, by the file's version.
+    std::string imagePath(const StackReaderContext& context, const std::string& name,
+                          bool mayBeAbsolute) const;
+    void readSlice(const std::vector<std::string>& words, StackReaderContext& context);
+    void readVoxelMatrixSlice(const std::vector<std::string>& words, StackReaderContext& context);
+    void readImage(const std::vector<std::string>& words, StackReaderContext& context);
+    void readImagesPath(const std::vector<std::string>& words, StackReaderContext& context);
+};
+
+} // namespace voxira

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <string>
+
+namespace voxira {
+
+class CalibrationCurve;
+class CalibrationSample;
+class Model;
+class ModelItem;
+class ModelItemProperties;
+class ModelProperties;
+class Pose;
+class Stack;
+class StackSlice;
+class StandardImage;
+
+// The objects that the statements of a stack file being read apply to. Nothing is owned:
+// each object is handed to its owner in the document when it is made. Each setter makes its
+// object current and ends the currency of the objects that the new one closes.
+class StackReaderContext {
+public:
+    explicit StackReaderContext(Stack& stack) : stack(&stack) {}
+
+    // Ends model, model item and sample.
+    void setSlice(StackSlice* s);
+    // Ends slice and model item.
+    void setModel(Model* m);
+    // Ends slice and model (also with null).
+    void setItem(ModelItem* i);
+    void setPose(Pose* p) { pose = p; }
+    // Ends slice, model, model item and calibration curve.
+    void setStandardImage(StandardImage* s);
+    // Ends standard image and slice.
+    void setCalibrationCurve(CalibrationCurve* c);
+    // Ends slice, model, model item and standard image.
+    void setSample(CalibrationSample* s);
+
+    // The current model's properties; null without a model.
+    ModelProperties* getModelProperties() const;
+    // The current model's item defaults, else the current item's own values, else null.
+    ModelItemProperties* getItemProperties() const;
+
+    // The directory that image file names are appended to (files of version 1.01 on).
+    std::string imagesPath;
+    // The absolute, normalised name of the file being read.
+    std::string stackFileName;
+    Stack* stack;
+    StackSlice* slice = nullptr;
+    Model* model = nullptr;
+    ModelItem* item = nullptr;
+    Pose* pose = nullptr;
+    StandardImage* standardImage = nullptr;
+    CalibrationCurve* curve = nullptr;
+    CalibrationSample* sample = nullptr;
+};
+
+} // namespace voxira

@@ -1,0 +1,136 @@
+#include "gui/editing/VxActionHistory.h"
+
+#include <iostream>
+
+#include "core/foundation/Exception.h"
+
+namespace voxira {
+
+namespace {
+
+const char* const OpenStepWhere = "void VxActionHistory::openStep()";
+const char* const CloseStepWhere = "void VxActionHistory::closeStep()";
+const char* const PushWhere = "void VxActionHistory::push(VxAction*, const bool)";
+
+} // namespace
+
+VxActionHistory::VxActionHistory() = default;
+
+VxActionHistory::~VxActionHistory()
+{
+    clear();
+}
+
+void VxActionHistory::openStep()
+{
+    if (stepOpen_) throwError<UsageError>(OpenStepWhere, "A step is already open");
+    undoList_.emplace_back();
+    stepOpen_ = true;
+}
+
+void VxActionHistory::push(VxAction* action, const bool apply)
+{
+    if (!stepOpen_)
+        throwError<UsageError>(PushWhere, "No step was open prior to action insertion");
+    // Owned before it is applied, so a throwing application loses nothing.
+    undoList_.back().emplace_back(action);
+    if (apply) action->apply();
+    clearRedo();
+}
+
+void VxActionHistory::closeStep()
+{
+    if (!stepOpen_) throwError<UsageError>(CloseStepWhere, "No open step to close");
+    stepOpen_ = false;
+    if (undoList_.back().empty()) {
+        undoList_.pop_back();
+        return;
+    }
+    emit changed();
+    emit undoEnabled(true);
+}
+
+QString VxActionHistory::getUndoText() const
+{
+    if (undoList_.empty() || undoList_.back().empty()) return QStringLiteral("(Nothing to undo)");
+    return undoList_.back().front()->getDescription();
+}
+
+QString VxActionHistory::getRedoText() const
+{
+    if (redoList_.empty()) return QStringLiteral("(Nothing to redo)");
+    return redoList_.back().front()->getDescription();
+}
+
+void VxActionHistory::undo()
+{
+    if (stepOpen_ || undoList_.empty()) return;
+    Step& step = undoList_.back();
+    // Last to first: later actions may depend on the state earlier ones left.
+    for (auto it = step.rbegin(); it != step.rend(); ++it) (*it)->revert();
+    redoList_.push_back(std::move(step));
+    undoList_.pop_back();
+    emit changed();
+    emit redoEnabled(true);
+    emit undoEnabled(!undoList_.empty());
+}
+
+void VxActionHistory::redo()
+{
+    if (stepOpen_ || redoList_.empty()) return;
+    Step& step = redoList_.back();
+    for (auto& action : step) action->apply();
+    undoList_.push_back(std::move(step));
+    redoList_.pop_back();
+    emit changed();
+    emit undoEnabled(true);
+    emit redoEnabled(!redoList_.empty());
+}
+
+void VxActionHistory::discard(std::vector<Step>& steps)
+{
+    // Oldest step first, and within a step first to last.
+    for (Step& step : steps)
+        for (auto& action : step) action.reset();
+    steps.clear();
+}
+
+void VxActionHistory::clearUndo()
+{
+    // The open step goes with the list; a later push then fails cleanly.
+    stepOpen_ = false;
+    discard(undoList_);
+    emit undoEnabled(false);
+}
+
+void VxActionHistory::clearRedo()
+{
+    discard(redoList_);
+    emit redoEnabled(false);
+}
+
+void VxActionHistory::clear()
+{
+    clearUndo();
+    clearRedo();
+    emit changed();
+}
+
+void VxActionHistory::dump(const QString& title) const
+{
+    auto listSteps = [](const std::vector<Step>& steps) {
+        for (std::size_t i = 0; i < steps.size(); ++i) {
+            std::cerr << "    " << i << "." << std::endl;
+            for (const auto& action : steps[i])
+                std::cerr << "     " << action->getDescription().toStdString() << std::endl;
+        }
+    };
+    std::cerr << "*** Action history (" << static_cast<const void*>(this)
+              << "): " << title.toStdString() << std::endl;
+    std::cerr << "  [ Undo list size = " << undoList_.size() << " ]" << std::endl;
+    listSteps(undoList_);
+    std::cerr << "  [ Redo list size = " << redoList_.size() << " ]" << std::endl;
+    listSteps(redoList_);
+}
+
+} // namespace voxira

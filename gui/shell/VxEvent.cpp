@@ -1,0 +1,7 @@
+#include "gui/shell/VxEvent.h"
+
+namespace voxira {
+
+VxEvent::~VxEvent() = default;
+
+} // namespace voxira

@@ -1,0 +1,497 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/imaging/ImageSourceFile.h"
+#include "core/imaging/ImageSourceFileMosaic.h"
+#include "core/imaging/ImageSourceVoxelMatrixPlane.h"
+#include "core/stack/CalibrationCurve.h"
+#include "core/stack/StandardImage.h"
+#include "tests/core/stack/StackFileTestSupport.h"
+#include "tests/support/ProgressRecorder.h"
+
+namespace voxira::test {
+namespace {
+
+using Messages = std::vector<std::string>;
+
+class StackReaderTest : public StackFiles {
+protected:
+    const std::string& imageFileOf(int slice)
+    {
+        return dynamic_cast<const ImageSourceFile&>(stack.getSlice(slice)->getImageSource())
+            .getFilename();
+    }
+};
+
+// --- Lexical rules ---
+
+struct ReaderLexicalCase {
+    const char* name;
+    std::string text;
+    std::function<void(const Stack&, const StackRead&)> check;
+};
+
+const std::vector<ReaderLexicalCase>& readerLexicalCases()
+{
+    static const std::vector<ReaderLexicalCase> cases = {
+        {"blanks collapse inside quotes", "SLICE \"a  b\"   1 1;\n",
+         [](const Stack& s, const StackRead& r) {
+             EXPECT_TRUE(r.messages.empty());
+             ASSERT_EQ(s.getNumSlices(), 1);
+             EXPECT_EQ(s.getSlice(0)->getName(), "a b");
+         }},
+        {"a line break without a blank joins two words", "PIXWIDTH\n3;\n",
+         [](const Stack& s, const StackRead& r) {
+             EXPECT_EQ(r.messages, Messages{"Error on PIXWIDTH3: unknown keyword (ignored)."});
+             EXPECT_EQ(s.getPixelCalibration().getPixelWidth(), 1.0f);
+         }},
+        {"a continuation line with a blank", "PIXWIDTH\n 3;\n",
+         [](const Stack& s, const StackRead& r) {
+             EXPECT_TRUE(r.messages.empty());
+             EXPECT_EQ(s.getPixelCalibration().getPixelWidth(), 3.0f);
+         }},
+        {"two statements on one line are one", "STACK \"s\"; PIXWIDTH 2;\n",
+         [](const Stack& s, const StackRead& r) {
+             EXPECT_TRUE(r.messages.empty());
+             EXPECT_EQ(s.getName(), "\"s\"; PIXWIDTH 2");
+             EXPECT_EQ(s.getPixelCalibration().getPixelWidth(), 1.0f);
+         }},
+        {"comments", "PIXWIDTH 2;# note\n#PIXWIDTH 9;\nPIXASPECT 3; # x\nSTACK \"a#b\";\n",
+         [](const Stack& s, const StackRead& r) {
+             EXPECT_EQ(s.getPixelCalibration().getPixelWidth(), 2.0f);
+             EXPECT_EQ(s.getPixelCalibration().getAspectRatio(), 3.0f);
+             // The comment takes the ";" of the last line: the statement is cut off.
+             EXPECT_EQ(r.messages,
+                       Messages{"Statement not terminated at the end of the file (line 4)"});
+         }},
+        {"annotation escapes", "Annotation \"a__SC__b__NL__c__DQ__\";\n",
+         [](const Stack& s, const StackRead&) { EXPECT_EQ(s.getAnnotation(), "a;b\nc\""); }},
+        {"an unclosed string keeps its quote", "STACK \"a b;\n",
+         [](const Stack& s, const StackRead&) { EXPECT_EQ(s.getName(), "\"a b"); }},
+        {"a lone quote is an empty word", "STACK \";\n",
+         [](const Stack& s, const StackRead&) { EXPECT_EQ(s.getName(), ""); }},
+        {"carriage returns are blanks", "PIXWIDTH 4;\r\nSTACK\r\n\"x\";\r\n",
+         [](const Stack& s, const StackRead& r) {
+             EXPECT_TRUE(r.messages.empty());
+             EXPECT_EQ(s.getPixelCalibration().getPixelWidth(), 4.0f);
+             EXPECT_EQ(s.getName(), "x");
+         }},
+        {"a lone terminator ends the file", "STACK \"a\";\n;\nSTACK \"b\";\nFOO;\n",
+         [](const Stack& s, const StackRead& r) {
+             EXPECT_TRUE(r.messages.empty());
+             EXPECT_EQ(s.getName(), "a");
+         }},
+        {"legacy keyword names, exact case",
+         "SLICE \"s\" 1 1;\nMODEL \"m\";\nT5NCOLOR 300 -1 0;\ncolor 1 2 3;\n",
+         [](const Stack& s, const StackRead& r) {
+             EXPECT_EQ(r.messages, Messages{"Error on color: unknown keyword (ignored)."});
+             const Vector<int>& c = s.getModel(0)->getItemProperties().getColor();
+             EXPECT_EQ((std::vector<int>{c[0], c[1], c[2]}), (std::vector<int>{44, 255, 0}));
+         }},
+        {"vertices without a comma",
+         "SLICE \"s\" 1 1;\nMODEL \"m\";\nPRIMITIVE Polyline;\nMODELITEM \"m\" \"s\";\n"
+         "MODELITEMDATA 3,4 7 8x,-2y;\n",
+         [](const Stack& s, const StackRead& r) {
+             EXPECT_TRUE(r.messages.empty());
+             EXPECT_EQ(pixelsOf(s.getModel(0)->getItem(0)->getVertices()),
+                       (Pixels{{3, 4}, {7, 7}, {8, -2}}));
+         }},
+        {"integers as atoi, saturated",
+         "LengthUnitScale 99999999999999999999;\nPOSE \"p\";\nPOSEZOOM -99999999999;\n"
+         "POSESHIFT 3.7 x;\nAMBIENTLIGHT +12abc;\n",
+         [](const Stack& s, const StackRead& r) {
+             EXPECT_TRUE(r.messages.empty());
+             EXPECT_EQ(s.getLengthUnit().getScale(), INT_MAX);
+             const Pose& p = *s.getPose(0);
+             EXPECT_EQ(p.getZoom(), INT_MIN);
+             EXPECT_EQ(p.getShiftX(), 3);
+             EXPECT_EQ(p.getShiftY(), 0);
+             EXPECT_EQ(p.getAmbientLight(), 12);
+         }},
+        {"reals that are no size",
+         "PIXWIDTH 0;\nPIXHEIGHT -1;\nPIXASPECT nan;\nRELPOSITION inf;\nRELPOSITION 1e99;\n"
+         "RELPOSITION 2.5e0;\n",
+         [](const Stack& s, const StackRead& r) {
+             EXPECT_EQ(r.messages, (Messages{"Error on PIXWIDTH: invalid argument.",
+                                             "Error on PIXHEIGHT: invalid argument.",
+                                             "Error on PIXASPECT: invalid argument.",
+                                             "Error on RELPOSITION: invalid argument.",
+                                             "Error on RELPOSITION: invalid argument."}));
+             EXPECT_EQ(s.getPixelCalibration().getPixelWidth(), 1.0f);
+             EXPECT_EQ(s.getSliceSpacing(), 2.5f);
+         }},
+        {"display values read as reals",
+         "MODEL \"m\";\nBRILLIANCY 12.5;\nTRANSPARENCY 7;\nPOINTSIZE 2.25;\nTHICKNESS 1.5;\n",
+         [](const Stack& s, const StackRead& r) {
+             EXPECT_TRUE(r.messages.empty());
+             const Model& m = *s.getModel(0);
+             EXPECT_EQ(m.getProperties().getBrilliancy(), 12.5f);
+             EXPECT_EQ(m.getProperties().getTransparency(), 7.0f);
+             EXPECT_EQ(m.getItemProperties().getPointSize(), 2.25f);
+             EXPECT_EQ(m.getItemProperties().getThickness(), 1.5f);
+         }},
+        {"an empty file", "",
+         [](const Stack& s, const StackRead& r) {
+             EXPECT_TRUE(r.opened);
+             EXPECT_TRUE(r.messages.empty());
+             EXPECT_EQ(s.getNumSlices(), 0);
+             EXPECT_EQ(s.getPixelCalibration().getPixelHeight(), 1.0f);
+         }},
+    };
+    return cases;
+}
+
+TEST_F(StackReaderTest, FollowsTheLexicalRules)
+{
+    for (const auto& c : readerLexicalCases()) {
+        SCOPED_TRACE(c.name);
+        stack.clear();
+        stack.setName("");
+        stack.setPixelCalibration(PixelCalibration());
+        stack.setSliceSpacing(0.0f);
+        while (stack.getNumPoses() > 0) {
+            Pose* p = stack.getPose(0);
+            stack.removePose(p);
+            delete p;
+        }
+        const StackRead r = readText(c.text);
+        EXPECT_TRUE(r.opened);
+        EXPECT_EQ(r.failed, 0);
+        c.check(stack, r);
+    }
+}
+
+TEST_F(StackReaderTest, Hidden3DStoresTheNegatedVisibility)
+{
+    const std::pair<const char*, bool> values[] = {{"true", false}, {"1", false},   {"false", true},
+                                                   {"0", true},     {"TRUE", true}, {"yes", true}};
+    std::string text = "SLICE \"s\" 1 1;\nMODEL \"m\";\n";
+    for (const auto& [word, visible] : values)
+        text += std::string("MODELITEM \"m\" \"s\";\nHIDDEN3D ") + word + ";\n";
+    ASSERT_TRUE(readText(text).messages.empty());
+    const Model& m = *stack.getModel(0);
+    EXPECT_TRUE(m.getItemProperties().getRenderingVisible());
+    ASSERT_EQ(m.getNumItems(), 6);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(m.getItem(i)->getProperties().getRenderingVisible(), values[i].second)
+            << values[i].first;
+}
+
+TEST_F(StackReaderTest, PolygonsReadBackWithNonNegativeArea)
+{
+    ASSERT_TRUE(readText("SLICE \"s\" 1 1;\nMODEL \"m\";\nMODELITEM \"m\" \"s\";\n"
+                         "MODELITEMDATA 0,0 0,10 10,10 10,0;\n")
+                    .messages.empty());
+    EXPECT_FALSE(stack.getModel(0)->getItem(0)->getOrientation());
+    EXPECT_EQ(pixelsOf(stack.getModel(0)->getItem(0)->getVertices()),
+              (Pixels{{10, 0}, {10, 10}, {0, 10}, {0, 0}}));
+}
+
+// --- Messages ---
+
+struct ReaderMessageCase {
+    const char* name;
+    std::string text;
+    Messages messages; // "@" stands for the directory of the file
+    int failed;
+};
+
+TEST_F(StackReaderTest, ReportsEachFailedStatementAndGoesOn)
+{
+    const ReaderMessageCase cases[] = {
+        {"invalid argument",
+         "MODEL \"m\";\nPRIMITIVE Square;\nRENDERINGMODE Unknown;\nVERTEXSYMBOL cube;\n"
+         "MODELITEM \"m\" \"none\";\nMODELITEMDATA 1,1;\n",
+         {"Error on PRIMITIVE: invalid argument.", "Error on RENDERINGMODE: invalid argument.",
+          "Error on VERTEXSYMBOL: invalid argument.", "Error on MODELITEM: invalid argument.",
+          "Error: MODELITEMDATA is invalid in this context."},
+         0},
+        {"context",
+         "SLICE \"s\" 1 1;\nCOLOR 1 2 3;\nSTANDARDIMAGE \"i\" x;\nCALIBRATIONCURVE \"c\";\n"
+         "CALIBRATIONCURVE \"d\";\nSAMPLEVALUE 2;\nROTATE 3;\nPOSEZOOM 3;\n",
+         {"Error: COLOR is invalid in this context.",
+          "Error: CALIBRATIONCURVE is invalid in this context.",
+          "Error: SAMPLEVALUE is invalid in this context.",
+          "Error: ROTATE is invalid in this context.",
+          "Error: POSEZOOM is invalid in this context."},
+         0},
+        {"file error",
+         "SLICE \"s\" \"missing.tif\";\nPOSITION 4;\nIMAGE 1 1 t.tif;\n",
+         {"Error: @/missing.tif: Cannot open file for reading.",
+          "Error on IMAGE: This slice has no image source."},
+         2}, // counted by the slice and by the file error
+        {"unknown keyword",
+         "FOO 1;\nStackSlices \"a\";\n",
+         {"Error on FOO: unknown keyword (ignored).",
+          "Error on StackSlices: unknown keyword (ignored)."},
+         0},
+        {"number of arguments",
+         "STACK a b;\nSLICE \"s\";\nMODEL \"m\";\nMODELITEMDATA;\nSliceSize1 3;\nCOLOR 1 2;\n",
+         {"Error on STACK: invalid number of arguments.",
+          "Error on SLICE: invalid number of arguments.",
+          "Error on MODELITEMDATA: invalid number of arguments.",
+          "Error: SliceSize1 is invalid in this context.",
+          "Error on COLOR: invalid number of arguments."},
+         0},
+        {"other exception",
+         "STANDARDIMAGE \"i\" x;\nCALIBRATIONCURVE \"c\";\nFIT Cubic;\n",
+         {"Error on FIT: Undocumented value error."},
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Stack fresh;
+        StackReader reader;
+        writeText(dir.file("m.sdf"), c.text);
+        ASSERT_TRUE(reader.read(fresh, dir.file("m.sdf")));
+        Messages expected = c.messages;
+        for (std::string& m : expected)
+            if (const auto at = m.find('@'); at != std::string::npos)
+                m.replace(at, 1, dir.path() + "/");
+        EXPECT_EQ(reader.getMessages(), expected);
+        EXPECT_EQ(reader.hasFailed(), c.failed);
+    }
+}
+
+TEST_F(StackReaderTest, SliceWithoutItsImageStaysCurrent)
+{
+    const StackRead r = readText("SLICE \"a\" 1 1;\nSLICE \"b\" \"gone.tif\";\nPOSITION 7;\n"
+                                 "Annotation \"x\";\n");
+    EXPECT_NE(r.failed, 0);
+    ASSERT_EQ(stack.getNumSlices(), 2);
+    EXPECT_THROW(stack.getSlice(1)->getImageSource(), ProgramError);
+    EXPECT_FALSE(stack.getSlice(1)->isPositionRelative());
+    EXPECT_EQ(stack.getSlice(1)->getAnnotation(), "x");
+    EXPECT_EQ(stack.getSlice(0)->getAnnotation(), "");
+}
+
+TEST_F(StackReaderTest, FailedSliceStatementEndsThePreviousSlice)
+{
+    const StackRead r = readText("SLICE \"a\" 1 1;\nSLICE \"b\" 0 1;\nROTATE 5;\n"
+                                 "SLICE \"c\" 1 1;\nSLICE \"d\" 2000 2000;\nROTATE 6;\n"
+                                 "SLICE \"e\" 1 1;\nSLICE \"f\";\nROTATE 7;\n");
+    EXPECT_EQ(r.messages, (Messages{"Error on SLICE: invalid argument.",
+                                    "Error: ROTATE is invalid in this context.",
+                                    "Error on SLICE: Mosaic grid too large.",
+                                    "Error: ROTATE is invalid in this context.",
+                                    "Error on SLICE: invalid number of arguments.",
+                                    "Error: ROTATE is invalid in this context."}));
+    ASSERT_EQ(stack.getNumSlices(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(stack.getSlice(i)->getTransform().getAngle(), 0.0f);
+}
+
+TEST_F(StackReaderTest, MosaicTilesStayInsideTheGrid)
+{
+    greyTiff("t.tif", 3, 2);
+    const StackRead r = readText("SLICE \"m\" 2 3;\nIMAGE 3 1 t.tif;\nIMAGE 1 0 t.tif;\n"
+                                 "IMAGE 0 1 t.tif;\nIMAGE 1 4 t.tif;\nIMAGE 2 3 t.tif;\n"
+                                 "IMAGE 1 1 missing.tif;\n"
+                                 "SLICE \"f\" \"t.tif\";\nIMAGE 1 1 t.tif;\n");
+    EXPECT_EQ(r.messages,
+              (Messages{"Error on IMAGE: invalid argument.", "Error on IMAGE: invalid argument.",
+                        "Error on IMAGE: invalid argument.", "Error on IMAGE: invalid argument.",
+                        "Error on IMAGE: Cannot open file for reading.",
+                        "Error: IMAGE is invalid in this context."}));
+    EXPECT_EQ(r.failed, 1);
+    const auto& mosaic =
+        dynamic_cast<const ImageSourceFileMosaic&>(stack.getSlice(0)->getImageSource());
+    EXPECT_EQ(mosaic.getFilename(1, 2), dir.path() + "//t.tif");
+    EXPECT_EQ(mosaic.getFilename(0, 0), "");
+}
+
+// --- Image file names ---
+
+struct ReaderPathCase {
+    const char* name;
+    std::string statements; // "@" stands for the directory of the stack file
+    std::string expected;   // the slice's image file name
+    bool absolutePolicy;
+};
+
+TEST_F(StackReaderTest, ResolvesImageNamesByVersion)
+{
+    std::filesystem::create_directory(dir.file("sub"));
+    greyTiff("a0.tif", 2, 2);
+    greyTiff("sub/a.tif", 2, 2);
+    const ReaderPathCase cases[] = {
+        {"1.03 beside the file", "FileFormatVersion 1.03;\nSLICE \"s\" \"a0.tif\";\n", "@//a0.tif",
+         false},
+        {"1.03 relative path",
+         "FileFormatVersion 1.03;\nImagesPath \"sub/\";\nSLICE \"s\" \"a.tif\";\n", "@/sub//a.tif",
+         false},
+        {"1.03 absolute path",
+         "FileFormatVersion 1.03;\nImagesPath \"@/sub\";\nAbsoluteImagesPathPolicy true;\n"
+         "SLICE \"s\" \"a.tif\";\n",
+         "@/sub/a.tif", true},
+        {"1.03 relative path against the file, not the last path",
+         "FileFormatVersion 1.03;\nImagesPath \"sub/\";\nImagesPath \"\";\nSLICE \"s\" "
+         "\"a0.tif\";\n",
+         "@//a0.tif", false},
+        {"1.0 beside the file", "SLICE \"s\" \"a0.tif\";\n", "@//a0.tif", false},
+        {"1.0 absolute name", "SLICE \"s\" \"@/sub/a.tif\";\n", "@/sub/a.tif", false},
+        {"1.0 relative path", "ImagesPath \"sub\";\nSLICE \"s\" \"a.tif\";\n", "@/sub//a.tif",
+         false},
+        {"1.0 absolute path", "ImagesPath \"@/sub\";\nSLICE \"s\" \"a.tif\";\n", "@/sub//a.tif",
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text = c.statements;
+        replaceAll(text, "@", dir.path());
+        std::string expected = c.expected;
+        replaceAll(expected, "@", dir.path());
+        stack.clear();
+        stack.setAbsoluteImagesPathPolicy(false);
+        const StackRead r = readText(text, "paths.sdf");
+        EXPECT_TRUE(r.messages.empty()) << r.messages.front();
+        ASSERT_EQ(stack.getNumSlices(), 1);
+        EXPECT_EQ(imageFileOf(0), expected);
+        EXPECT_EQ(stack.getAbsoluteImagesPathPolicy(), c.absolutePolicy);
+    }
+}
+
+TEST_F(StackReaderTest, RelativeStackFileNameFindsItsImages)
+{
+    greyTiff("a0.tif", 2, 2);
+    writeText(dir.file("rel.sdf"), "SLICE \"s\" \"a0.tif\";\n");
+    const auto cwd = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    StackReader reader;
+    const bool opened = reader.read(stack, "rel");
+    std::filesystem::current_path(cwd);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(reader.hasFailed(), 0);
+    EXPECT_EQ(imageFileOf(0), dir.path() + "//a0.tif");
+    EXPECT_EQ(stack.getImagesPath(), dir.path() + "/");
+}
+
+TEST_F(StackReaderTest, AppendsTheExtensionUnlessItIsExactlySdf)
+{
+    writeText(dir.file("x.sdf"), "STACK \"x\";\n");
+    writeText(dir.file("y.SDF.sdf"), "STACK \"y\";\n");
+    StackReader reader;
+    EXPECT_TRUE(reader.read(stack, dir.file("x")));
+    EXPECT_EQ(stack.getName(), "x");
+    EXPECT_TRUE(reader.read(stack, dir.file("y.SDF")));
+    EXPECT_EQ(stack.getName(), "y");
+    EXPECT_FALSE(reader.read(stack, dir.file("none.sdf")));
+    EXPECT_FALSE(reader.read(stack, dir.path() + "/.sdf"));
+    std::filesystem::create_directory(dir.file("d.sdf"));
+    EXPECT_FALSE(reader.read(stack, dir.file("d.sdf")));
+    EXPECT_TRUE(reader.getMessages().empty());
+}
+
+TEST_F(StackReaderTest, ReportsProgressAsAShareOfTheFile)
+{
+    // Four lines of 24 bytes, each statement counting its 22 characters and one.
+    writeText(dir.file("p.sdf"), "STACK \"aaaaaaaaaaaaaa\";\nSTACK \"bbbbbbbbbbbbbb\";\n"
+                                 "STACK \"cccccccccccccc\";\nSTACK \"dddddddddddddd\";\n");
+    voxira::testing::ProgressRecorder recorder;
+    StackReader reader;
+    reader.attach(&recorder);
+    ASSERT_TRUE(reader.read(stack, dir.file("p.sdf")));
+    EXPECT_EQ(recorder.events, (std::vector<std::string>{
+                                   "startedReading " + dir.file("p.sdf") + "...", "0/100", "23/100",
+                                   "47/100", "71/100", "95/100", "100/100", "finished"}));
+}
+
+// --- Damaged files ---
+
+TEST_F(StackReaderTest, ReportsAStatementCutOffByTheEnd)
+{
+    const StackRead r = readText("STACK \"s\";\nPIXWIDTH 2;\n\nMODEL \"m\";\nMODELITEMDATA\n"
+                                 " 1,1 2,2\n 3,3\n");
+    EXPECT_TRUE(r.opened);
+    EXPECT_EQ(r.failed, 0);
+    EXPECT_EQ(r.messages, Messages{"Statement not terminated at the end of the file (line 5)"});
+    EXPECT_EQ(stack.getName(), "s");
+    EXPECT_EQ(stack.getNumModels(), 1);
+}
+
+TEST_F(StackReaderTest, RefusesBinaryFilesWithoutCrashing)
+{
+    std::string text = "STACK \"s\";\nPIX";
+    text += '\0';
+    text += "WIDTH 2;\nSTACK \"t\";\n";
+    StackRead r = readText(text);
+    EXPECT_TRUE(r.opened);
+    EXPECT_EQ(r.failed, 1);
+    EXPECT_EQ(r.messages,
+              Messages{"Error: " + dir.file("read.sdf") + ": Not a stack file (line 2)."});
+    EXPECT_EQ(stack.getName(), "s");
+
+    // Random bytes never crash the reader.
+    std::string bytes;
+    unsigned state = 7;
+    for (int i = 0; i < 4000; ++i) {
+        state = state * 1103515245u + 12345u;
+        bytes += static_cast<char>((state >> 16) & 0xFF);
+    }
+    for (std::size_t cut : {std::size_t(0), std::size_t(1), bytes.find('\0') + 1}) {
+        Stack other;
+        StackReader reader;
+        writeText(dir.file("noise.sdf"), bytes.substr(cut));
+        EXPECT_TRUE(reader.read(other, dir.file("noise.sdf")));
+    }
+}
+
+// --- Voxel-matrix planes ---
+
+TEST_F(StackReaderTest, ReadsVoxelMatrixPlaneSlices)
+{
+    VoxelMatrix<float> volume(3, 4, 2);
+    volumeFile("v.vm", volume);
+    const StackRead r = readText("SLICE \"a\" 1 1;\n"
+                                 "StackSlice \"p\" \"v.vm\" 1;\nROTATE 2;\n"
+                                 "StackSlice \"q\" \"v.vm\" 2;\nROTATE 3;\n"
+                                 "StackSlice \"r\" \"none.vm\" 0;\nROTATE 4;\n"
+                                 "StackSlice \"t\" \"v.vm\";\nROTATE 5;\n");
+    EXPECT_EQ(r.messages,
+              (Messages{"Error on StackSlice: Plane 2 outside the voxel matrix.",
+                        "Error: " + dir.path() + "//none.vm: Cannot open file for reading.",
+                        "Error on StackSlice: invalid number of arguments.",
+                        "Error: ROTATE is invalid in this context."}));
+    EXPECT_NE(r.failed, 0);
+    ASSERT_EQ(stack.getNumSlices(), 4);
+    const auto& plane =
+        dynamic_cast<const ImageSourceVoxelMatrixPlane&>(stack.getSlice(1)->getImageSource());
+    EXPECT_EQ(plane.getFilename(), dir.path() + "//v.vm");
+    EXPECT_EQ(plane.getPlane(), 1);
+    EXPECT_EQ(plane.getRows(), 3);
+    EXPECT_EQ(plane.getCols(), 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(stack.getSlice(i)->getTransform().getAngle(),
+                  static_cast<float>(i == 0 ? 0 : i + 1));
+    EXPECT_THROW(stack.getSlice(2)->getImageSource(), ProgramError);
+}
+
+// --- Calibration curves ---
+
+TEST_F(StackReaderTest, BuildsStandardImagesWithCurvesAndSamples)
+{
+    const StackRead r = readText("STANDARDIMAGE \"std\" \"\";\nCALIBRATIONCURVE \"od\";\n"
+                                 "FIT Polynomial3;\nSAMPLE \"s1\";\nSAMPLECOORDS 1 2 3 4;\n"
+                                 "SAMPLEVALUE 0.125;\nSAMPLE \"s2\";\nSAMPLEVALUE 1e308;\n"
+                                 "SLICE \"sl\" 1 1;\nCALIBRATIONCURVE \"od\";\n"
+                                 "STANDARDIMAGE \"i2\" x;\nSLICE \"sm\" 1 1;\n"
+                                 "CALIBRATIONCURVE \"od\";\n");
+    EXPECT_EQ(r.messages, (Messages{"Error: CALIBRATIONCURVE is invalid in this context."}));
+    const CalibrationCurve* curve = stack.getCalibrationCurve("od");
+    ASSERT_NE(curve, nullptr);
+    EXPECT_EQ(curve->fit, CalibrationFit::Polynomial3);
+    ASSERT_EQ(curve->getNumSamples(), 2);
+    EXPECT_EQ(curve->getSample(0)->region.min()[1], 2);
+    EXPECT_EQ(curve->getSample(0)->region.max()[0], 3);
+    EXPECT_EQ(curve->getSample(0)->value, 0.125);
+    EXPECT_EQ(curve->getSample(1)->value, 1e308);
+    EXPECT_FALSE(curve->getSample(1)->region.isValid());
+}
+
+} // namespace
+} // namespace voxira::test

@@ -30,8 +30,7 @@ void VxActionHistory::openStep()
 
 void VxActionHistory::push(VxAction* action, const bool apply)
 {
-    if (!stepOpen_)
-        throwError<UsageError>(PushWhere, "No step was open prior to action insertion");
+    if (!stepOpen_) throwError<UsageError>(PushWhere, "No step was open prior to action insertion");
     // Owned before it is applied, so a throwing application loses nothing.
     undoList_.back().emplace_back(action);
     if (apply) action->apply();
@@ -67,7 +66,8 @@ void VxActionHistory::undo()
     if (stepOpen_ || undoList_.empty()) return;
     Step& step = undoList_.back();
     // Last to first: later actions may depend on the state earlier ones left.
-    for (auto it = step.rbegin(); it != step.rend(); ++it) (*it)->revert();
+    for (auto it = step.rbegin(); it != step.rend(); ++it)
+        (*it)->revert();
     redoList_.push_back(std::move(step));
     undoList_.pop_back();
     emit changed();
@@ -79,7 +79,8 @@ void VxActionHistory::redo()
 {
     if (stepOpen_ || redoList_.empty()) return;
     Step& step = redoList_.back();
-    for (auto& action : step) action->apply();
+    for (auto& action : step)
+        action->apply();
     undoList_.push_back(std::move(step));
     redoList_.pop_back();
     emit changed();
@@ -91,7 +92,8 @@ void VxActionHistory::discard(std::vector<Step>& steps)
 {
     // Oldest step first, and within a step first to last.
     for (Step& step : steps)
-        for (auto& action : step) action.reset();
+        for (auto& action : step)
+            action.reset();
     steps.clear();
 }
 

@@ -40,8 +40,7 @@ void VxPreferences::load()
     p.maxNumBackups =
         std::clamp(store.value(MaxNumBackupsKey, p.maxNumBackups).toInt(), 0, MostBackups);
     p.autoDecimation = store.value(AutoDecimationKey, p.autoDecimation).toBool();
-    p.enablePanoramaLabels =
-        store.value(EnablePanoramaLabelsKey, p.enablePanoramaLabels).toBool();
+    p.enablePanoramaLabels = store.value(EnablePanoramaLabelsKey, p.enablePanoramaLabels).toBool();
     p.clickTolerance = store.value(ClickToleranceKey, p.clickTolerance).toInt();
     p.imageCanvasBackgroundColor =
         store.value(ImageCanvasBackgroundColorKey, p.imageCanvasBackgroundColor).value<QColor>();

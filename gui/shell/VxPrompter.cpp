@@ -125,8 +125,7 @@ VxPromptAnswer VxPrompter::prompt(const VxPromptRequest& request)
     case VxPromptRequest::Kind::Text: {
         auto dialog = buildInputDialog(request);
         if (request.intValueChanged)
-            QObject::connect(dialog.get(), &QInputDialog::intValueChanged,
-                             request.intValueChanged);
+            QObject::connect(dialog.get(), &QInputDialog::intValueChanged, request.intValueChanged);
         answer.accepted = dialog->exec() == QDialog::Accepted;
         answer.intValue = answer.accepted ? dialog->intValue() : request.intValue;
         answer.textValue = answer.accepted ? dialog->textValue() : request.textValue;
@@ -189,18 +188,16 @@ QMessageBox::StandardButton VxPrompter::question(QWidget* parent, const QString&
 QString VxPrompter::getOpenFileName(QWidget* parent, const QString& caption,
                                     const QString& directory, const QString& filter)
 {
-    const VxPromptAnswer answer = ask(fileRequest(parent, caption, directory, filter,
-                                                  QFileDialog::ExistingFile,
-                                                  QFileDialog::AcceptOpen));
+    const VxPromptAnswer answer = ask(fileRequest(
+        parent, caption, directory, filter, QFileDialog::ExistingFile, QFileDialog::AcceptOpen));
     return answer.accepted && !answer.fileNames.isEmpty() ? answer.fileNames.first() : QString();
 }
 
 QStringList VxPrompter::getOpenFileNames(QWidget* parent, const QString& caption,
                                          const QString& directory, const QString& filter)
 {
-    const VxPromptAnswer answer = ask(fileRequest(parent, caption, directory, filter,
-                                                  QFileDialog::ExistingFiles,
-                                                  QFileDialog::AcceptOpen));
+    const VxPromptAnswer answer = ask(fileRequest(
+        parent, caption, directory, filter, QFileDialog::ExistingFiles, QFileDialog::AcceptOpen));
     return answer.accepted ? answer.fileNames : QStringList();
 }
 

@@ -33,8 +33,8 @@ struct VxPromptRequest {
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
 
     // File dialogs.
-    QString directory;     // start directory (and file name, if any)
-    QString filter;        // Qt filter text, ";;" between filters
+    QString directory;       // start directory (and file name, if any)
+    QString filter;          // Qt filter text, ";;" between filters
     QStringList nameFilters; // set with setNameFilters when not empty (takes over from filter)
     QFileDialog::FileMode fileMode = QFileDialog::ExistingFile;
     QFileDialog::AcceptMode acceptMode = QFileDialog::AcceptOpen;
@@ -57,7 +57,7 @@ struct VxPromptRequest {
 // The user's answer to a request.
 struct VxPromptAnswer {
     QMessageBox::StandardButton button = QMessageBox::NoButton; // message boxes
-    bool accepted = false;                                       // the dialogs
+    bool accepted = false;                                      // the dialogs
     QStringList fileNames;
     QString directory; // the directory a file dialog ended in
     QSize size;        // the size a file dialog ended with

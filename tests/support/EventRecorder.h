@@ -39,24 +39,63 @@ public:
     void stackNameEvent(VxStackNameEvent& e) override { record("stackNameEvent", e); }
     void stackFileNameEvent(VxStackFileNameEvent& e) override { record("stackFileNameEvent", e); }
     void stackModifyEvent(VxStackModifyEvent& e) override { record("stackModifyEvent", e); }
-    void stackRegistrationEvent(VxStackRegistrationEvent& e) override { record("stackRegistrationEvent", e); }
-    void stackSliceSpacingEvent(VxStackSliceSpacingEvent& e) override { record("stackSliceSpacingEvent", e); }
-    void stackImageCalibrationEvent(VxStackImageCalibrationEvent& e) override { record("stackImageCalibrationEvent", e); }
-    void sliceAnnotationEvent(VxSliceAnnotationEvent& e) override { record("sliceAnnotationEvent", e); }
+    void stackRegistrationEvent(VxStackRegistrationEvent& e) override
+    {
+        record("stackRegistrationEvent", e);
+    }
+    void stackSliceSpacingEvent(VxStackSliceSpacingEvent& e) override
+    {
+        record("stackSliceSpacingEvent", e);
+    }
+    void stackImageCalibrationEvent(VxStackImageCalibrationEvent& e) override
+    {
+        record("stackImageCalibrationEvent", e);
+    }
+    void sliceAnnotationEvent(VxSliceAnnotationEvent& e) override
+    {
+        record("sliceAnnotationEvent", e);
+    }
     void sliceLockEvent(VxSliceLockEvent& e) override { record("sliceLockEvent", e); }
     void sliceNameEvent(VxSliceNameEvent& e) override { record("sliceNameEvent", e); }
     void sliceSpacingEvent(VxSliceSpacingEvent& e) override { record("sliceSpacingEvent", e); }
-    void sliceImageCalibrationEvent(VxSliceImageCalibrationEvent& e) override { record("sliceImageCalibrationEvent", e); }
-    void sliceItemSelectionEvent(VxSliceItemSelectionEvent& e) override { record("sliceItemSelectionEvent", e); }
+    void sliceImageCalibrationEvent(VxSliceImageCalibrationEvent& e) override
+    {
+        record("sliceImageCalibrationEvent", e);
+    }
+    void sliceItemSelectionEvent(VxSliceItemSelectionEvent& e) override
+    {
+        record("sliceItemSelectionEvent", e);
+    }
     void modelCreateEvent(VxModelCreateEvent& e) override { record("modelCreateEvent", e); }
     void modelDeleteEvent(VxModelDeleteEvent& e) override { record("modelDeleteEvent", e); }
-    void modelPropertiesEvent(VxModelPropertiesEvent& e) override { record("modelPropertiesEvent", e); }
-    void modelItemCreateEvent(VxModelItemCreateEvent& e) override { record("modelItemCreateEvent", e); }
-    void modelItemDeleteEvent(VxModelItemDeleteEvent& e) override { record("modelItemDeleteEvent", e); }
-    void modelItemVertexEvent(VxModelItemVertexEvent& e) override { record("modelItemVertexEvent", e); }
-    void modelItemAttributeEvent(VxModelItemAttributeEvent& e) override { record("modelItemAttributeEvent", e); }
-    void modelItemSelectEvent(VxModelItemSelectEvent& e) override { record("modelItemSelectEvent", e); }
-    void modelItemConvertEvent(VxModelItemConvertEvent& e) override { record("modelItemConvertEvent", e); }
+    void modelPropertiesEvent(VxModelPropertiesEvent& e) override
+    {
+        record("modelPropertiesEvent", e);
+    }
+    void modelItemCreateEvent(VxModelItemCreateEvent& e) override
+    {
+        record("modelItemCreateEvent", e);
+    }
+    void modelItemDeleteEvent(VxModelItemDeleteEvent& e) override
+    {
+        record("modelItemDeleteEvent", e);
+    }
+    void modelItemVertexEvent(VxModelItemVertexEvent& e) override
+    {
+        record("modelItemVertexEvent", e);
+    }
+    void modelItemAttributeEvent(VxModelItemAttributeEvent& e) override
+    {
+        record("modelItemAttributeEvent", e);
+    }
+    void modelItemSelectEvent(VxModelItemSelectEvent& e) override
+    {
+        record("modelItemSelectEvent", e);
+    }
+    void modelItemConvertEvent(VxModelItemConvertEvent& e) override
+    {
+        record("modelItemConvertEvent", e);
+    }
     void poseCreateEvent(VxPoseCreateEvent& e) override { record("poseCreateEvent", e); }
     void poseDeleteEvent(VxPoseDeleteEvent& e) override { record("poseDeleteEvent", e); }
     void preferencesEvent(VxPreferencesEvent& e) override { record("preferencesEvent", e); }
@@ -89,7 +128,8 @@ private:
 inline std::vector<std::string> eventTrail(const std::vector<EventRecord>& log)
 {
     std::vector<std::string> trail;
-    for (const auto& r : log) trail.push_back(r.client + ":" + r.handler);
+    for (const auto& r : log)
+        trail.push_back(r.client + ":" + r.handler);
     return trail;
 }
 
@@ -97,7 +137,8 @@ inline std::vector<std::string> eventTrail(const std::vector<EventRecord>& log)
 inline std::vector<std::string> eventClients(const std::vector<EventRecord>& log)
 {
     std::vector<std::string> names;
-    for (const auto& r : log) names.push_back(r.client);
+    for (const auto& r : log)
+        names.push_back(r.client);
     return names;
 }
 

@@ -51,8 +51,7 @@ private:
         if (clock_.elapsed() > timeoutMs_) {
             timer_.stop();
             if (modal) {
-                ADD_FAILURE() << "modal dialog left open: "
-                              << modal->windowTitle().toStdString();
+                ADD_FAILURE() << "modal dialog left open: " << modal->windowTitle().toStdString();
                 modal->close();
             } else if (!handled_) {
                 ADD_FAILURE() << "timed out waiting for a modal dialog";

@@ -14,7 +14,8 @@ public:
     ~OpenStacks()
     {
         VxStackServer& server = VxStackServer::instance();
-        for (VxStack* s : added_) server.close(s);
+        for (VxStack* s : added_)
+            server.close(s);
     }
     OpenStacks(const OpenStacks&) = delete;
     OpenStacks& operator=(const OpenStacks&) = delete;

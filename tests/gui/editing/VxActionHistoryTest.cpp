@@ -192,7 +192,8 @@ TEST(VxActionHistory, ClearDeletesOldestStepFirstAndActionsInOrder)
         VxActionHistory history;
         for (auto names : {std::vector<const char*>{"a", "b"}, {"c"}, {"d", "e"}}) {
             history.openStep();
-            for (const char* n : names) history.push(new LoggingAction(n, log), false);
+            for (const char* n : names)
+                history.push(new LoggingAction(n, log), false);
             history.closeStep();
         }
         history.undo(); // d, e go to the redo list
@@ -241,12 +242,13 @@ TEST(VxActionHistory, DumpListsBothListsStepByStep)
     std::cerr.rdbuf(saved);
     std::ostringstream address;
     address << static_cast<const void*>(&f.history);
-    EXPECT_EQ(captured.str(), "*** Action history (" + address.str() + "): after undo\n"
-                              "  [ Undo list size = 1 ]\n"
-                              "    0.\n"
-                              "     do a\n"
-                              "     do b\n"
-                              "  [ Redo list size = 1 ]\n"
-                              "    0.\n"
-                              "     do c\n");
+    EXPECT_EQ(captured.str(), "*** Action history (" + address.str() +
+                                  "): after undo\n"
+                                  "  [ Undo list size = 1 ]\n"
+                                  "    0.\n"
+                                  "     do a\n"
+                                  "     do b\n"
+                                  "  [ Redo list size = 1 ]\n"
+                                  "    0.\n"
+                                  "     do c\n");
 }

@@ -10,10 +10,10 @@
 #include "tests/support/ExpectError.h"
 
 using namespace voxira;
-using voxira::testing::EventRecord;
-using voxira::testing::RecordingClient;
 using voxira::testing::eventClients;
+using voxira::testing::EventRecord;
 using voxira::testing::eventTrail;
+using voxira::testing::RecordingClient;
 
 namespace {
 
@@ -212,8 +212,7 @@ TEST(VxEventClient, ThrowingHandlerStopsThePassAndLeavesTheBusUsable)
     s.b->onEvent = [](VxEvent&) { throwError<ValueError>("where", "handler failed"); };
     VxEventClient::enableEventBatch(true);
     VxPoseCreateEvent event(nullptr);
-    voxira::testing::expectError<ValueError>([&] { s.a->send(event); }, "where",
-                                             "handler failed");
+    voxira::testing::expectError<ValueError>([&] { s.a->send(event); }, "where", "handler failed");
     EXPECT_EQ(eventClients(s.log), std::vector<std::string>({"A", "B"}));
     EXPECT_TRUE(VxEventClient::isEventBatchEnabled());
     VxEventClient::enableEventBatch(false);
@@ -232,8 +231,8 @@ TEST(VxEventClient, SliceActionsReachEveryClientAndOtherActionsNone)
     VxSliceAction sliceAction(nullptr);
     VxEventClient::broadcastAction(sliceAction);
     EXPECT_EQ(eventTrail(s.log),
-              std::vector<std::string>({"A:sliceActionEvent", "B:sliceActionEvent",
-                                        "C:sliceActionEvent"}));
+              std::vector<std::string>(
+                  {"A:sliceActionEvent", "B:sliceActionEvent", "C:sliceActionEvent"}));
     EXPECT_EQ(s.log[0].object, &sliceAction);
 
     s.log.clear();

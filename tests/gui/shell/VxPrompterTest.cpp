@@ -20,8 +20,7 @@ namespace {
 struct PrompterMessageCase {
     const char* name;
     QMessageBox::StandardButton (*show)(QWidget*, const QString&, const QString&,
-                                        QMessageBox::StandardButtons,
-                                        QMessageBox::StandardButton);
+                                        QMessageBox::StandardButtons, QMessageBox::StandardButton);
     QMessageBox::Icon icon;
 };
 
@@ -123,7 +122,8 @@ TEST(VxPrompter, CancelledDialogsGiveEmptyAnswersAndTheStartValue)
 {
     ScriptedPrompter prompter;
     VxPromptAnswer cancelled;
-    for (int i = 0; i < 4; ++i) prompter.answer(cancelled);
+    for (int i = 0; i < 4; ++i)
+        prompter.answer(cancelled);
     EXPECT_TRUE(VxPrompter::getSaveFileName(nullptr, "Save").isEmpty());
     EXPECT_FALSE(VxPrompter::getColor(Qt::red, nullptr).isValid());
     bool ok = true;

@@ -32,7 +32,8 @@ protected:
 QStringList settingsNames(int first, int count)
 {
     QStringList names;
-    for (int i = first; i < first + count; ++i) names << QString("/data/s%1.sdf").arg(i);
+    for (int i = first; i < first + count; ++i)
+        names << QString("/data/s%1.sdf").arg(i);
     return names;
 }
 
@@ -59,8 +60,7 @@ TEST_F(SettingsStore, EmptyStoreGivesTheDefaultsAndARunLeavesAllNineKeys)
     QStringList keys = store.allKeys();
     keys.sort();
     EXPECT_EQ(keys, QStringList({"inputDirectory", "openStackDialogSize", "outputDirectory",
-                                 "preferences/autoDecimation",
-                                 "preferences/clickTolerance",
+                                 "preferences/autoDecimation", "preferences/clickTolerance",
                                  "preferences/enablePanoramaLabels",
                                  "preferences/imageCanvasBackgroundColor",
                                  "preferences/maxNumBackups", "recentFiles"}));
@@ -105,7 +105,8 @@ TEST_F(SettingsStore, RecentFilesKeepTheirPlaceAndHoldAtMostTen)
         {"listed name keeps its place", {"/a", "/b", "/c"}, "/b", {"/a", "/b", "/c"}},
         {"letter case makes another name", {"/a"}, "/A", {"/A", "/a"}},
         {"eleventh drops the last", ten, "/new", QStringList({"/new"}) + ten.mid(0, 9)},
-        {"stored twelve keep their length", twelve, "/new", QStringList({"/new"}) + twelve.mid(0, 11)},
+        {"stored twelve keep their length", twelve, "/new",
+         QStringList({"/new"}) + twelve.mid(0, 11)},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);

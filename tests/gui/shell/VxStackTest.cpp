@@ -49,8 +49,7 @@ std::vector<const VxStack*> stackModifiedStacks(const std::vector<EventRecord>& 
 {
     std::vector<const VxStack*> stacks;
     for (const auto& r : log)
-        if (r.code == VxStackModifyEvent::Code)
-            stacks.push_back(r.stack);
+        if (r.code == VxStackModifyEvent::Code) stacks.push_back(r.stack);
     return stacks;
 }
 
@@ -79,8 +78,8 @@ TEST(VxStack, EventsAboutItsOwnDataMarkItModified)
         {"slice annotation",
          [&](StackDocument& d) { return ev(new VxSliceAnnotationEvent(d.slice)); }, true},
         {"slice name", [&](StackDocument& d) { return ev(new VxSliceNameEvent(d.slice)); }, true},
-        {"slice spacing",
-         [&](StackDocument& d) { return ev(new VxSliceSpacingEvent(d.slice)); }, true},
+        {"slice spacing", [&](StackDocument& d) { return ev(new VxSliceSpacingEvent(d.slice)); },
+         true},
         {"slice calibration",
          [&](StackDocument& d) { return ev(new VxSliceImageCalibrationEvent(d.slice)); }, true},
         {"model create", [&](StackDocument& d) { return ev(new VxModelCreateEvent(d.model)); },
@@ -95,8 +94,8 @@ TEST(VxStack, EventsAboutItsOwnDataMarkItModified)
          true},
         {"item attribute",
          [&](StackDocument& d) { return ev(new VxModelItemAttributeEvent(d.item)); }, true},
-        {"item convert",
-         [&](StackDocument& d) { return ev(new VxModelItemConvertEvent(d.item)); }, true},
+        {"item convert", [&](StackDocument& d) { return ev(new VxModelItemConvertEvent(d.item)); },
+         true},
         {"pose create", [&](StackDocument& d) { return ev(new VxPoseCreateEvent(d.pose)); }, true},
         {"pose delete", [&](StackDocument& d) { return ev(new VxPoseDeleteEvent(d.pose)); }, true},
         {"stack open", [&](StackDocument& d) { return ev(new VxStackOpenEvent(&d.stack)); }, false},
@@ -153,8 +152,8 @@ TEST(VxStack, SliceSpacingIsReannouncedAsAStackEventThatMarksTheStack)
     VxEventClient::broadcast(event);
     // Nested deliveries reach the watcher (registered last) innermost first.
     ASSERT_EQ(voxira::testing::eventTrail(log),
-              std::vector<std::string>({"W:stackModifyEvent", "W:stackSliceSpacingEvent",
-                                        "W:sliceSpacingEvent"}));
+              std::vector<std::string>(
+                  {"W:stackModifyEvent", "W:stackSliceSpacingEvent", "W:sliceSpacingEvent"}));
     EXPECT_EQ(log[0].sender, &a.stack);
     EXPECT_EQ(log[1].sender, &a.stack);
     EXPECT_EQ(log[2].sender, nullptr);
@@ -195,9 +194,10 @@ TEST(VxStack, FlagAndFileNameSendTheirEvents)
     stack.setFileName("/data/a.sdf");
     stack.setFileName("/data/a.sdf2");
     EXPECT_EQ(voxira::testing::eventTrail(log),
-              std::vector<std::string>({"W:stackModifyEvent", "W:stackFileNameEvent",
-                                        "W:stackFileNameEvent"}));
-    for (const auto& r : log) EXPECT_EQ(r.sender, &stack);
+              std::vector<std::string>(
+                  {"W:stackModifyEvent", "W:stackFileNameEvent", "W:stackFileNameEvent"}));
+    for (const auto& r : log)
+        EXPECT_EQ(r.sender, &stack);
     EXPECT_EQ(stack.getFileName(), "/data/a.sdf2");
 }
 
@@ -256,12 +256,10 @@ TEST(VxStack, FailedSaveChangesNeitherTheStackNorTheOldFile)
     const std::string path = dir.file("a.sdf");
     const voxira::testing::Bytes old = {'o', 'l', 'd', '\n'};
     voxira::testing::writeBytes(path, old);
-    std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_read |
-                                                 std::filesystem::perms::owner_exec |
-                                                 std::filesystem::perms::group_read |
-                                                 std::filesystem::perms::group_exec |
-                                                 std::filesystem::perms::others_read |
-                                                 std::filesystem::perms::others_exec);
+    std::filesystem::permissions(
+        dir.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
+                        std::filesystem::perms::group_read | std::filesystem::perms::group_exec |
+                        std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
     VxStack stack;
     stack.setFileName("/elsewhere/b.sdf");
     stack.setModified(true);

@@ -1,0 +1,61 @@
+#include "core/registration/ShapeTransform.h"
+
+#include "core/geometry/ConstVertexIterator.h"
+#include "core/geometry/Shape.h"
+#include "core/geometry/ShapeSet.h"
+#include "core/geometry/VertexIterator.h"
+
+namespace voxira {
+
+template <class T> ShapeTransform<T>::~ShapeTransform() = default;
+
+template <class T> void ShapeTransform<T>::apply(Shape<T>& shape)
+{
+    for (VertexIterator<T> v(shape); *v; v++)
+        transform(**v);
+    if (shape.hasChildren()) apply(shape.children());
+}
+
+template <class T> void ShapeTransform<T>::apply(ShapeSet<T>& set)
+{
+    const int n = set.size();
+    this->notifyStarted("");
+    for (int i = 0; i < n; ++i) {
+        if (Shape<T>* shape = set.at(i)) apply(*shape);
+        this->notifyProgressed(static_cast<unsigned int>(i + 1), static_cast<unsigned int>(n));
+    }
+    this->notifyFinished("");
+}
+
+template <class T> bool ShapeTransform<T>::isInvertibleAt(const Vector<T>&)
+{
+    return true;
+}
+
+template <class T> int ShapeTransform<T>::countNonInvertible(const Shape<T>& shape)
+{
+    int count = 0;
+    for (ConstVertexIterator<T> v(shape); *v; v++)
+        if (!isInvertibleAt(**v)) ++count;
+    if (shape.hasChildren()) count += countNonInvertible(shape.children());
+    return count;
+}
+
+template <class T> int ShapeTransform<T>::countNonInvertible(const ShapeSet<T>& set)
+{
+    const int n = set.size();
+    int count = 0;
+    this->notifyStarted("");
+    for (int i = 0; i < n; ++i) {
+        if (const Shape<T>* shape = set.at(i)) count += countNonInvertible(*shape);
+        this->notifyProgressed(static_cast<unsigned int>(i + 1), static_cast<unsigned int>(n));
+    }
+    this->notifyFinished("");
+    return count;
+}
+
+#define VOXIRA_INSTANTIATE_SHAPE_TRANSFORM(T) template class ShapeTransform<T>;
+VOXIRA_FOR_EACH_FLOAT_TYPE(VOXIRA_INSTANTIATE_SHAPE_TRANSFORM)
+#undef VOXIRA_INSTANTIATE_SHAPE_TRANSFORM
+
+} // namespace voxira

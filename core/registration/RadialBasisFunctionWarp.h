@@ -4,12 +4,13 @@
 #include <vector>
 
 #include "core/foundation/Vector.h"
+#include "core/geometry/Shape.h"
 #include "core/linalg/Matrix.h"
 #include "core/registration/ShapeWarp.h"
 
 namespace voxira {
 
-template <class T> class Shape;
+
 
 // The interpolating warp x -> x + u(x), u a weighted sum of a radial kernel centred on each
 // source vertex (the control points) plus an affine part, fitted so that every source vertex

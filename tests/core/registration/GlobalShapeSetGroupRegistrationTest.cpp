@@ -113,7 +113,9 @@ TYPED_TEST(GlobalRegistrationTest, IdenticalMembersStopAfterOnePass)
             ASSERT_EQ(means.size(), 2u);
             ASSERT_EQ(errors.size(), 2u);
             // The second run starts where the first left the members.
-            if (run == 0) EXPECT_EQ(means[0], T(0));
+            if (run == 0) {
+                EXPECT_EQ(means[0], T(0));
+            }
             EXPECT_LT(static_cast<double>(means[0]), globalTolerance<T>());
             EXPECT_LT(static_cast<double>(means[1]), globalTolerance<T>());
             for (const auto& R : registration.getRotations())

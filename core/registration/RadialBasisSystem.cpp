@@ -78,7 +78,7 @@ template <> struct Lapack<float> {
 template <class T>
 RadialBasisSystem<T>::RadialBasisSystem(int order)
     : order_(order > 0 ? order : 0),
-      elements_(static_cast<std::size_t>(order_) * static_cast<std::size_t>(order_), T(0))
+      elements_(static_cast<std::size_t>(order_) * static_cast<std::size_t>(order_), Element(0))
 {
 }
 
@@ -99,43 +99,44 @@ template <class T> Matrix<T> RadialBasisSystem<T>::solve(const Matrix<T>& rhs)
         Matrix<T> result(count, n);
         if (n == 0 || count == 0) return result;
 
+        using E = Element;
         // Column k of the Fortran array b is row k of rhs.
-        std::vector<T> b(static_cast<std::size_t>(n) * count);
+        std::vector<E> b(static_cast<std::size_t>(n) * count);
         for (int k = 0; k < count; ++k)
             for (int j = 0; j < n; ++j)
-                b[static_cast<std::size_t>(k) * n + j] = rhs(k, j);
+                b[static_cast<std::size_t>(k) * n + j] = static_cast<E>(rhs(k, j));
 
         const char uplo = 'U';
         const char norm = '1';
-        std::vector<T> normWork(n);
-        const T anorm = Lapack<T>::lansy(&norm, &uplo, &n, elements_.data(), &n, normWork.data());
+        std::vector<E> normWork(n);
+        const E anorm = Lapack<E>::lansy(&norm, &uplo, &n, elements_.data(), &n, normWork.data());
 
         std::vector<int> pivots(n);
         int info = 0;
         int lwork = -1;
-        T optimal = 0;
-        Lapack<T>::sysv(&uplo, &n, &count, elements_.data(), &n, pivots.data(), b.data(), &n,
+        E optimal = 0;
+        Lapack<E>::sysv(&uplo, &n, &count, elements_.data(), &n, pivots.data(), b.data(), &n,
                         &optimal, &lwork, &info);
         lwork = static_cast<int>(optimal) > n ? static_cast<int>(optimal) : n;
-        std::vector<T> work(lwork);
-        Lapack<T>::sysv(&uplo, &n, &count, elements_.data(), &n, pivots.data(), b.data(), &n,
+        std::vector<E> work(lwork);
+        Lapack<E>::sysv(&uplo, &n, &count, elements_.data(), &n, pivots.data(), b.data(), &n,
                         work.data(), &lwork, &info);
         if (info > 0) throwError<MathError>(solveWhere, singularMessage);
         if (info < 0) throwError<ProgramError>(solveWhere, "Invalid argument to the solver");
 
         // A factorisation without an exact zero pivot can still be singular up to rounding,
         // as when two rows are equal but are reduced in different orders.
-        T rcond = 0;
-        std::vector<T> conWork(2 * static_cast<std::size_t>(n));
+        E rcond = 0;
+        std::vector<E> conWork(2 * static_cast<std::size_t>(n));
         std::vector<int> conInts(n);
-        Lapack<T>::sycon(&uplo, &n, elements_.data(), &n, pivots.data(), &anorm, &rcond,
+        Lapack<E>::sycon(&uplo, &n, elements_.data(), &n, pivots.data(), &anorm, &rcond,
                          conWork.data(), conInts.data(), &info);
-        if (!(rcond >= std::numeric_limits<T>::epsilon()))
+        if (!(rcond >= std::numeric_limits<E>::epsilon()))
             throwError<MathError>(solveWhere, singularMessage);
 
         for (int k = 0; k < count; ++k)
             for (int j = 0; j < n; ++j)
-                result(k, j) = b[static_cast<std::size_t>(k) * n + j];
+                result(k, j) = static_cast<T>(b[static_cast<std::size_t>(k) * n + j]);
         return result;
     }
 }
@@ -148,7 +149,7 @@ template <class T> Matrix<T> RadialBasisSystem<T>::solveByInverse(const Matrix<T
     SquareMatrix<T> L(n);
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < n; ++j)
-            L(i, j) = (*this)(i, j);
+            L(i, j) = static_cast<T>((*this)(i, j));
     const SquareMatrix<T> inverse = L.inverse();
     // L^-1 is symmetric up to rounding: the kernel weights take its columns and the rest its
     // rows, as the fit has always done.

@@ -9,6 +9,7 @@ packages=(
   libtiff-dev libfftw3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth ffmpeg
+  liblapack-dev libopenblas-dev
 )
 
 missing=()

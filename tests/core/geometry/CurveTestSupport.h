@@ -16,15 +16,6 @@ template <class T> Curve<T> makeCurve(const Points& points, bool open)
     return Curve<T>(makeVertices<T>(points), open);
 }
 
-// These coordinates as a vector of T.
-template <class T> Vector<T> vectorOf(const std::vector<double>& values)
-{
-    Vector<T> v(static_cast<int>(values.size()));
-    for (int i = 0; i < v.getSize(); ++i)
-        v[i] = static_cast<T>(values[i]);
-    return v;
-}
-
 // A segment on a server of its own.
 template <class T> Edge<T> makeEdge(const std::vector<double>& a, const std::vector<double>& b)
 {

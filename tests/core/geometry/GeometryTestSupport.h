@@ -24,6 +24,15 @@ const char* const kNoVertex = "This shape contains no vertex";
 // The message of the operations that integer coordinates do not support.
 const char* const kNotForInt = "Method not available for type 'int'";
 
+// These coordinates as a vector of T.
+template <class T> Vector<T> vectorOf(const std::vector<double>& values)
+{
+    Vector<T> v(static_cast<int>(values.size()));
+    for (int i = 0; i < v.getSize(); ++i)
+        v[i] = static_cast<T>(values[i]);
+    return v;
+}
+
 template <class T> Vector<T> point(std::initializer_list<double> values)
 {
     Vector<T> v(static_cast<int>(values.size()));

@@ -105,14 +105,6 @@ Vertices<T> movedVertices(const Shape<T>& shape, const Matrix<double>& r, const 
     return list;
 }
 
-template <class T> Vector<T> vectorOf(const std::vector<double>& values)
-{
-    Vector<T> v(static_cast<int>(values.size()));
-    for (int i = 0; i < v.getSize(); ++i)
-        v[i] = static_cast<T>(values[i]);
-    return v;
-}
-
 // The one-element position of vertex k of a vertex list.
 inline Vector<unsigned int> makeIndex(int k)
 {

@@ -1,0 +1,686 @@
+#include "gui/shell/VxRootMediator.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QFile>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QToolBar>
+
+#include "core/stack/StackSlice.h"
+#include "gui/editing/VxActionHistory.h"
+#include "gui/editing/VxModelDialog.h"
+#include "gui/editing/VxModelExchangeDialog.h"
+#include "gui/editing/VxModelFilterDialog.h"
+#include "gui/editing/VxSlicePropertiesDialog.h"
+#include "gui/editing/VxStackAnnotationDialog.h"
+#include "gui/editing/VxStackPropertiesDialog.h"
+#include "gui/shell/VxExceptionBox.h"
+#include "gui/shell/VxMenu.h"
+#include "gui/shell/VxRootStatusBar.h"
+#include "gui/shell/VxRootWindow.h"
+#include "gui/shell/VxSettings.h"
+#include "gui/shell/VxSliceAnnotationEvent.h"
+#include "gui/shell/VxSliceLockEvent.h"
+#include "gui/shell/VxSliceNameEvent.h"
+#include "gui/shell/VxStack.h"
+#include "gui/shell/VxStackCloseEvent.h"
+#include "gui/shell/VxStackFileNameEvent.h"
+#include "gui/shell/VxStackIO.h"
+#include "gui/shell/VxStackModifyEvent.h"
+#include "gui/shell/VxStackNameEvent.h"
+#include "gui/shell/VxStackOpenEvent.h"
+#include "gui/shell/VxStackServer.h"
+#include "gui/views/VxOverviewWidget.h"
+#include "gui/views/VxPanorama.h"
+#include "gui/views/VxRootSliceEditWidget.h"
+#include "gui/views/VxSliceEditWidgetStatusBar.h"
+#include "gui/views/VxSliceListWidget.h"
+#include "gui/views/VxStackListWidget.h"
+#include "gui/windows/BlackWhiteDoubleSlider.h"
+#include "gui/windows/VxAnalysisWindow.h"
+#include "gui/windows/VxFusionWindow.h"
+#include "gui/windows/VxRegistrationWindow.h"
+#include "gui/windows/VxRenderingWindow.h"
+#include "gui/windows/VxSpotExtractionProcess.h"
+
+namespace voxira {
+
+namespace {
+
+// The wait cursor for one scope, restored also when an exception leaves it.
+class MediatorWaitCursor {
+public:
+    MediatorWaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~MediatorWaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+    MediatorWaitCursor(const MediatorWaitCursor&) = delete;
+    MediatorWaitCursor& operator=(const MediatorWaitCursor&) = delete;
+};
+
+// The open stack whose document is this one; null when it is not open.
+VxStack* openStackOf(const Stack* stack)
+{
+    const VxStackServer& server = VxStackServer::instance();
+    for (int i = 0; i < server.getNumStacks(); ++i)
+        if (static_cast<const Stack*>(server.getStack(i)) == stack) return server.getStack(i);
+    return nullptr;
+}
+
+} // namespace
+
+VxRootMediator::VxRootMediator(VxRootWindow* window)
+    : window_(window), overview_(new VxOverviewWidget)
+{
+    addAction(NewWindow, "New window");
+    addAction(CloseWindow, "Close window")->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
+    addAction(Quit, "Quit")->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    addAction(NewStack, "New stack")->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    addAction(NewStackFromFile, "New stack from file");
+    addAction(OpenStack, "Open stack")->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    addAction(SaveStack, "Save stack")->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    addAction(SaveStackAs, "Save stack as...");
+    addAction(CloseStack, "Close stack")->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+    addAction(CloseAll, "Close all");
+    addAction(ShowPanorama, "Display stack panorama", ":/icons/images-only.xpm");
+    addAction(ShowSingleSlice, "Display single slice", ":/icons/images-and-items.xpm");
+    addAction(ShowOverview, "Display overview")->setShortcut(QKeySequence(Qt::Key_V));
+    addAction(FirstSlice, "Select first slice", ":/icons/first-slice.xpm");
+    addAction(LastSlice, "Select last slice", ":/icons/last-slice.xpm");
+    addAction(NextSlice, "Select next slice", ":/icons/upper-slice.xpm");
+    addAction(PreviousSlice, "Select previous slice", ":/icons/lower-slice.xpm");
+    addAction(Undo, "Undo")->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    addAction(Redo, "Redo")->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    addAction(EditModels, "Edit models...");
+    addAction(StackProperties, "Stack properties...");
+    addAction(SliceProperties, "Slice properties...");
+    addAction(AnnotateStack, "Annotate stack...");
+    addAction(AnnotateSlice, "Annotate slice...");
+    addAction(Register, "Register");
+    addAction(Reconstruct, "Reconstruct");
+    addAction(FindSpots, "Find spots");
+    addAction(Normalize, "Normalize");
+    addAction(TransferModels, "Transfer models...");
+    addAction(FilterModels, "Filter models...");
+    addAction(RunAnalysis, "Run")->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
+
+    auto* group = new QActionGroup(this);
+    group->setExclusive(true);
+    for (Action a : {ShowPanorama, ShowSingleSlice}) {
+        actions_[a]->setCheckable(true);
+        group->addAction(actions_[a]);
+    }
+    actions_[ShowSingleSlice]->setChecked(true);
+    actions_[ShowOverview]->setCheckable(true);
+
+    // Every command reports its own failures; none reaches the event loop.
+    const auto command = [this](Action a, auto slot) {
+        connect(actions_[a], &QAction::triggered, this, [this, slot] {
+            VxExceptionBox::guard(window_, [this, slot] { (this->*slot)(); });
+        });
+    };
+    connect(actions_[NewWindow], &QAction::triggered, window_, &VxRootWindow::newWindow);
+    connect(actions_[CloseWindow], &QAction::triggered, window_, &QWidget::close);
+    connect(actions_[Quit], &QAction::triggered, window_, &VxRootWindow::quit);
+    command(NewStack, &VxRootMediator::createStack);
+    command(NewStackFromFile, &VxRootMediator::createStackFromFile);
+    command(OpenStack, static_cast<void (VxRootMediator::*)()>(&VxRootMediator::openStack));
+    command(SaveStack, &VxRootMediator::saveStack);
+    command(SaveStackAs, &VxRootMediator::saveStackAs);
+    command(CloseStack, &VxRootMediator::closeStack);
+    command(CloseAll, &VxRootMediator::closeAllStacks);
+    command(ShowPanorama, &VxRootMediator::showPanorama);
+    command(ShowSingleSlice,
+            static_cast<void (VxRootMediator::*)()>(&VxRootMediator::showPlainview));
+    command(FirstSlice, &VxRootMediator::setFirstSlice);
+    command(LastSlice, &VxRootMediator::setLastSlice);
+    command(NextSlice, &VxRootMediator::setNextSlice);
+    command(PreviousSlice, &VxRootMediator::setPreviousSlice);
+    command(Undo, &VxRootMediator::undo);
+    command(Redo, &VxRootMediator::redo);
+    command(EditModels, &VxRootMediator::runStackModelsDialog);
+    command(StackProperties, &VxRootMediator::runStackPropertiesDialog);
+    command(SliceProperties, &VxRootMediator::runSlicePropertiesDialog);
+    command(AnnotateStack, &VxRootMediator::runStackAnnotationDialog);
+    command(AnnotateSlice, &VxRootMediator::runSliceAnnotationDialog);
+    command(Register, &VxRootMediator::registerCurrentStack);
+    command(Reconstruct, &VxRootMediator::renderCurrentStack);
+    command(FindSpots, &VxRootMediator::runSpotExtraction);
+    command(Normalize, &VxRootMediator::runFusion);
+    command(TransferModels, &VxRootMediator::runStackModelExchangeDialog);
+    command(FilterModels, &VxRootMediator::runModelFilterDialog);
+    command(RunAnalysis, &VxRootMediator::runAnalysis);
+
+    connect(actions_[ShowOverview], &QAction::toggled, overview_, &QWidget::setVisible);
+    // Closing the overview clears the mark (setting it, not toggling, cannot show it again).
+    connect(overview_, &VxOverviewWidget::hidden, this,
+            [this] { actions_[ShowOverview]->setChecked(false); });
+}
+
+VxRootMediator::~VxRootMediator()
+{
+    delete overview_;
+}
+
+QAction* VxRootMediator::addAction(Action action, const char* text, const char* icon)
+{
+    auto* a = new QAction(QString::fromUtf8(text), this);
+    if (icon) a->setIcon(QIcon(QString::fromUtf8(icon)));
+    actions_[action] = a;
+    return a;
+}
+
+void VxRootMediator::setStackListWidget(VxStackListWidget* list)
+{
+    stackList_ = list;
+    connect(list, &VxStackListWidget::selectionChanged, this,
+            &VxRootMediator::stackSelectionChange);
+}
+
+void VxRootMediator::setSliceListWidget(VxSliceListWidget* list)
+{
+    sliceList_ = list;
+    connect(list, &VxSliceListWidget::selectionChanged, this,
+            &VxRootMediator::sliceSelectionChange);
+}
+
+void VxRootMediator::setStatusBar(VxRootStatusBar* statusBar)
+{
+    statusBar_ = statusBar;
+    statusBar->setStackAction(actions_[AnnotateStack]);
+    statusBar->setSliceAction(actions_[AnnotateSlice]);
+}
+
+void VxRootMediator::setPanorama(VxPanorama* panorama)
+{
+    panorama_ = panorama;
+    connect(panorama, &VxPanorama::sliceSelected, this,
+            [this](StackSlice& s) { VxExceptionBox::guard(window_, [&] { setSlice(&s); }); });
+    connect(panorama, &VxPanorama::sliceActivated, this, [this](StackSlice& s) {
+        VxExceptionBox::guard(window_, [&] { showPlainview(s); });
+        actions_[ShowSingleSlice]->setChecked(true);
+    });
+}
+
+void VxRootMediator::setFileMenu(QMenu* menu)
+{
+    recentFiles_ = new VxMenu(QStringLiteral("Recent stacks..."), window_);
+    connect(recentFiles_, &QMenu::aboutToShow, this, &VxRootMediator::updateRecentFilesMenu);
+    connect(recentFiles_, &VxMenu::triggered, this, [this](const QString& path) {
+        VxExceptionBox::guard(window_, [&] { openStack(path); });
+    });
+    for (Action a : {NewStack, NewStackFromFile, OpenStack})
+        menu->addAction(actions_[a]);
+    menu->addMenu(recentFiles_);
+    for (Action a : {SaveStack, SaveStackAs, CloseStack, CloseAll})
+        menu->addAction(actions_[a]);
+    menu->addSeparator();
+    menu->addAction(actions_[NewWindow]);
+    menu->addAction(actions_[CloseWindow]);
+    menu->addSeparator();
+    menu->addAction(actions_[Quit]);
+}
+
+void VxRootMediator::setEditMenu(QMenu* menu)
+{
+    menu->addAction(actions_[Undo]);
+    menu->addAction(actions_[Redo]);
+    menu->addSeparator();
+    for (Action a : {EditModels, StackProperties, SliceProperties, AnnotateStack, AnnotateSlice})
+        menu->addAction(actions_[a]);
+}
+
+void VxRootMediator::setProcessMenu(QMenu* menu)
+{
+    for (Action a : {Register, Reconstruct, TransferModels, FindSpots, Normalize, FilterModels})
+        menu->addAction(actions_[a]);
+}
+
+void VxRootMediator::setAnalyzeMenu(QMenu* menu)
+{
+    menu->addAction(actions_[RunAnalysis]);
+}
+
+void VxRootMediator::initialise()
+{
+    updateActions();
+    for (Action a : {OpenStack, SaveStack, CloseStack, ShowPanorama, ShowSingleSlice, Register,
+                     Reconstruct, Undo, Redo, ShowOverview})
+        toolBar_->addAction(actions_[a]);
+    auto* slider = new BlackWhiteDoubleSlider(nullptr);
+    toolBar_->addWidget(slider);
+    sliceEdit_->setBlackWhiteSlider(slider);
+    sliceEdit_->setToolBar(toolBar_);
+    sliceEdit_->setStatusBar(statusBar_->getSliceEditWidgetStatusBar());
+    sliceEdit_->initialise();
+    VxSliceEditWidgetMediator* view = sliceEdit_->getMediator();
+    view->addContextMenuAction(actions_[SliceProperties]);
+    view->addContextMenuAction(actions_[AnnotateSlice]);
+    connect(view, &VxSliceEditWidgetMediator::canvasModeChanged, this,
+            &VxRootMediator::setCanvasMode);
+    connect(view, &VxSliceEditWidgetMediator::lockRequested, this, &VxRootMediator::lockRequest);
+    for (Action a : {FirstSlice, PreviousSlice, NextSlice, LastSlice})
+        toolBar_->addAction(actions_[a]);
+    view->attach(statusBar_);
+    panorama_->attach(statusBar_);
+    overview_->initialise();
+    overview_->setImageServer(sliceEdit_->getImageServer());
+    overview_->hide();
+    connect(sliceEdit_, &VxRootSliceEditWidget::viewChanged, overview_,
+            &VxOverviewWidget::setLocalView);
+    connect(overview_, &VxOverviewWidget::localViewOriginChanged, sliceEdit_,
+            &VxRootSliceEditWidget::setViewOrigin);
+    const VxStackServer& server = VxStackServer::instance();
+    for (int i = 0; i < server.getNumStacks(); ++i)
+        stackList_->addStack(server.getStack(i));
+}
+
+void VxRootMediator::setActionsEnabled(bool enabled)
+{
+    recentFiles_->setEnabled(enabled);
+    for (QAction* a : actions_)
+        a->setEnabled(enabled);
+}
+
+void VxRootMediator::updateActions()
+{
+    if (locked_) return;
+    recentFiles_->setEnabled(true);
+    for (Action a : {NewWindow, CloseWindow, Quit})
+        actions_[a]->setEnabled(true);
+    // A stack being closed no longer counts.
+    const int open = VxStackServer::instance().getNumStacks() - (closing_ ? 1 : 0);
+    const bool stack = stack_ != nullptr;
+    const bool slice = slice_ != nullptr;
+    const VxActionHistory* history = stack ? stack_->getActionHistory() : nullptr;
+    actions_[SaveStack]->setEnabled(stack && stack_->isModified());
+    actions_[SaveStackAs]->setEnabled(stack);
+    actions_[CloseStack]->setEnabled(stack);
+    actions_[CloseAll]->setEnabled(open >= 1);
+    actions_[ShowOverview]->setEnabled(slice);
+    actions_[FirstSlice]->setEnabled(stack && (!slice || !slice_->isFirst()));
+    actions_[LastSlice]->setEnabled(stack && (!slice || !slice_->isLast()));
+    actions_[NextSlice]->setEnabled(slice && !slice_->isLast());
+    actions_[PreviousSlice]->setEnabled(slice && !slice_->isFirst());
+    actions_[Undo]->setEnabled(history && history->canUndo());
+    actions_[Redo]->setEnabled(history && history->canRedo());
+    for (Action a : {EditModels, StackProperties, AnnotateStack, Reconstruct, FindSpots,
+                     FilterModels, RunAnalysis})
+        actions_[a]->setEnabled(stack);
+    actions_[SliceProperties]->setEnabled(slice);
+    actions_[AnnotateSlice]->setEnabled(slice);
+    actions_[Register]->setEnabled(stack && stack_->getNumSlices() >= 2);
+    actions_[Normalize]->setEnabled(open > 1);
+    actions_[TransferModels]->setEnabled(open > 1);
+}
+
+void VxRootMediator::updateRecentFilesMenu()
+{
+    recentFiles_->clear();
+    for (const QString& path : VxSettings::getRecentFiles())
+        recentFiles_->addAction(path);
+}
+
+void VxRootMediator::stackHistoryChange()
+{
+    if (!stack_) {
+        actions_[Undo]->setEnabled(false);
+        actions_[Redo]->setEnabled(false);
+        return;
+    }
+    const VxActionHistory* history = stack_->getActionHistory();
+    actions_[Undo]->setEnabled(history->canUndo());
+    actions_[Redo]->setEnabled(history->canRedo());
+    actions_[Undo]->setToolTip(QStringLiteral("Undo ") + history->getUndoText());
+    actions_[Redo]->setToolTip(QStringLiteral("Redo ") + history->getRedoText());
+}
+
+void VxRootMediator::lockRequest(const bool locked)
+{
+    VxSliceLockEvent event(slice_);
+    event.setLocked(locked);
+    send(event);
+}
+
+void VxRootMediator::sliceLockEvent(VxSliceLockEvent& event)
+{
+    locked_ = event.isLocked();
+    if (event.getSender() == this) {
+        setActionsEnabled(!locked_);
+        if (!locked_) updateActions();
+        stackList_->setEnabled(!locked_);
+        sliceList_->setEnabled(!locked_);
+    } else {
+        window_->setEnabled(!locked_);
+    }
+}
+
+template <class Command> void VxRootMediator::runStackCommand(bool monitored, Command command)
+{
+    VxStackIO io(window_);
+    io.setStatusBar(statusBar_);
+    if (monitored) io.attach(statusBar_);
+    if (VxStack* stack = command(io)) setStack(stack);
+}
+
+void VxRootMediator::createStack()
+{
+    runStackCommand(false, [](VxStackIO& io) { return io.createStack(); });
+}
+
+void VxRootMediator::createStackFromFile()
+{
+    runStackCommand(false, [](VxStackIO& io) { return io.createStackFromFile(); });
+}
+
+void VxRootMediator::openStack()
+{
+    runStackCommand(true, [](VxStackIO& io) { return io.openStack(); });
+}
+
+void VxRootMediator::openStack(const QString& path)
+{
+    runStackCommand(
+        true, [&](VxStackIO& io) { return io.openStack(QFile::encodeName(path).toStdString()); });
+}
+
+void VxRootMediator::saveStack()
+{
+    if (!stack_) return;
+    runStackCommand(true, [this](VxStackIO& io) {
+        io.saveStack(*stack_);
+        return static_cast<VxStack*>(nullptr);
+    });
+}
+
+void VxRootMediator::saveStackAs()
+{
+    if (!stack_) return;
+    runStackCommand(true, [this](VxStackIO& io) {
+        io.saveStackAs(*stack_);
+        return static_cast<VxStack*>(nullptr);
+    });
+}
+
+void VxRootMediator::closeStack()
+{
+    if (!stack_) return;
+    runStackCommand(true, [this](VxStackIO& io) {
+        io.closeStack(*stack_);
+        return static_cast<VxStack*>(nullptr);
+    });
+}
+
+void VxRootMediator::closeAllStacks()
+{
+    runStackCommand(true, [](VxStackIO& io) {
+        io.closeAllStacks();
+        return static_cast<VxStack*>(nullptr);
+    });
+}
+
+void VxRootMediator::setStack(VxStack* stack, StackSlice* slice)
+{
+    if (!stack || stack == stack_) return;
+    if (stack_) disconnect(stack_->getActionHistory(), nullptr, this, nullptr);
+    stack_ = stack;
+    slice_ = nullptr;
+    panorama_->setStack(stack);
+    stackList_->selectStack(stack);
+    sliceList_->setStack(*stack);
+    // The modified mark follows the current stack.
+    window_->setWindowModified(stack->isModified());
+    if (slice) {
+        setSlice(slice);
+    } else if (stack->getNumSlices() > 0) {
+        const int index = stack->getSliceIndex(stack->getLastSegmentedSlice());
+        setSlice(stack->getSlice(index > 0 ? index : 0));
+    } else {
+        sliceEdit_->clear();
+    }
+    updateTitle();
+    updateActions();
+    connect(stack->getActionHistory(), &VxActionHistory::changed, this,
+            &VxRootMediator::stackHistoryChange);
+}
+
+void VxRootMediator::setSlice(StackSlice* slice)
+{
+    if (!slice) return;
+    if (slice->getStack() != static_cast<Stack*>(stack_)) {
+        if (VxStack* owner = openStackOf(slice->getStack())) setStack(owner, slice);
+    } else if (slice != slice_) {
+        slice_ = slice;
+        MediatorWaitCursor wait;
+        sliceList_->selectSlice(slice);
+        sliceEdit_->setSlice(slice);
+        panorama_->setSlice(slice);
+        overview_->setImageServer(sliceEdit_->getImageServer());
+        overview_->setSlice(slice);
+        updateTitle();
+    }
+    updateActions();
+}
+
+void VxRootMediator::updateTitle()
+{
+    window_->setTitle(stack_ ? stack_->getFileName() + "[*]" : std::string());
+    statusBar_->setStackName(stack_ ? QString::fromStdString(stack_->getName()) : QString());
+    statusBar_->setSliceName(slice_ ? QString::fromStdString(slice_->getName()) : QString());
+}
+
+void VxRootMediator::setFirstSlice()
+{
+    if (stack_ && stack_->getNumSlices() > 0) setSlice(stack_->getSlice(0));
+}
+
+void VxRootMediator::setLastSlice()
+{
+    if (stack_ && stack_->getNumSlices() > 0)
+        setSlice(stack_->getSlice(stack_->getNumSlices() - 1));
+}
+
+void VxRootMediator::setNextSlice()
+{
+    if (slice_) setSlice(stack_->getNextSlice(slice_));
+}
+
+void VxRootMediator::setPreviousSlice()
+{
+    if (slice_) setSlice(stack_->getPreviousSlice(slice_));
+}
+
+void VxRootMediator::sliceSelectionChange()
+{
+    const auto slices = sliceList_->getSelectedSlices();
+    if (slices.size() == 1) setSlice(slices.front());
+}
+
+void VxRootMediator::stackSelectionChange()
+{
+    const auto stacks = stackList_->getSelectedStacks();
+    if (stacks.size() == 1) setStack(stacks.front());
+}
+
+void VxRootMediator::setCanvasMode(CanvasMode mode)
+{
+    panorama_->setCanvasMode(mode);
+}
+
+void VxRootMediator::showPanorama()
+{
+    MediatorWaitCursor wait;
+    sliceEdit_->hide();
+    panorama_->show();
+    updateTitle();
+}
+
+void VxRootMediator::showPlainview()
+{
+    MediatorWaitCursor wait;
+    panorama_->hide();
+    sliceEdit_->show();
+    updateTitle();
+}
+
+void VxRootMediator::showPlainview(StackSlice& slice)
+{
+    setSlice(&slice);
+    showPlainview();
+}
+
+void VxRootMediator::undo()
+{
+    if (stack_) stack_->getActionHistory()->undo();
+}
+
+void VxRootMediator::redo()
+{
+    if (stack_) stack_->getActionHistory()->redo();
+}
+
+void VxRootMediator::runStackModelsDialog()
+{
+    if (!stack_) return;
+    VxModelDialog dialog;
+    dialog.setStack(stack_);
+    dialog.exec();
+}
+
+void VxRootMediator::runStackModelExchangeDialog()
+{
+    VxModelExchangeDialog dialog;
+    dialog.exec();
+}
+
+void VxRootMediator::runModelFilterDialog()
+{
+    if (!stack_) return;
+    VxModelFilterDialog dialog;
+    dialog.setStack(stack_);
+    dialog.exec();
+}
+
+void VxRootMediator::runStackPropertiesDialog()
+{
+    const auto stacks = stackList_->getSelectedStacks();
+    if (stacks.size() != 1) return;
+    VxStackPropertiesDialog dialog;
+    dialog.setStack(stacks.front());
+    dialog.exec();
+}
+
+void VxRootMediator::runSlicePropertiesDialog()
+{
+    const auto slices = sliceList_->getSelectedSlices();
+    if (slices.size() != 1) return;
+    VxSlicePropertiesDialog dialog;
+    dialog.setSlice(slices.front());
+    dialog.exec();
+}
+
+void VxRootMediator::runStackAnnotationDialog()
+{
+    const auto stacks = stackList_->getSelectedStacks();
+    if (stacks.size() != 1) return;
+    VxStackAnnotationDialog dialog;
+    dialog.setStack(stacks.front());
+    dialog.exec();
+}
+
+void VxRootMediator::runSliceAnnotationDialog()
+{
+    const auto slices = sliceList_->getSelectedSlices();
+    if (slices.size() != 1) return;
+    VxStackAnnotationDialog dialog;
+    dialog.setSlice(slices.front());
+    dialog.exec();
+}
+
+void VxRootMediator::registerCurrentStack()
+{
+    if (!stack_ || stack_->getNumSlices() < 2 || stack_->isBeingRegistered()) return;
+    auto* window = new VxRegistrationWindow;
+    window->setStack(stack_);
+}
+
+void VxRootMediator::renderCurrentStack()
+{
+    if (!stack_) return;
+    auto* window = new VxRenderingWindow;
+    stack_->updateReconstruction();
+    window->setStack(stack_);
+    window->show();
+}
+
+void VxRootMediator::runSpotExtraction()
+{
+    if (!stack_) return;
+    VxSpotExtractionProcess process;
+    process.setCanvas(sliceEdit_->getMediator()->getCanvas());
+    process.run(*stack_);
+}
+
+void VxRootMediator::runFusion()
+{
+    (new VxFusionWindow)->show();
+}
+
+void VxRootMediator::runAnalysis()
+{
+    if (!stack_) return;
+    (new VxAnalysisWindow)->setStack(stack_);
+}
+
+void VxRootMediator::stackOpenEvent(VxStackOpenEvent& event)
+{
+    stackList_->addStack(event.getStack());
+}
+
+void VxRootMediator::stackCloseEvent(VxStackCloseEvent& event)
+{
+    closing_ = event.getStack();
+    stackList_->removeStack(event.getStack());
+    if (event.getStack() == stack_) {
+        disconnect(stack_->getActionHistory(), nullptr, this, nullptr);
+        sliceList_->clear();
+        sliceEdit_->clear();
+        panorama_->clear();
+        overview_->clear();
+        overview_->detachImageServer();
+        stack_ = nullptr;
+        slice_ = nullptr;
+        window_->setWindowModified(false);
+        updateTitle();
+    }
+    updateActions();
+    closing_ = nullptr;
+}
+
+void VxRootMediator::stackFileNameEvent(VxStackFileNameEvent& event)
+{
+    if (event.getStack() == stack_) updateTitle();
+}
+
+void VxRootMediator::stackNameEvent(VxStackNameEvent& event)
+{
+    if (event.getStack() == stack_) updateTitle();
+}
+
+void VxRootMediator::stackModifyEvent(VxStackModifyEvent& event)
+{
+    if (event.getStack() != stack_) return;
+    updateActions();
+    window_->setWindowModified(stack_->isModified());
+}
+
+void VxRootMediator::sliceAnnotationEvent(VxSliceAnnotationEvent& event)
+{
+    if (event.getSlice() == slice_) updateActions();
+}
+
+void VxRootMediator::sliceNameEvent(VxSliceNameEvent& event)
+{
+    if (event.getSlice() == slice_) updateTitle();
+}
+
+} // namespace voxira

@@ -1,0 +1,299 @@
+#include "gui/shell/VxRootWindow.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPushButton>
+#include <QScreen>
+#include <QSettings>
+#include <QToolBar>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+#include "gui/shell/VxAboutWidget.h"
+#include "gui/shell/VxExceptionBox.h"
+#include "gui/shell/VxRootBrowser.h"
+#include "gui/shell/VxRootMediator.h"
+#include "gui/shell/VxRootStatusBar.h"
+#include "gui/shell/VxSplitter.h"
+#include "gui/shell/VxStackIO.h"
+#include "gui/shell/VxWebAddresses.h"
+#include "gui/views/VxPanorama.h"
+#include "gui/views/VxRootSliceEditWidget.h"
+
+namespace voxira {
+
+namespace {
+
+const char* const posKey = "rootWindow/pos";
+const char* const sizeKey = "rootWindow/size";
+const char* const browserKey = "rootWindow/browserVisible";
+const char* const toolBarKey = "rootWindow/toolBarVisible";
+const char* const statusBarKey = "rootWindow/statusBarVisible";
+
+std::vector<VxRootWindow*>& rootWindows()
+{
+    static std::vector<VxRootWindow*> windows;
+    return windows;
+}
+
+bool& rootQuitting()
+{
+    static bool quitting = false;
+    return quitting;
+}
+
+// Two thirds of the whole desktop, rounded to the nearest pixel.
+QSize defaultRootSize()
+{
+    const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
+    return QSize(static_cast<int>(std::lround(2.0 * desktop.width() / 3.0)),
+                 static_cast<int>(std::lround(2.0 * desktop.height() / 3.0)));
+}
+
+} // namespace
+
+int VxRootWindow::getNumWindows()
+{
+    return static_cast<int>(rootWindows().size());
+}
+
+std::vector<VxRootWindow*> VxRootWindow::getWindows()
+{
+    return rootWindows();
+}
+
+bool VxRootWindow::isQuitting()
+{
+    return rootQuitting();
+}
+
+VxRootWindow::VxRootWindow()
+    : QWidget(nullptr), menuBar_(new QMenuBar(this)), toolBar_(new QToolBar(this)),
+      statusBar_(new VxRootStatusBar(this)), browser_(new VxRootBrowser(this)),
+      panorama_(new VxPanorama(this)), sliceEdit_(new VxRootSliceEditWidget(this))
+{
+    rootWindows().push_back(this);
+    panorama_->hide();
+    mediator_ = std::make_unique<VxRootMediator>(this);
+    VxRootMediator& m = *mediator_;
+    m.setStackListWidget(browser_->getStackListWidget());
+    m.setSliceListWidget(browser_->getSliceListWidget());
+    m.setToolBar(toolBar_);
+    m.setSliceEditWidget(sliceEdit_);
+    m.setStatusBar(statusBar_);
+    m.setPanorama(panorama_);
+
+    QMenu* file = menuBar_->addMenu(QStringLiteral("File"));
+    QMenu* edit = menuBar_->addMenu(QStringLiteral("Edit"));
+    QMenu* process = menuBar_->addMenu(QStringLiteral("Process"));
+    QMenu* analyze = menuBar_->addMenu(QStringLiteral("Analyze"));
+    QMenu* showMenu = menuBar_->addMenu(QStringLiteral("Show"));
+    QMenu* help = menuBar_->addMenu(QStringLiteral("Help"));
+    m.setFileMenu(file);
+    m.setEditMenu(edit);
+    m.setProcessMenu(process);
+    m.setAnalyzeMenu(analyze);
+    m.initialise();
+
+    addShowEntry(showMenu, "Tool bar", toolBarKey, toolBar_, &VxRootWindow::toggleToolBar);
+    addShowEntry(showMenu, "Browser", browserKey, browser_, &VxRootWindow::toggleBrowser);
+    addShowEntry(showMenu, "Status bar", statusBarKey, statusBar_, &VxRootWindow::toggleStatusBar);
+
+    help->addAction(QStringLiteral("Voxira Homepage [web]"), this, &VxRootWindow::openHomepage);
+    help->addAction(QStringLiteral("Voxira Manual [web]"), this, &VxRootWindow::openPDFManual);
+    help->addAction(QStringLiteral("Subscribe mailing list [web]"), this,
+                    &VxRootWindow::subscribeMailingList);
+    help->addSeparator();
+    help->addAction(QStringLiteral("About Voxira"), this, &VxRootWindow::about);
+
+    auto* views = new QFrame;
+    auto* viewsLayout = new QHBoxLayout(views);
+    viewsLayout->setSpacing(0);
+    viewsLayout->setContentsMargins(0, 0, 0, 0);
+    viewsLayout->addWidget(panorama_, 1);
+    viewsLayout->addWidget(sliceEdit_, 1);
+    splitter_ = new VxSplitter(this, QStringLiteral("rootWindowSplitter"));
+    splitter_->setChildrenCollapsible(false);
+    splitter_->setOrientation(Qt::Horizontal);
+    splitter_->addWidget(browser_, 250);
+    splitter_->addWidget(views, 750);
+    splitter_->restoreSizes();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setSpacing(0);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setMenuBar(menuBar_);
+    layout->addWidget(toolBar_, 0);
+    layout->addWidget(splitter_, 1);
+    layout->addWidget(statusBar_, 0);
+
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &QObject::deleteLater);
+
+    const QSettings settings;
+    move(settings.value(posKey, QPoint(0, 0)).toPoint());
+    resize(settings.value(sizeKey, defaultRootSize()).toSize());
+    setWindowIcon(QIcon(QStringLiteral(":/icons/voxira.xpm")));
+    setWindowFlags(Qt::Window);
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    show();
+    setTitle(std::string());
+    setAcceptDrops(true);
+    statusBar_->showMessage(QStringLiteral("Ready."), 2000);
+}
+
+VxRootWindow::~VxRootWindow()
+{
+    mediator_.reset();
+    std::erase(rootWindows(), this);
+}
+
+QAction* VxRootWindow::addShowEntry(QMenu* menu, const char* text, const char* key, QWidget* widget,
+                                    void (VxRootWindow::*slot)())
+{
+    QAction* entry = menu->addAction(QString::fromUtf8(text), this, slot);
+    entry->setCheckable(true);
+    const bool visible = QSettings().value(key, true).toBool();
+    entry->setChecked(visible);
+    widget->setVisible(visible);
+    return entry;
+}
+
+void VxRootWindow::openStack(const std::string& path)
+{
+    mediator_->openStack(QFile::decodeName(path.c_str()));
+}
+
+void VxRootWindow::newWindow()
+{
+    auto* window = new VxRootWindow;
+    window->resize(size());
+}
+
+bool VxRootWindow::quit()
+{
+    statusBar_->showMessage(QStringLiteral("Exiting application..."));
+    VxStackIO io(this);
+    if (!io.closeAllStacks()) {
+        statusBar_->showMessage(QStringLiteral("Exit canceled"), 1000);
+        return false;
+    }
+    rootQuitting() = true;
+    QCoreApplication::quit();
+    return true;
+}
+
+void VxRootWindow::setTitle(const std::string& title)
+{
+    setWindowTitle(title.empty() ? QStringLiteral("Voxira")
+                                 : QStringLiteral("Voxira - ") + QFile::decodeName(title.c_str()));
+}
+
+namespace {
+
+void toggleRootPart(QWidget* widget, const char* key)
+{
+    widget->setVisible(widget->isHidden());
+    QSettings().setValue(key, !widget->isHidden());
+}
+
+} // namespace
+
+void VxRootWindow::toggleBrowser()
+{
+    toggleRootPart(browser_, browserKey);
+}
+
+void VxRootWindow::toggleToolBar()
+{
+    toggleRootPart(toolBar_, toolBarKey);
+}
+
+void VxRootWindow::toggleStatusBar()
+{
+    toggleRootPart(statusBar_, statusBarKey);
+}
+
+void VxRootWindow::about()
+{
+    QDialog dialog(this);
+    dialog.setWindowTitle(QStringLiteral("About Voxira"));
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(new VxAboutWidget(&dialog));
+    auto* row = new QHBoxLayout;
+    auto* ok = new QPushButton(QStringLiteral(" OK "), &dialog);
+    ok->setFixedSize(ok->sizeHint());
+    connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+    row->addStretch();
+    row->addWidget(ok);
+    row->addStretch();
+    layout->addLayout(row);
+    layout->addStretch();
+    dialog.exec();
+}
+
+void VxRootWindow::openHomepage()
+{
+    QDesktopServices::openUrl(QUrl(homepageAddress));
+}
+
+void VxRootWindow::openPDFManual()
+{
+    QDesktopServices::openUrl(QUrl(manualAddress));
+}
+
+void VxRootWindow::subscribeMailingList()
+{
+    QDesktopServices::openUrl(QUrl(mailingListAddress));
+}
+
+void VxRootWindow::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    QSettings().setValue(posKey, pos());
+}
+
+void VxRootWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    QSettings().setValue(sizeKey, size());
+}
+
+void VxRootWindow::closeEvent(QCloseEvent* event)
+{
+    if (!rootQuitting() && getNumWindows() <= 1) {
+        event->ignore();
+        VxExceptionBox::guard(this, [this] { quit(); });
+        return;
+    }
+    event->accept();
+}
+
+void VxRootWindow::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void VxRootWindow::dropEvent(QDropEvent* event)
+{
+    if (!event->mimeData()->hasUrls()) return;
+    for (const QUrl& url : event->mimeData()->urls()) {
+        const QString path = url.toLocalFile();
+        if (!path.isEmpty()) VxExceptionBox::guard(this, [&] { mediator_->openStack(path); });
+    }
+    event->acceptProposedAction();
+}
+
+} // namespace voxira

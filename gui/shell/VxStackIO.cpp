@@ -1,0 +1,326 @@
+#include "gui/shell/VxStackIO.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+
+#include <memory>
+
+#include "core/foundation/Paths.h"
+#include "core/imaging/ImageSourceFile.h"
+#include "core/imaging/ImageSourceVoxelMatrixPlane.h"
+#include "core/imaging/VoxelMatrix.h"
+#include "core/stack/StackReader.h"
+#include "core/stack/StackSlice.h"
+#include "core/stack/StackWriter.h"
+#include "gui/editing/VxNewStackDialog.h"
+#include "gui/editing/VxStackErrorDialog.h"
+#include "gui/shell/VxPreferences.h"
+#include "gui/shell/VxPrompter.h"
+#include "gui/shell/VxRootStatusBar.h"
+#include "gui/shell/VxSettings.h"
+#include "gui/shell/VxStack.h"
+#include "gui/shell/VxStackServer.h"
+
+namespace voxira {
+
+namespace {
+
+const char* const createFromFileWhere = "";
+const char* const createFromFileMessage = "File format error";
+
+// The wait cursor for one scope, restored also when an exception leaves it.
+class WaitCursor {
+public:
+    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+QString fromPath(const std::string& path)
+{
+    return QFile::decodeName(path.c_str());
+}
+
+std::string toPath(const QString& path)
+{
+    return QFile::encodeName(path).toStdString();
+}
+
+std::string backupName(const std::string& path, int number)
+{
+    return path + "~" + std::to_string(number);
+}
+
+VxPromptRequest stackFileDialog(QWidget* parent, const QString& title, const QString& filter,
+                                const QDir& directory)
+{
+    VxPromptRequest request;
+    request.kind = VxPromptRequest::Kind::File;
+    request.parent = parent;
+    request.title = title;
+    request.nameFilters = QStringList{filter};
+    request.directory = directory.absolutePath();
+    return request;
+}
+
+// Runs the open dialog of the two "several files" commands and hands each chosen file to
+// `open`; the directory and the dialog size are kept only when every file was handled.
+template <class Open>
+VxStack* openChosenFiles(QWidget* parent, const QString& title, const QString& filter, Open open)
+{
+    VxPromptRequest request =
+        stackFileDialog(parent, title, filter, VxSettings::getInputDirectory());
+    request.fileMode = QFileDialog::ExistingFiles;
+    request.size = VxSettings::getOpenStackDialogSize();
+    const VxPromptAnswer answer = VxPrompter::ask(request);
+    if (!answer.accepted) return nullptr;
+    VxStack* last = nullptr;
+    for (const QString& name : answer.fileNames)
+        last = open(toPath(name));
+    VxSettings::setInputDirectory(QDir(answer.directory));
+    if (answer.size.isValid()) VxSettings::setOpenStackDialogSize(answer.size);
+    return last;
+}
+
+} // namespace
+
+VxStackIO::VxStackIO(QWidget* parent) : parent_(parent) {}
+
+void VxStackIO::showStatus(const std::string& message)
+{
+    if (statusBar_) statusBar_->showMessage(fromPath(message), 5000);
+}
+
+VxStack* VxStackIO::openStack()
+{
+    return openChosenFiles(parent_, QStringLiteral("Open stack"), QStringLiteral("*.sdf"),
+                           [this](const std::string& path) { return openStack(path); });
+}
+
+VxStack* VxStackIO::openStack(const std::string& path)
+{
+    // Read into a stack of its own: nothing that is open changes unless this one opens.
+    auto stack = std::make_unique<VxStack>();
+    StackReader reader;
+    reader.attach(this);
+    bool read;
+    {
+        WaitCursor wait;
+        read = reader.read(*stack, path);
+    }
+    if (!read) {
+        showStatus("Cannot open " + path);
+        return nullptr;
+    }
+    stack->setFileName(path);
+
+    if (!reader.getMessages().empty()) {
+        VxStackErrorDialog dialog(parent_);
+        dialog.setHeader(QStringLiteral("In ") + fromPath(path) + QStringLiteral(":"));
+        dialog.setMessages(reader.getMessages());
+        dialog.exec();
+    }
+    if (reader.hasFailed()) return nullptr;
+
+    VxStack* opened = stack.release();
+    VxStackServer::instance().add(opened);
+    VxSettings::addRecentFile(fromPath(path));
+    return opened;
+}
+
+VxStack* VxStackIO::createStack()
+{
+    VxNewStackDialog dialog;
+    if (dialog.exec() != QDialog::Accepted) return nullptr;
+    const QStringList files = dialog.getImageFiles();
+    if (files.isEmpty()) return nullptr;
+
+    auto stack = std::make_unique<VxStack>();
+    stack->setName(dialog.getName());
+    stack->setSliceSpacing(dialog.getSliceSpacing());
+    stack->setPixelCalibration(dialog.getPixelCalibration());
+    stack->setImagesPath(toPath(QFileInfo(files.first()).absolutePath() + "/"));
+
+    for (int i = 0; i < files.size(); ++i) {
+        const QFileInfo info(files[i]);
+        ImageSourceFile source;
+        source.setFilename(toPath(info.absolutePath() + "/" + info.fileName()));
+        auto slice = std::make_unique<StackSlice>();
+        slice->setName(toPath(info.completeBaseName()));
+        slice->setImageSource(source);
+        slice->setPixelCalibration(stack->getPixelCalibration());
+        slice->setRelativePosition(i == 0 ? 0.0f : stack->getSliceSpacing());
+        slice->setStack(stack.get());
+        stack->addSlice(slice.release());
+    }
+    stack->setModified(true);
+    VxStack* created = stack.release();
+    VxStackServer::instance().add(created);
+    return created;
+}
+
+VxStack* VxStackIO::createStackFromFile()
+{
+    return openChosenFiles(parent_, QStringLiteral("Open image stack"), QStringLiteral("*.vm"),
+                           [this](const std::string& path) { return createStackFromFile(path); });
+}
+
+VxStack* VxStackIO::createStackFromFile(const std::string& path)
+{
+    if (getExtension(path) != "vm")
+        throwFileError<FileFormatError>(createFromFileWhere, path, createFromFileMessage);
+    return createStackFromVoxelMatrix(path);
+}
+
+VxStack* VxStackIO::createStackFromVoxelMatrix(const std::string& path)
+{
+    const VoxelMatrix<float> matrix(path);
+    const VoxelCalibration& voxel = matrix.getVoxelCalibration();
+    PixelCalibration pixel;
+    pixel.setLengthUnit(voxel.getLengthUnit());
+    pixel.setPixelWidth(voxel.getVoxelWidth());
+    pixel.setPixelHeight(voxel.getVoxelHeight());
+
+    auto stack = std::make_unique<VxStack>();
+    stack->setName(getBaseName(path));
+    stack->setPixelCalibration(pixel);
+    stack->setSliceSpacing(voxel.getVoxelDepth());
+    stack->setModified(true);
+    for (int i = 0; i < matrix.getPlanes(); ++i) {
+        ImageSourceVoxelMatrixPlane source;
+        source.setFilename(path);
+        source.setPlane(i);
+        auto slice = std::make_unique<StackSlice>();
+        slice->setName(formatMessage("%04d", i));
+        slice->setImageSource(source);
+        slice->setStack(stack.get());
+        stack->addSlice(slice.release());
+    }
+    VxStack* created = stack.release();
+    VxStackServer::instance().add(created);
+    return created;
+}
+
+bool VxStackIO::saveStack(VxStack& stack)
+{
+    if (stack.getFileName().empty()) return saveStackAs(stack);
+    return writeStack(stack, stack.getFileName());
+}
+
+bool VxStackIO::saveStackAs(VxStack& stack)
+{
+    VxPromptRequest request =
+        stackFileDialog(parent_, QStringLiteral("Save stack as..."), QStringLiteral("*.sdf"),
+                        VxSettings::getOutputDirectory());
+    request.fileMode = QFileDialog::AnyFile;
+    request.acceptMode = QFileDialog::AcceptSave;
+    request.options = QFileDialog::DontConfirmOverwrite;
+    request.size = QSize(400, 300);
+    const VxPromptAnswer answer = VxPrompter::ask(request);
+    if (!answer.accepted || answer.fileNames.isEmpty()) return false;
+
+    QString name = answer.fileNames.first();
+    if (!(name.size() > 3 && name.lastIndexOf(QStringLiteral(".sdf")) == name.size() - 4))
+        name += QStringLiteral(".sdf");
+
+    bool written = false;
+    if (QFileInfo::exists(name)) {
+        const auto button = VxPrompter::message(
+            QMessageBox::Warning, parent_, QStringLiteral("Confirm overwrite"),
+            name + QStringLiteral("\n\n already exists. Do you wish to overwrite it? "),
+            QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::NoButton, true);
+        if (button == QMessageBox::Ok) written = writeStack(stack, toPath(name));
+    } else {
+        written = writeStack(stack, toPath(name));
+    }
+    VxSettings::setOutputDirectory(QDir(answer.directory));
+    return written;
+}
+
+bool VxStackIO::writeStack(VxStack& stack, const std::string& path)
+{
+    if (!makeBackups(path)) showStatus("Could not keep all backups of " + path);
+    bool written;
+    {
+        WaitCursor wait;
+        notifyStarted("Saving " + path + "...");
+        StackWriter writer;
+        writer.attach(this);
+        written = writer.write(stack, path);
+        notifyFinished(" ");
+    }
+    if (written) {
+        stack.setModified(false);
+        stack.setFileName(path);
+    } else {
+        VxPrompter::message(QMessageBox::Warning, parent_, QStringLiteral("Error"),
+                            QStringLiteral("Error: cannot write to ") + fromPath(path),
+                            QMessageBox::Ok, QMessageBox::NoButton, true);
+    }
+    return written;
+}
+
+bool VxStackIO::makeBackups(const std::string& path)
+{
+    const int n = VxPreferences::getMaxNumBackups();
+    if (n < 1 || !QFileInfo::exists(fromPath(path))) return true;
+    bool ok = true;
+    for (int i = n; i >= 1; --i) {
+        const QString backup = fromPath(backupName(path, i));
+        if (!QFileInfo::exists(backup)) continue;
+        if (i < n) {
+            const QString next = fromPath(backupName(path, i + 1));
+            ok = QFile::copy(backup, next) && ok;
+        }
+        ok = QFile::remove(backup) && ok;
+    }
+    ok = QFile::copy(fromPath(path), fromPath(backupName(path, 1))) && ok;
+    return ok;
+}
+
+bool VxStackIO::closeStack(VxStack& stack)
+{
+    if (stack.isModified()) {
+        const QString name = fromPath(stack.getName());
+        auto answer = VxPrompter::message(
+            QMessageBox::Warning, parent_, QStringLiteral("Closing stack..."),
+            QStringLiteral("Stack \"") + name + QStringLiteral("\" has been modified."),
+            QMessageBox::Save | QMessageBox::Ignore | QMessageBox::Cancel, QMessageBox::NoButton,
+            true);
+        // A stack without a file is saved under a name the user gives.
+        if (answer == QMessageBox::Save && stack.getFileName().empty())
+            answer = saveStackAs(stack) ? QMessageBox::Ok : QMessageBox::Cancel;
+        while (answer == QMessageBox::Save || answer == QMessageBox::Retry) {
+            if (stack.save(stack.getFileName())) {
+                answer = QMessageBox::Ok;
+                break;
+            }
+            answer = VxPrompter::message(
+                QMessageBox::Warning, parent_, QStringLiteral("Write error"),
+                QStringLiteral("Stack ") + name + QStringLiteral(":\nCould not write file ") +
+                    fromPath(stack.getFileName()),
+                QMessageBox::Retry | QMessageBox::Cancel | QMessageBox::Discard,
+                QMessageBox::NoButton, true);
+        }
+        // Only a save, Ignore or Discard lets the stack go; anything else keeps it open.
+        if (answer != QMessageBox::Ok && answer != QMessageBox::Ignore &&
+            answer != QMessageBox::Discard)
+            return false;
+    }
+    VxStackServer::instance().close(&stack);
+    return true;
+}
+
+bool VxStackIO::closeAllStacks()
+{
+    VxStackServer& server = VxStackServer::instance();
+    for (int i = server.getNumStacks() - 1; i >= 0; --i)
+        if (!closeStack(*server.getStack(i))) return false;
+    return true;
+}
+
+} // namespace voxira

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <string>
+
+#include "core/foundation/ProgressProxy.h"
+
+class QWidget;
+
+namespace voxira {
+
+class VxRootStatusBar;
+class VxStack;
+
+// The File-menu commands on stack files and open stacks: open, create, save with numbered
+// backups, close. Made for one command with the window whose dialogs it parents; it relays
+// the reader's and writer's progress to the monitors its caller attaches.
+class VxStackIO : public ProgressProxy {
+public:
+    explicit VxStackIO(QWidget* parent);
+
+    // Where messages that need no answer go (a file that cannot be opened, a failed backup);
+    // none by default.
+    void setStatusBar(VxRootStatusBar* statusBar) { statusBar_ = statusBar; }
+
+    // The stack of the last chosen file, or null; the returned stack is open and owned by
+    // the stack server.
+    VxStack* openStack();
+    VxStack* openStack(const std::string& path);
+    VxStack* createStack();
+    VxStack* createStackFromFile();
+    // Throws FileFormatError unless the extension is "vm"; reading errors pass on and leave
+    // no stack behind.
+    VxStack* createStackFromFile(const std::string& path);
+    VxStack* createStackFromVoxelMatrix(const std::string& path);
+
+    // Saves to the stack's file, or asks for one when it has none; true once written.
+    bool saveStack(VxStack& stack);
+    // False when the dialog or the overwrite question is cancelled or the write fails.
+    bool saveStackAs(VxStack& stack);
+    bool writeStack(VxStack& stack, const std::string& path);
+    // Rotates path~1 .. path~n (n the preference) and copies the file to path~1; false when
+    // a copy or removal failed.
+    static bool makeBackups(const std::string& path);
+
+    // False when the user keeps the stack open.
+    bool closeStack(VxStack& stack);
+    bool closeAllStacks();
+
+private:
+    void showStatus(const std::string& message);
+
+    QWidget* parent_;
+    VxRootStatusBar* statusBar_ = nullptr;
+};
+
+} // namespace voxira

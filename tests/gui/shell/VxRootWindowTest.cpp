@@ -1,0 +1,370 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDropEvent>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QScreen>
+#include <QSettings>
+#include <QStatusBar>
+#include <QThread>
+#include <QTimer>
+#include <QToolBar>
+#include <QUrl>
+
+#include <cmath>
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "core/stack/StackSlice.h"
+#include "gui/shell/VxAboutWidget.h"
+#include "gui/shell/VxMenu.h"
+#include "gui/shell/VxRootBrowser.h"
+#include "gui/shell/VxRootMediator.h"
+#include "gui/shell/VxRootStatusBar.h"
+#include "gui/shell/VxRootWindow.h"
+#include "gui/shell/VxSettings.h"
+#include "gui/shell/VxSplitter.h"
+#include "gui/shell/VxStack.h"
+#include "gui/shell/VxStackServer.h"
+#include "gui/shell/VxWebAddresses.h"
+#include "gui/shell/VxWorkbench.h"
+#include "gui/views/VxPanorama.h"
+#include "gui/views/VxRootSliceEditWidget.h"
+#include "gui/views/VxSliceListWidget.h"
+#include "gui/views/VxStackListWidget.h"
+#include "tests/support/ScriptedPrompter.h"
+#include "tests/support/StackFileFixtures.h"
+#include "tests/support/TempDir.h"
+
+using namespace voxira;
+using voxira::testing::ScriptedPrompter;
+using voxira::testing::StackFileSpec;
+using voxira::testing::TempDir;
+using A = voxira::VxRootMediator;
+
+namespace {
+
+const std::string rootExampleStack = std::string(VOXIRA_EXAMPLES_DIR) + "/cell.sdf";
+
+QString rootStatusMessage(VxRootWindow& w)
+{
+    return w.getStatusBar()->findChild<QStatusBar*>()->currentMessage();
+}
+
+QAction* rootMenuEntry(VxRootWindow& w, const QString& menu, const QString& entry)
+{
+    for (QAction* m : w.getMenuBar()->actions())
+        if (m->text() == menu)
+            for (QAction* a : m->menu()->actions())
+                if (a->text() == entry) return a;
+    return nullptr;
+}
+
+// Root windows on an empty settings store; every window and stack is gone at the end, and
+// any question that a test does not expect fails it instead of waiting for an answer.
+class RootWindowTest : public ::testing::Test {
+protected:
+    RootWindowTest() { QSettings().clear(); }
+    ~RootWindowTest() override
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (VxRootWindow* window : VxRootWindow::getWindows())
+            delete window;
+        VxStackServer& server = VxStackServer::instance();
+        while (server.getNumStacks() > 0)
+            server.close(server.getStack(server.getNumStacks() - 1));
+        VxSettings::getRecentFiles().clear();
+        QSettings().clear();
+    }
+
+    VxStack* openStack(VxRootWindow& w, const std::string& file, const StackFileSpec& spec)
+    {
+        EXPECT_TRUE(voxira::testing::writeStackFile(dir.path(), file, spec));
+        w.openStack(dir.file(file));
+        return w.getMediator()->getStack();
+    }
+
+    ScriptedPrompter prompter;
+    TempDir dir;
+};
+
+} // namespace
+
+TEST_F(RootWindowTest, FirstStartUsesTwoThirdsOfTheDesktopAndShowsEveryBar)
+{
+    auto* w = new VxRootWindow;
+    const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
+    EXPECT_EQ(w->size(), QSize(static_cast<int>(std::lround(2.0 * desktop.width() / 3)),
+                               static_cast<int>(std::lround(2.0 * desktop.height() / 3))));
+    EXPECT_EQ(w->windowTitle(), "Voxira");
+    EXPECT_TRUE(w->getToolBar()->isVisibleTo(w));
+    EXPECT_TRUE(w->getBrowser()->isVisibleTo(w));
+    EXPECT_TRUE(w->getStatusBar()->isVisibleTo(w));
+    EXPECT_EQ(rootStatusMessage(*w), "Ready.");
+    const QList<int> sizes = w->getSplitter()->sizes();
+    ASSERT_EQ(sizes.size(), 2);
+    EXPECT_NEAR(sizes[1], 3 * sizes[0], 6);
+    EXPECT_FALSE(w->getPanorama()->isVisibleTo(w));
+    QStringList menus;
+    for (QAction* m : w->getMenuBar()->actions())
+        menus << m->text();
+    EXPECT_EQ(menus, (QStringList{"File", "Edit", "Process", "Analyze", "Show", "Help"}));
+}
+
+TEST_F(RootWindowTest, ShowMenuTogglesSurviveARestart)
+{
+    auto* w = new VxRootWindow;
+    QAction* toolBar = rootMenuEntry(*w, "Show", "Tool bar");
+    QAction* statusBar = rootMenuEntry(*w, "Show", "Status bar");
+    ASSERT_TRUE(toolBar && statusBar);
+    EXPECT_TRUE(toolBar->isChecked());
+    toolBar->trigger();
+    statusBar->trigger();
+    statusBar->trigger();
+    EXPECT_FALSE(toolBar->isChecked());
+    EXPECT_FALSE(w->getToolBar()->isVisibleTo(w));
+    const QPoint pos = w->pos();
+    delete w;
+
+    w = new VxRootWindow;
+    EXPECT_FALSE(rootMenuEntry(*w, "Show", "Tool bar")->isChecked());
+    EXPECT_FALSE(w->getToolBar()->isVisibleTo(w));
+    EXPECT_TRUE(rootMenuEntry(*w, "Show", "Status bar")->isChecked());
+    EXPECT_TRUE(w->getStatusBar()->isVisibleTo(w));
+    EXPECT_EQ(w->pos(), pos);
+}
+
+TEST_F(RootWindowTest, ActionsFollowTheCurrentStackAndSlice)
+{
+    auto* w = new VxRootWindow;
+    VxRootMediator& m = *w->getMediator();
+    // The actions each state enables; all others are disabled.
+    const auto expectEnabled = [&](const char* state, std::set<int> enabled) {
+        SCOPED_TRACE(state);
+        for (int a : {A::NewWindow, A::CloseWindow, A::Quit, A::NewStack, A::NewStackFromFile,
+                      A::OpenStack, A::ShowPanorama, A::ShowSingleSlice})
+            enabled.insert(a);
+        for (int a = 0; a < A::NumActions; ++a)
+            EXPECT_EQ(m.getAction(static_cast<A::Action>(a))->isEnabled(), enabled.count(a) == 1)
+                << m.getAction(static_cast<A::Action>(a))->text().toStdString();
+        EXPECT_TRUE(m.getRecentFilesMenu()->isEnabled());
+    };
+    expectEnabled("fresh", {});
+
+    auto* empty = new VxStack;
+    empty->setName("empty");
+    VxStackServer::instance().add(empty);
+    m.setStack(empty);
+    const std::set<int> stackActions = {
+        A::SaveStackAs,   A::CloseStack,  A::CloseAll,  A::EditModels,   A::StackProperties,
+        A::AnnotateStack, A::Reconstruct, A::FindSpots, A::FilterModels, A::RunAnalysis};
+    std::set<int> expected = stackActions;
+    expected.insert({A::FirstSlice, A::LastSlice});
+    expectEnabled("stack without slices", expected);
+    EXPECT_EQ(m.getSlice(), nullptr);
+
+    VxStack* three = openStack(*w, "three.sdf", {"three", {"a", "b", "c"}});
+    ASSERT_NE(three, nullptr);
+    m.setSlice(three->getSlice(0));
+    expected = stackActions;
+    expected.insert({A::LastSlice, A::NextSlice, A::ShowOverview, A::SliceProperties,
+                     A::AnnotateSlice, A::Register, A::Normalize, A::TransferModels});
+    expectEnabled("first of three, two stacks open", expected);
+
+    // Saving toggles with the modified flag, and the window's mark with it.
+    three->setModified(true);
+    EXPECT_TRUE(m.getAction(A::SaveStack)->isEnabled());
+    EXPECT_TRUE(w->isWindowModified());
+    three->setModified(false);
+    EXPECT_FALSE(m.getAction(A::SaveStack)->isEnabled());
+    EXPECT_FALSE(w->isWindowModified());
+
+    // Navigation stops at the ends.
+    m.setPreviousSlice();
+    EXPECT_EQ(m.getSlice(), three->getSlice(0));
+    m.setLastSlice();
+    m.setNextSlice();
+    EXPECT_EQ(m.getSlice(), three->getSlice(2));
+
+    // With one stack left, "Close all" stays and the two-stack commands go.
+    VxStackServer::instance().close(empty);
+    EXPECT_TRUE(m.getAction(A::CloseAll)->isEnabled());
+    EXPECT_FALSE(m.getAction(A::Normalize)->isEnabled());
+    m.closeStack();
+    EXPECT_EQ(m.getStack(), nullptr);
+    expectEnabled("all closed", {});
+    EXPECT_EQ(w->windowTitle(), "Voxira");
+}
+
+TEST_F(RootWindowTest, OpeningTheExampleShowsItsMiddleSection)
+{
+    auto* w = new VxRootWindow;
+    w->openStack(rootExampleStack);
+    VxRootMediator& m = *w->getMediator();
+    VxStack* stack = m.getStack();
+    ASSERT_NE(stack, nullptr);
+    EXPECT_EQ(stack->getNumSlices(), 6);
+    ASSERT_NE(m.getSlice(), nullptr);
+    EXPECT_EQ(m.getSlice()->getName(), stack->getLastSegmentedSlice());
+    EXPECT_EQ(stack->getSliceIndex(m.getSlice()), 2);
+    EXPECT_EQ(w->windowTitle(), QString::fromStdString("Voxira - " + rootExampleStack + "[*]"));
+    EXPECT_EQ(w->getBrowser()->getStackListWidget()->getSelectedStacks(),
+              std::vector<VxStack*>{stack});
+    EXPECT_EQ(w->getBrowser()->getSliceListWidget()->getSelectedSlices(),
+              std::vector<StackSlice*>{m.getSlice()});
+    // The section is on screen.
+    EXPECT_EQ(w->getSliceEditWidget()->getImage().size(), QSize(128, 128));
+}
+
+TEST_F(RootWindowTest, AMissingFileAmongSeveralOpensTheOthers)
+{
+    auto* w = new VxRootWindow;
+    ASSERT_TRUE(voxira::testing::writeStackFile(dir.path(), "a.sdf", {"a"}));
+    ASSERT_TRUE(voxira::testing::writeStackFile(dir.path(), "b.sdf", {"b"}));
+    prompter.answerFiles({QString::fromStdString(dir.file("a.sdf")),
+                          QString::fromStdString(dir.file("b.sdf")),
+                          QString::fromStdString(dir.file("gone.sdf"))});
+    w->getMediator()->getAction(A::OpenStack)->trigger();
+    EXPECT_EQ(VxStackServer::instance().getNumStacks(), 2);
+    // The last file failed: the command makes no stack current.
+    EXPECT_EQ(w->getMediator()->getStack(), nullptr);
+    EXPECT_EQ(rootStatusMessage(*w), QString::fromStdString("Cannot open " + dir.file("gone.sdf")));
+}
+
+// A root window that takes drops from the test.
+class RootDropWindow : public VxRootWindow {
+public:
+    using VxRootWindow::dropEvent;
+};
+
+TEST_F(RootWindowTest, DroppedFilesOpenInOrder)
+{
+    auto* w = new RootDropWindow;
+    ASSERT_TRUE(voxira::testing::writeStackFile(dir.path(), "a.sdf", {"a"}));
+    ASSERT_TRUE(voxira::testing::writeStackFile(dir.path(), "b.sdf", {"b"}));
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(dir.file("a.sdf"))),
+                  QUrl::fromLocalFile(QString::fromStdString(dir.file("b.sdf"))),
+                  QUrl("https://example.invalid/c.sdf")});
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    w->dropEvent(&drop);
+    ASSERT_EQ(VxStackServer::instance().getNumStacks(), 2);
+    EXPECT_EQ(w->getMediator()->getStack()->getName(), "b");
+}
+
+TEST_F(RootWindowTest, AFailingCommandShowsABoxAndTheWindowRunsOn)
+{
+    auto* w = new VxRootWindow;
+    VxStack* kept = openStack(*w, "kept.sdf", {"kept"});
+    ASSERT_NE(kept, nullptr);
+    const std::string vm = dir.file("cells.VM");
+    voxira::testing::writeBytes(vm, {1, 2, 3});
+    prompter.answerFiles({QString::fromStdString(vm)}).answerButton(QMessageBox::Ok);
+    w->getMediator()->getAction(A::NewStackFromFile)->trigger();
+    ASSERT_EQ(prompter.requests().size(), 2u);
+    EXPECT_EQ(prompter.last().icon, QMessageBox::Critical);
+    EXPECT_EQ(prompter.last().title, "Error");
+    EXPECT_TRUE(prompter.last().text.contains("What: File format error"));
+    EXPECT_EQ(VxStackServer::instance().getNumStacks(), 1);
+    EXPECT_EQ(w->getMediator()->getStack(), kept);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(RootWindowTest, QuitStopsAtARefusedCloseAndCloseAsksFirst)
+{
+    auto* w = new VxRootWindow;
+    VxStack* stack = openStack(*w, "q.sdf", {"q"});
+    ASSERT_NE(stack, nullptr);
+    stack->setModified(true);
+    prompter.answerCancel();
+    EXPECT_FALSE(w->quit());
+    EXPECT_EQ(rootStatusMessage(*w), "Exit canceled");
+    EXPECT_EQ(VxStackServer::instance().getNumStacks(), 1);
+    EXPECT_FALSE(VxRootWindow::isQuitting());
+    // Closing the only window is a quit: refused again, the window stays.
+    prompter.answerCancel();
+    EXPECT_FALSE(w->close());
+    EXPECT_TRUE(w->isVisible());
+}
+
+TEST_F(RootWindowTest, TwoWindowsListTheSameStacksAndTheLockHoldsTheOther)
+{
+    auto* first = new VxRootWindow;
+    VxStack* stack = openStack(*first, "s.sdf", {"s", {"a", "b"}});
+    ASSERT_NE(stack, nullptr);
+    first->getMediator()->getAction(A::NewWindow)->trigger();
+    ASSERT_EQ(VxRootWindow::getWindows().size(), 2u);
+    VxRootWindow* second = VxRootWindow::getWindows()[1];
+    EXPECT_EQ(second->size(), first->size());
+    EXPECT_EQ(second->getBrowser()->getStackListWidget()->getListWidget()->count(), 1);
+    EXPECT_EQ(second->getMediator()->getStack(), nullptr);
+
+    VxRootMediator& m = *first->getMediator();
+    m.lockRequest(true);
+    for (int a = 0; a < A::NumActions; ++a)
+        EXPECT_FALSE(m.getAction(static_cast<A::Action>(a))->isEnabled());
+    EXPECT_FALSE(first->getBrowser()->getStackListWidget()->isEnabled());
+    EXPECT_TRUE(first->isEnabled());
+    EXPECT_FALSE(second->isEnabled());
+    m.lockRequest(false);
+    EXPECT_TRUE(m.getAction(A::CloseStack)->isEnabled());
+    EXPECT_FALSE(m.getAction(A::SaveStack)->isEnabled());
+    EXPECT_TRUE(first->getBrowser()->getStackListWidget()->isEnabled());
+    EXPECT_TRUE(second->isEnabled());
+
+    // Closing one of two windows keeps the stacks open.
+    EXPECT_TRUE(second->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(VxStackServer::instance().getNumStacks(), 1);
+    EXPECT_EQ(VxRootWindow::getNumWindows(), 1);
+}
+
+TEST_F(RootWindowTest, HelpMenuHasTheWebPagesAndTheAboutBox)
+{
+    auto* w = new VxRootWindow;
+    for (const char* entry : {"Voxira Homepage [web]", "Voxira Manual [web]",
+                              "Subscribe mailing list [web]", "About Voxira"})
+        EXPECT_NE(rootMenuEntry(*w, "Help", entry), nullptr) << entry;
+    for (const char* address : {homepageAddress, manualAddress, mailingListAddress})
+        EXPECT_EQ(QUrl(address).scheme(), "https") << address;
+    const QString about = VxAboutWidget::text();
+    EXPECT_TRUE(about.startsWith(" <b>Voxira Version ")) << about.toStdString();
+    EXPECT_TRUE(about.contains("General Public License"));
+}
+
+TEST_F(RootWindowTest, StartUpOpensTheGivenFilesAndSavesTheSettingsAtTheEnd)
+{
+    const QString organisation = QCoreApplication::organizationName();
+    const QString application = QCoreApplication::applicationName();
+    int stacksSeen = -1;
+    std::string current;
+    // Quits once the event loop runs (the opening repaints, which runs timers before it).
+    QTimer quitter;
+    quitter.setInterval(10);
+    QObject::connect(&quitter, &QTimer::timeout, [&] {
+        if (QThread::currentThread()->loopLevel() == 0) return;
+        quitter.stop();
+        stacksSeen = VxStackServer::instance().getNumStacks();
+        for (VxRootWindow* window : VxRootWindow::getWindows()) {
+            if (VxStack* s = window->getMediator()->getStack()) current = s->getFileName();
+            window->quit();
+        }
+    });
+    quitter.start();
+    const int result = VxWorkbench::run(*qApp, {QString::fromStdString(dir.file("missing.sdf")),
+                                                QString::fromStdString(rootExampleStack)});
+    const QStringList recent = QSettings().value("recentFiles").toStringList();
+    QCoreApplication::setOrganizationName(organisation);
+    QCoreApplication::setApplicationName(application);
+
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(stacksSeen, 1);
+    EXPECT_EQ(current, rootExampleStack);
+    EXPECT_EQ(recent, QStringList{QString::fromStdString(rootExampleStack)});
+    EXPECT_EQ(VxStackServer::instance().getNumStacks(), 0);
+    EXPECT_EQ(VxRootWindow::getNumWindows(), 0);
+}

@@ -113,6 +113,12 @@ TEST_F(StackCommands, OpensAStackFileAndOffersItToTheRecentFiles)
     ASSERT_GE(log.size(), 2u);
     EXPECT_EQ(log.front().handler, "stackFileNameEvent");
     EXPECT_EQ(log.back().handler, "stackOpenEvent");
+
+    // The reader adds the extension; the stack keeps the path as it was given.
+    VxStack* plain = io.openStack(dir.file("a"));
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->getFileName(), dir.file("a"));
+    EXPECT_EQ(VxSettings::getRecentFiles().first(), q(dir.file("a")));
 }
 
 TEST_F(StackCommands, AMissingFileOpensNothingAndSaysSo)

@@ -9,6 +9,7 @@
 #include "gui/editing/VxInsertVertexAction.h"
 #include "gui/editing/VxItemAppendPointsAction.h"
 #include "gui/editing/VxItemAttributesAction.h"
+#include "gui/editing/VxItemConversionAction.h"
 #include "gui/editing/VxItemCreationAction.h"
 #include "gui/editing/VxItemDeletionAction.h"
 #include "gui/editing/VxItemSelectionAttributesAction.h"
@@ -80,6 +81,13 @@ TEST(EditActionCases, DescriptionsNameEachKindOfAction)
         {std::make_unique<VxItemAttributesAction>(item), none},
         {std::make_unique<VxItemSelectionAttributesAction>(item), none},
         {std::make_unique<VxMoveVertexAction>(item), "Move item vertex"},
+        {std::make_unique<VxInsertVertexAction>(item), none},
+        {std::make_unique<VxRemoveVertexAction>(item), none},
+        {std::make_unique<VxItemVerticesChangeAction>(item), none},
+        {std::make_unique<VxItemConversionAction>(item), none},
+        {std::make_unique<VxItemCreationAction>(item), "Item creation"},
+        // A deletion owns its item: a loose one.
+        {std::make_unique<VxItemDeletionAction>(new ModelItem), "Item deletion"},
         {std::make_unique<VxSliceInsertionDeletionAction>(d.s0), "Insert slice"},
         {std::unique_ptr<VxAction>(deletion), "Delete slice"},
     };

@@ -87,8 +87,6 @@ TEST(VxModelItemDialog, ApplyStoresOnlyTheValuesThatDifferFromTheDefaults)
         EXPECT_EQ(itemDialogButtons(dialog), "DAC");
         QTest::mouseClick(dialog.applyButton(), Qt::LeftButton);
         EXPECT_EQ(itemDialogButtons(dialog), "D--");
-        // "Apply" again with nothing changed adds no step.
-        QTest::mouseClick(dialog.applyButton(), Qt::LeftButton);
     });
     EXPECT_EQ(itemPropertiesText(item->getProperties()), " size 6");
     d.history().undo();
@@ -131,22 +129,29 @@ TEST(VxModelItemDialog, OkAppliesAndClosesWhileClosingAppliesNothing)
 {
     struct Row {
         const char* name;
+        bool edit;
         bool ok;
         const char* stored;
+        bool recorded;
     };
-    for (const Row row : {Row{"OK", true, " size 7"}, Row{"window closed", false, ""}}) {
+    const Row rows[] = {
+        {"OK", true, true, " size 7", true},
+        {"OK with nothing changed", false, true, "", false},
+        {"window closed", true, false, "", false},
+    };
+    for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         EditingDocument d;
         ModelItem* item = d.addItem(d.contours, d.s0, {{1, 1}, {5, 1}, {5, 5}});
         runItemDialog(item, [&](VxModelItemDialog& dialog) {
-            itemDialogBox(dialog, 1)->setValue(7);
+            if (row.edit) itemDialogBox(dialog, 1)->setValue(7);
             if (row.ok) {
                 QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
                 EXPECT_FALSE(dialog.isVisible());
             }
         });
         EXPECT_EQ(itemPropertiesText(item->getProperties()), row.stored);
-        EXPECT_EQ(d.history().canUndo(), row.ok);
+        EXPECT_EQ(d.history().canUndo(), row.recorded);
     }
 }
 

@@ -52,7 +52,10 @@ TYPED_TEST(FusionAlignmentTest, PrincipalAxesGoOntoTheCoordinateAxes)
     OwnedSet<T> member;
     member.set.add(alignmentTube<T>(), true);
     member.set.add(new Vertices<T>(test::makeVertices<T>({{0, 0, 0}, {4, -1, 2}})), false);
-    const Points oldTube = test::coordinates(*member.set.at(0));
+    auto* tube = dynamic_cast<QuadMesh<T>*>(member.set.at(0));
+    tube->buildCaps();
+    const Points oldTube = test::coordinates(*tube);
+    const Points oldCap = test::coordinates(*tube->getEndCap());
     const Points oldPoints = test::coordinates(*member.set.at(1));
     Fusion<T> fusion;
     fusion.addShapeSet(&member.set);
@@ -77,7 +80,8 @@ TYPED_TEST(FusionAlignmentTest, PrincipalAxesGoOntoTheCoordinateAxes)
         }
     };
     mapsOnto(oldTube, test::coordinates(*member.set.at(0)));
-    // The point set is no reference but follows the same move.
+    // The caps and the point set, which is no reference, follow the same move.
+    mapsOnto(oldCap, test::coordinates(*tube->getEndCap()));
     mapsOnto(oldPoints, test::coordinates(*member.set.at(1)));
 
     SquareMatrix<T> rotation(3);

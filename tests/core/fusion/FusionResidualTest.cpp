@@ -179,6 +179,17 @@ TYPED_TEST(FusionResidualTest, MatchingAgainstAPointSetIsRefused)
     // Without matching, set 0 holds no mesh to measure.
     fusion.computeResidual(false);
     EXPECT_TRUE(std::isnan(static_cast<double>(fusion.getHistory().back())));
+
+    OwnedSet<T> open;
+    open.set.add(tubeMesh<T>(3, 8, {0, 0, 0}), true);
+    dynamic_cast<QuadMesh<T>*>(open.set.at(0))->setOpen(true);
+    Fusion<T> other;
+    other.addShapeSet(&open.set);
+    other.addShapeSet(&b.set);
+    EXPECT_TRUE(testing::throwsWith<TypeError>(
+        [&] { other.computeResidual(true); }, residualWhere,
+        "Shape 0 of shape set 0 is open where shape 0 of shape set 1 is closed"));
+    EXPECT_TRUE(other.getHistory().empty());
 }
 
 } // namespace

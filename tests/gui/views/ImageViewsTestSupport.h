@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QTest>
+#include <QToolBar>
 
 #include <condition_variable>
 #include <functional>
@@ -17,6 +18,11 @@
 #include "gui/views/VxImageProxy.h"
 #include "gui/views/VxImageServer.h"
 #include "gui/views/VxImageServerData.h"
+#include "gui/views/VxImageWidget.h"
+#include "gui/views/VxImageWidgetCanvas.h"
+#include "gui/views/VxImageWidgetMediator.h"
+#include "gui/views/VxImageWidgetStatusBar.h"
+#include "gui/windows/BlackWhiteDoubleSlider.h"
 #include "tests/support/TempDir.h"
 
 namespace voxira::testing {
@@ -154,5 +160,38 @@ inline std::vector<std::string> viewsImageSizes(const VxImageProxy& proxy)
         sizes.push_back(std::to_string(image->getCols()) + "x" + std::to_string(image->getRows()));
     return sizes;
 }
+
+// An image widget with status bar, tool bar and levels slider, shown with a canvas of about
+// 200 x 100 pixels; show(image) gives it an image without a server.
+class ViewsImageWidget {
+public:
+    ViewsImageWidget()
+    {
+        widget.setStatusBar(&statusBar);
+        widget.setToolBar(&toolBar);
+        widget.setLevelsSlider(&slider);
+        widget.initialize();
+        widget.resize(216, 116);
+        widget.show();
+        (void)QTest::qWaitForWindowExposed(&widget);
+    }
+    VxImageWidgetMediator& mediator() { return *widget.getMediator(); }
+    VxImageWidgetCanvas& canvas() { return *mediator().getCanvas(); }
+    VxImageProxy& proxy() { return *mediator().getImageProxy(); }
+    void show(Image& image)
+    {
+        proxy().setSize(QSize(image.getCols(), image.getRows()));
+        proxy().addImage(&image);
+    }
+    bool enabled(VxImageWidgetMediator::ActionIndex i)
+    {
+        return mediator().getAction(i)->isEnabled();
+    }
+
+    VxImageWidgetStatusBar statusBar;
+    QToolBar toolBar;
+    BlackWhiteDoubleSlider slider{nullptr};
+    VxImageWidget widget;
+};
 
 } // namespace voxira::testing

@@ -35,6 +35,20 @@ TEST(VxImageServer, StartsWithHalvingAndDropping)
     EXPECT_TRUE(server.getDropOrphans());
 }
 
+TEST(VxImageServer, TheProcessServerLivesUntilDeleted)
+{
+    VxImageServer& server = VxImageServer::getProcessServer();
+    EXPECT_EQ(&VxImageServer::getProcessServer(), &server);
+    EXPECT_TRUE(server.getDropOrphans());
+    EXPECT_EQ(server.getImageSize(), QSize(0, 0));
+    QPointer<VxImageServer> watched = &server;
+    VxImageProxy proxy;
+    proxy.setImageServer(&server);
+    VxImageServer::deleteProcessServer();
+    EXPECT_TRUE(watched.isNull());
+    EXPECT_FALSE(proxy.hasImageServer());
+}
+
 TEST(VxImageServer, TwoProxiesOfOneSourceShareOneRead)
 {
     TempDir dir;

@@ -253,6 +253,30 @@ TEST(VxImageServer, CancellingTheRunningRequestStartsTheNext)
     EXPECT_FALSE(pa.hasImage());
 }
 
+TEST(VxImageServer, AProxyJoiningWhileReadingWaitsForTheWholeImage)
+{
+    TempDir dir;
+    auto a = viewsTiffSource(dir, "a.tif", viewsPatternImage(40, 8, 8));
+    ViewsTestServer server;
+    ViewsBlockingMonitor monitor;
+    server.blockNext = &monitor;
+    VxImageProxy first, joining;
+    first.setImageServer(&server);
+    joining.setImageServer(&server);
+    first.setImageSource(a.get());
+    ASSERT_TRUE(viewsWaitFor([&] { return monitor.hasEntered(); }));
+    QSignalSpy changes(&joining, &VxImageProxy::imageChanged);
+    joining.setImageSource(a.get());
+    EXPECT_EQ(server.created, 1);
+    EXPECT_FALSE(joining.hasImage());
+    EXPECT_EQ(changes.count(), 0);
+    monitor.release();
+    ASSERT_TRUE(viewsWaitFor([&] { return serverHasFinished(server, a.get()); }));
+    ASSERT_TRUE(joining.hasImage());
+    EXPECT_EQ(&joining.getImage(), &first.getImage());
+    EXPECT_EQ(joining.getImage().getData()[7 * 40 + 39], (7 * 7 + 39 * 3) % 251);
+}
+
 TEST(VxImageServer, AQueuedRequestWithoutProxiesIsDisposedUnread)
 {
     TempDir dir;

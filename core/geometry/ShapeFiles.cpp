@@ -1,10 +1,7 @@
 #include "core/geometry/Shape.h"
 
-#include <ext/stdio_filebuf.h>
-
 #include <filesystem>
 #include <fstream>
-#include <locale>
 #include <memory>
 #include <ostream>
 #include <system_error>
@@ -12,7 +9,7 @@
 
 #include "core/foundation/Exception.h"
 #include "core/foundation/Paths.h"
-#include "core/foundation/ReplacementFile.h"
+#include "core/foundation/ReplacementWrite.h"
 #include "core/geometry/ConstVertexIterator.h"
 #include "core/geometry/Curve.h"
 #include "core/geometry/CurveStack.h"
@@ -70,26 +67,16 @@ bool pathExists(const std::string& path)
 template <class Write>
 void writeReplacing(const std::string& path, const char* where, const Write& writeTo)
 {
-    ReplacementFile replacement(path);
-    if (!replacement.isOpen())
-        throwFileError<FileWriteError>(where, path, "Cannot open file for writing");
-
-    bool written = false;
-    {
-        __gnu_cxx::stdio_filebuf<char> buffer(replacement.getDescriptor(), std::ios::out);
-        if (buffer.is_open()) replacement.release(); // closed by the buffer
-        std::ostream out(&buffer);
-        try {
-            writeTo(out);
-        } catch (FileError& e) {
-            if (e.getFileName().empty()) e.setFileName(path);
-            throw;
-        }
-        out.flush();
-        written = out.good() && replacement.sync();
-        written = buffer.close() != nullptr && written;
+    ReplacementWriteResult result;
+    try {
+        result = writeThroughReplacement(path, writeTo);
+    } catch (FileError& e) {
+        if (e.getFileName().empty()) e.setFileName(path);
+        throw;
     }
-    if (!written || !replacement.commit())
+    if (result == ReplacementWriteResult::NotOpened)
+        throwFileError<FileWriteError>(where, path, "Cannot open file for writing");
+    if (result == ReplacementWriteResult::NotWritten)
         throwFileError<FileWriteError>(where, path, "Cannot write file");
 }
 
@@ -177,7 +164,6 @@ void Shape<T>::saveDeformations(const Shape& other, const std::string& fileName,
     if (!overwrite && pathExists(fileName))
         throwError<FileWriteError>(saveDeformationsWhere, "File " + fileName + " already exists");
     writeReplacing(fileName, saveDeformationsWhere, [&](std::ostream& out) {
-        out.imbue(std::locale::classic());
         const int d = dimension();
         ConstVertexIterator<T> w(other);
         for (ConstVertexIterator<T> v(*this); *v && *w; v++, w++) {

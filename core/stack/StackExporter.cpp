@@ -6,12 +6,12 @@
 
 #include "core/foundation/Exception.h"
 #include "core/foundation/Paths.h"
+#include "core/foundation/ReplacementWrite.h"
 #include "core/geometry/CurveStack.h"
 #include "core/geometry/QuadMesh.h"
 #include "core/geometry/TriMesh.h"
 #include "core/geometry/VertexStack.h"
 #include "core/stack/Model.h"
-#include "core/stack/ReplacementWrite.h"
 #include "core/stack/Stack.h"
 #include "core/stack/StackReconstruction.h"
 
@@ -64,8 +64,9 @@ void StackExporter::export2AsciiSTL(const Model& model,
 
     TriMesh<float> surface = mesh.toTriMesh(false);
     surface.setName(model.getName());
-    if (!writeThroughReplacement(surfaceFile,
-                                 [&surface](std::ostream& os) { surface.writeAsciiSTL(os); }))
+    if (writeThroughReplacement(surfaceFile, [&surface](std::ostream& os) {
+            surface.writeAsciiSTL(os);
+        }) != ReplacementWriteResult::Written)
         throwFileError<FileWriteError>(exportWhere, surfaceFile, "Cannot write file");
 }
 

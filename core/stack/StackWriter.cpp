@@ -5,6 +5,7 @@
 
 #include "core/foundation/Exception.h"
 #include "core/foundation/Paths.h"
+#include "core/foundation/ReplacementWrite.h"
 #include "core/geometry/Vertices.h"
 #include "core/imaging/ImageSourceFile.h"
 #include "core/imaging/ImageSourceFileMosaic.h"
@@ -14,7 +15,6 @@
 #include "core/stack/Model.h"
 #include "core/stack/ModelItem.h"
 #include "core/stack/Pose.h"
-#include "core/stack/ReplacementWrite.h"
 #include "core/stack/Stack.h"
 #include "core/stack/StackSlice.h"
 #include "core/stack/StandardImage.h"
@@ -175,12 +175,12 @@ bool StackWriter::write(const Stack& stack, const std::string& fileName)
     failed_ = 0;
     const std::string stackDirectory = getDirectory(absoluteFileName(fileName));
     return writeThroughReplacement(fileName, [&](std::ostream& out) {
-        writeHeader(stack, out);
-        writeSlices(stack, stackDirectory, out);
-        writeModels(stack, out);
-        writePoses(stack, out);
-        writeStandardImages(stack, out);
-    });
+               writeHeader(stack, out);
+               writeSlices(stack, stackDirectory, out);
+               writeModels(stack, out);
+               writePoses(stack, out);
+               writeStandardImages(stack, out);
+           }) == ReplacementWriteResult::Written;
 }
 
 void StackWriter::writeHeader(const Stack& stack, std::ostream& os) const

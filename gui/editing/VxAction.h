@@ -26,6 +26,8 @@ public:
     bool isReverted() const { return reverted_; }
 
 private:
+    friend class VxActionHistory;
+
     bool reverted_ = false;
 };
 

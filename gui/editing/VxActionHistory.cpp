@@ -1,5 +1,6 @@
 #include "gui/editing/VxActionHistory.h"
 
+#include <exception>
 #include <iostream>
 
 #include "core/foundation/Exception.h"
@@ -11,6 +12,9 @@ namespace {
 const char* const OpenStepWhere = "void VxActionHistory::openStep()";
 const char* const CloseStepWhere = "void VxActionHistory::closeStep()";
 const char* const PushWhere = "void VxActionHistory::push(VxAction*, const bool)";
+const char* const AbortStepWhere = "void VxActionHistory::abortStep()";
+const char* const UndoWhere = "void VxActionHistory::undo()";
+const char* const RedoWhere = "void VxActionHistory::redo()";
 
 } // namespace
 
@@ -49,6 +53,24 @@ void VxActionHistory::closeStep()
     emit undoEnabled(true);
 }
 
+void VxActionHistory::abortStep()
+{
+    if (!stepOpen_) throwError<UsageError>(AbortStepWhere, "No open step to abort");
+    Step step = std::move(undoList_.back());
+    undoList_.pop_back();
+    stepOpen_ = false;
+    std::exception_ptr failure;
+    for (auto it = step.rbegin(); it != step.rend(); ++it) {
+        try {
+            (*it)->revert();
+        } catch (...) {
+            if (!failure) failure = std::current_exception();
+        }
+    }
+    step.clear();
+    if (failure) std::rethrow_exception(failure);
+}
+
 QString VxActionHistory::getUndoText() const
 {
     if (undoList_.empty() || undoList_.back().empty()) return QStringLiteral("(Nothing to undo)");
@@ -61,14 +83,37 @@ QString VxActionHistory::getRedoText() const
     return redoList_.back().front()->getDescription();
 }
 
+void VxActionHistory::replay(Step& step, bool forward)
+{
+    const int n = static_cast<int>(step.size());
+    // Undo goes last to first: later actions may depend on the state earlier ones left.
+    auto at = [&](int k) -> VxAction& { return *step[forward ? k : n - 1 - k]; };
+    int k = 0;
+    try {
+        for (; k < n; ++k) {
+            if (forward)
+                at(k).apply();
+            else
+                at(k).revert();
+        }
+    } catch (...) {
+        at(k).reverted_ = forward;
+        for (int j = k - 1; j >= 0; --j) {
+            if (forward)
+                at(j).revert();
+            else
+                at(j).apply();
+        }
+        throw;
+    }
+}
+
 void VxActionHistory::undo()
 {
-    if (stepOpen_ || undoList_.empty()) return;
-    Step& step = undoList_.back();
-    // Last to first: later actions may depend on the state earlier ones left.
-    for (auto it = step.rbegin(); it != step.rend(); ++it)
-        (*it)->revert();
-    redoList_.push_back(std::move(step));
+    if (stepOpen_) throwError<UsageError>(UndoWhere, "A step is open");
+    if (undoList_.empty()) return;
+    replay(undoList_.back(), false);
+    redoList_.push_back(std::move(undoList_.back()));
     undoList_.pop_back();
     emit changed();
     emit redoEnabled(true);
@@ -77,11 +122,10 @@ void VxActionHistory::undo()
 
 void VxActionHistory::redo()
 {
-    if (stepOpen_ || redoList_.empty()) return;
-    Step& step = redoList_.back();
-    for (auto& action : step)
-        action->apply();
-    undoList_.push_back(std::move(step));
+    if (stepOpen_) throwError<UsageError>(RedoWhere, "A step is open");
+    if (redoList_.empty()) return;
+    replay(redoList_.back(), true);
+    undoList_.push_back(std::move(redoList_.back()));
     redoList_.pop_back();
     emit changed();
     emit undoEnabled(true);

@@ -27,6 +27,10 @@ public:
     void push(VxAction* action, const bool apply);
     // Throws UsageError when no step is open; an empty step is dropped silently.
     void closeStep();
+    // Reverts the open step's actions last to first, deletes them and closes the step
+    // without a signal. Throws UsageError when no step is open; a failing revert does not
+    // stop the others and is rethrown at the end.
+    void abortStep();
 
     bool canUndo() const { return !undoList_.empty(); }
     bool canRedo() const { return !redoList_.empty(); }
@@ -42,7 +46,9 @@ public:
     void dump(const QString& title) const;
 
 public slots:
-    // Undo and redo do nothing while a step is being recorded.
+    // A step is all or nothing: when an action throws, those of the step already handled
+    // are taken back, the step stays in its list and the exception goes to the caller.
+    // Both throw UsageError while a step is open.
     void undo();
     void redo();
 
@@ -55,6 +61,9 @@ private:
     using Step = std::vector<std::unique_ptr<VxAction>>;
 
     static void discard(std::vector<Step>& steps);
+    // Runs the step's actions in the given direction; on a failure the handled ones are
+    // run the other way, the failing one keeps its former flag, and the error goes on.
+    static void replay(Step& step, bool forward);
 
     std::vector<Step> undoList_;
     std::vector<Step> redoList_;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/editing/VxAction.h"
+#include "gui/shell/VxEventClient.h"
 
 namespace voxira {
 
@@ -13,6 +14,13 @@ public:
     ~VxItemAction() override;
 
 protected:
+    // Broadcasts an event of class E about the item, without sender.
+    template <class E> void notify() const
+    {
+        E event(item_);
+        VxEventClient::broadcast(event);
+    }
+
     ModelItem* item_;
 };
 

@@ -6,6 +6,7 @@
 
 #include "core/foundation/Exception.h"
 #include "gui/editing/VxSliceAction.h"
+#include "gui/editing/VxSliceInsertionDeletionAction.h"
 #include "gui/shell/VxEvents.h"
 
 namespace voxira {
@@ -205,7 +206,12 @@ void VxEventClient::stackRegistrationEvent(VxStackRegistrationEvent&) {}
 void VxEventClient::stackSliceSpacingEvent(VxStackSliceSpacingEvent&) {}
 void VxEventClient::stackImageCalibrationEvent(VxStackImageCalibrationEvent&) {}
 void VxEventClient::sliceAnnotationEvent(VxSliceAnnotationEvent&) {}
-void VxEventClient::sliceActionEvent(VxSliceAction&) {}
+void VxEventClient::sliceActionEvent(VxSliceAction& action)
+{
+    if (auto* change = dynamic_cast<VxSliceInsertionDeletionAction*>(&action))
+        sliceInsertionDeletionActionEvent(*change);
+}
+
 void VxEventClient::sliceInsertionDeletionActionEvent(VxSliceInsertionDeletionAction&) {}
 void VxEventClient::sliceLockEvent(VxSliceLockEvent&) {}
 void VxEventClient::sliceNameEvent(VxSliceNameEvent&) {}

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <iostream>
+#include <map>
 #include <sstream>
 
 #include "gui/editing/VxActionHistory.h"
+#include "gui/editing/VxHistoryStep.h"
 #include "tests/support/ExpectError.h"
 #include "tests/support/LoggingAction.h"
 
@@ -171,18 +173,107 @@ TEST(VxActionHistory, PushWithApplyAppliesAndAFailureKeepsTheActionInTheOpenStep
     EXPECT_EQ(f.log, HistoryTrail({"delete bad", "delete a"})); // owned all along
 }
 
-TEST(VxActionHistory, FailedUndoLeavesTheStepWhereItWas)
+TEST(VxActionHistory, FailedUndoOrRedoTakesBackTheHandledActionsAndKeepsTheStep)
+{
+    struct Row {
+        const char* name;
+        bool redo;
+        const char* failing;
+        HistoryTrail trail;
+    };
+    const Row rows[] = {
+        {"undo, first action fails",
+         false,
+         "a",
+         {"revert c", "revert b", "revert a", "apply b", "apply c"}},
+        {"undo, last action fails", false, "c", {"revert c"}},
+        {"redo, middle action fails", true, "b", {"apply a", "apply b", "revert a"}},
+        {"redo, last action fails",
+         true,
+         "c",
+         {"apply a", "apply b", "apply c", "revert b", "revert a"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        HistoryFixture f;
+        f.history.openStep();
+        std::map<std::string, LoggingAction*> actions;
+        for (const char* n : {"a", "b", "c"}) {
+            actions[n] = new LoggingAction(n, f.log);
+            f.history.push(actions[n], false);
+        }
+        f.history.closeStep();
+        if (row.redo) f.history.undo();
+        LoggingAction* failing = actions[row.failing];
+        (row.redo ? failing->failApply : failing->failRevert) = true;
+        HistorySignalLog emitted(f.history);
+        f.log.clear();
+        EXPECT_THROW(row.redo ? f.history.redo() : f.history.undo(), ValueError);
+        EXPECT_EQ(f.log, row.trail);
+        EXPECT_TRUE(emitted.take().empty());
+        EXPECT_EQ(f.history.canUndo(), !row.redo);
+        EXPECT_EQ(f.history.canRedo(), row.redo);
+        for (const auto& [name, action] : actions)
+            EXPECT_EQ(action->isReverted(), row.redo) << name;
+
+        // Once the action works again the step goes through as a whole.
+        failing->failApply = failing->failRevert = false;
+        row.redo ? f.history.redo() : f.history.undo();
+        EXPECT_EQ(f.history.canUndo(), row.redo);
+    }
+}
+
+TEST(VxActionHistory, AbortStepRevertsTheOpenStepAndDropsItSilently)
 {
     HistoryFixture f;
-    LoggingAction* a = f.step({"a", "b"});
-    a->failRevert = true;
+    f.step({"a"});
+    f.history.undo(); // one redo step, kept until something is pushed
+    f.history.openStep();
+    f.history.push(new LoggingAction("b", f.log), true);
+    auto* c = new LoggingAction("c", f.log);
+    c->failRevert = true;
+    f.history.push(c, true);
+    f.history.push(new LoggingAction("d", f.log), true);
     HistorySignalLog emitted(f.history);
     f.log.clear();
-    EXPECT_THROW(f.history.undo(), ValueError);
-    EXPECT_EQ(f.log, HistoryTrail({"revert b", "revert a"}));
+    EXPECT_THROW(f.history.abortStep(), ValueError); // the others are reverted all the same
+    EXPECT_EQ(f.log, HistoryTrail(
+                         {"revert d", "revert c", "revert b", "delete b", "delete c", "delete d"}));
     EXPECT_TRUE(emitted.take().empty());
+    EXPECT_FALSE(f.history.isStepOpen());
+    EXPECT_FALSE(f.history.canUndo());
+    voxira::testing::expectError<UsageError>([&] { f.history.abortStep(); },
+                                             "void VxActionHistory::abortStep()",
+                                             "No open step to abort");
+}
+
+TEST(VxActionHistory, HistoryStepCommitsOrAbortsItsStep)
+{
+    HistoryFixture f;
+    {
+        VxHistoryStep step(f.history);
+        step.push(new LoggingAction("a", f.log), true);
+        step.commit();
+    }
     EXPECT_TRUE(f.history.canUndo());
-    EXPECT_FALSE(f.history.canRedo());
+    EXPECT_FALSE(f.history.isStepOpen());
+
+    f.log.clear();
+    auto failingCommand = [&] {
+        VxHistoryStep step(f.history);
+        step.push(new LoggingAction("b", f.log), true);
+        auto* c = new LoggingAction("c", f.log);
+        c->failApply = true;
+        step.push(c, true);
+        step.commit();
+    };
+    EXPECT_THROW(failingCommand(), ValueError);
+    EXPECT_EQ(f.log,
+              HistoryTrail({"apply b", "apply c", "revert c", "revert b", "delete b", "delete c"}));
+    EXPECT_FALSE(f.history.isStepOpen());
+    EXPECT_EQ(f.history.getUndoText(), "(No description available for this action)");
+    f.history.undo();
+    EXPECT_FALSE(f.history.canUndo()); // only the committed step was recorded
 }
 
 TEST(VxActionHistory, ClearDeletesOldestStepFirstAndActionsInOrder)
@@ -210,7 +301,7 @@ TEST(VxActionHistory, ClearDeletesOldestStepFirstAndActionsInOrder)
     EXPECT_EQ(log, HistoryTrail({"delete f"})); // the destructor clears
 }
 
-TEST(VxActionHistory, OpenStepIsNeitherUndoneNorLeftDanglingByClear)
+TEST(VxActionHistory, UndoAndRedoRefuseAnOpenStepAndClearDropsIt)
 {
     HistoryFixture f;
     f.step({"a"});
@@ -218,8 +309,10 @@ TEST(VxActionHistory, OpenStepIsNeitherUndoneNorLeftDanglingByClear)
     EXPECT_EQ(f.history.getUndoText(), "(Nothing to undo)");
     f.history.push(new LoggingAction("b", f.log), false);
     f.log.clear();
-    f.history.undo();
-    f.history.redo();
+    voxira::testing::expectError<UsageError>([&] { f.history.undo(); },
+                                             "void VxActionHistory::undo()", "A step is open");
+    voxira::testing::expectError<UsageError>([&] { f.history.redo(); },
+                                             "void VxActionHistory::redo()", "A step is open");
     EXPECT_TRUE(f.log.empty());
     EXPECT_TRUE(f.history.isStepOpen());
 

@@ -1,4 +1,4 @@
-#include "core/stack/ReplacementWrite.h"
+#include "core/foundation/ReplacementWrite.h"
 
 #include <ext/stdio_filebuf.h>
 
@@ -10,16 +10,16 @@ namespace voxira {
 
 namespace {
 
-// Stack files and surfaces are written in many small pieces.
+// Stack, shape and surface files are written in many small pieces.
 constexpr std::size_t bufferSize = std::size_t(1) << 16;
 
 } // namespace
 
-bool writeThroughReplacement(const std::string& target,
-                             const std::function<void(std::ostream&)>& write)
+ReplacementWriteResult writeThroughReplacement(const std::string& target,
+                                               const std::function<void(std::ostream&)>& write)
 {
     ReplacementFile replacement(target);
-    if (!replacement.isOpen()) return false;
+    if (!replacement.isOpen()) return ReplacementWriteResult::NotOpened;
     bool written = false;
     {
         __gnu_cxx::stdio_filebuf<char> buffer(replacement.getDescriptor(), std::ios::out,
@@ -32,7 +32,8 @@ bool writeThroughReplacement(const std::string& target,
         written = out.good() && replacement.sync();
         written = buffer.close() != nullptr && written;
     }
-    return written && replacement.commit();
+    return written && replacement.commit() ? ReplacementWriteResult::Written
+                                           : ReplacementWriteResult::NotWritten;
 }
 
 } // namespace voxira

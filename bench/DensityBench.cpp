@@ -1,0 +1,116 @@
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <iostream>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <vector>
+
+#include "core/fusion/HistogramDensityEstimator.h"
+#include "core/fusion/PoissonDensityEstimator.h"
+#include "core/geometry/BoundingBox.h"
+#include "core/geometry/QuadMesh.h"
+#include "core/geometry/Vertices.h"
+#include "core/imaging/VoxelMatrix.h"
+
+using namespace voxira;
+
+namespace {
+
+// n points from a blob about the origin, from a fixed seed.
+std::unique_ptr<Vertices<float>> densityCloud(int n, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::normal_distribution<double> g(0, 2);
+    auto cloud = std::make_unique<Vertices<float>>(3, 0, n, n);
+    Vector<float> p(3);
+    for (int k = 0; k < n; ++k) {
+        for (int i = 0; i < 3; ++i)
+            p[i] = static_cast<float>(g(random));
+        cloud->appendVertex(p);
+    }
+    return cloud;
+}
+
+BoundingBox<float> densityBox()
+{
+    Vector<float> lo(3), hi(3);
+    lo.fill(-5);
+    hi.fill(5);
+    return BoundingBox<float>(lo, hi);
+}
+
+// Silences the estimate's console line.
+struct QuietConsole {
+    std::ostringstream sink;
+    std::streambuf* old = std::cout.rdbuf(sink.rdbuf());
+    ~QuietConsole() { std::cout.rdbuf(old); }
+};
+
+// Four shapes of 10^4 vertices, k = 5, on a grid of n^3 nodes (Arg n).
+void BM_PoissonEstimate(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    std::vector<std::unique_ptr<Vertices<float>>> shapes;
+    PoissonDensityEstimator<float> estimator;
+    for (unsigned s = 0; s < 4; ++s) {
+        shapes.push_back(densityCloud(10000, s + 1));
+        estimator.addShape(shapes.back().get());
+    }
+    estimator.setK(5);
+    VoxelMatrix<float> density(n, n, n);
+    QuietConsole quiet;
+    for (auto _ : state)
+        estimator.estimate(density, densityBox());
+    state.SetItemsProcessed(state.iterations() * n * n * n);
+}
+
+void BM_HistogramEstimate(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    std::vector<std::unique_ptr<Vertices<float>>> shapes;
+    HistogramDensityEstimator<float> estimator;
+    for (unsigned s = 0; s < 4; ++s) {
+        shapes.push_back(densityCloud(10000, s + 1));
+        estimator.addShape(shapes.back().get());
+    }
+    VoxelMatrix<float> density(n, n, n);
+    for (auto _ : state)
+        estimator.estimate(density, densityBox());
+}
+
+// One capped 100 x 100 tube mask on an n^3 grid (Arg n).
+void BM_ApplyMasks(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    CurveStack<float> stack;
+    for (int j = 0; j < 100; ++j) {
+        Vertices<float> ring(3, 0, 100, 100);
+        Vector<float> v(3);
+        for (int k = 0; k < 100; ++k) {
+            const double a = 2 * M_PI * k / 100;
+            v[0] = static_cast<float>(3 * std::cos(a));
+            v[1] = static_cast<float>(2.5 * std::sin(a));
+            v[2] = static_cast<float>(-4 + 0.08 * j);
+            ring.appendVertex(v);
+        }
+        stack.appendLayer(Curve<float>(ring, false));
+    }
+    QuadMesh<float> mesh(stack);
+    mesh.buildCaps();
+    HistogramDensityEstimator<float> estimator;
+    estimator.addMasks({&mesh});
+    VoxelMatrix<float> density(n, n, n);
+    for (auto _ : state) {
+        density.fill(1);
+        estimator.applyMasks(density, densityBox());
+    }
+    state.SetItemsProcessed(state.iterations() * n * n * n);
+}
+
+} // namespace
+
+BENCHMARK(BM_PoissonEstimate)->Arg(32)->Arg(128)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_HistogramEstimate)->Arg(128)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ApplyMasks)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -1,0 +1,140 @@
+#include "core/fusion/PoissonDensityEstimator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+#include <type_traits>
+
+#include "core/foundation/Exception.h"
+#include "core/foundation/Vector.h"
+#include "core/geometry/BoundingBox.h"
+#include "core/geometry/ConstVertexIterator.h"
+#include "core/geometry/Shape.h"
+#include "core/geometry/Vertices.h"
+#include "core/imaging/VoxelMatrix.h"
+
+namespace voxira {
+
+namespace {
+const char* const estimateWhere =
+    "void PoissonDensityEstimator<T>::estimate(VoxelMatrix<T>&,const BoundingBox<T>&)";
+const char* const kthWhere =
+    "T PoissonDensityEstimator<T>::kthSquaredDistance(const Shape<T>&,const Vector<T>&) const";
+const char* const invalidRank = "Invalid neighbour rank";
+
+// s^1.5: a square root times the value in double, a power function otherwise.
+template <class T> T cubeOfRoot(T s)
+{
+    if constexpr (std::is_same_v<T, double>)
+        return std::sqrt(s) * s;
+    else
+        return std::pow(s, static_cast<T>(1.5));
+}
+
+// The spacing of n nodes from face to face of an extent, in single precision; 0 for one node.
+template <class T> float nodeSpacing(T extent, int n)
+{
+    return n >= 2 ? static_cast<float>(extent / static_cast<T>(n - 1)) : 0.0f;
+}
+} // namespace
+
+template <class T> PoissonDensityEstimator<T>::~PoissonDensityEstimator() = default;
+
+template <class T> void PoissonDensityEstimator<T>::addShape(Shape<T>* shape)
+{
+    const std::vector<Shape<T>*>& shapes = this->getShapes();
+    if (!shape || std::find(shapes.begin(), shapes.end(), shape) != shapes.end()) return;
+    auto tree = std::make_unique<KDTree<T>>();
+    tree->setShape(*shape);
+    tree->build();
+    trees_.reserve(trees_.size() + 1);
+    DensityEstimator<T>::addShape(shape);
+    trees_.push_back(std::move(tree));
+}
+
+template <class T> void PoissonDensityEstimator<T>::removeShape(Shape<T>* shape)
+{
+    DensityEstimator<T>::removeShape(shape);
+    trees_.erase(std::remove_if(trees_.begin(), trees_.end(),
+                                [shape](const std::unique_ptr<KDTree<T>>& tree) {
+                                    return tree->getShape() == shape;
+                                }),
+                 trees_.end());
+}
+
+template <class T>
+void PoissonDensityEstimator<T>::estimate(VoxelMatrix<T>& density, const BoundingBox<T>& box)
+{
+    this->checkEstimate(density, box, estimateWhere);
+    for (const Shape<T>* shape : this->getShapes())
+        if (k_ < 1 || k_ > shape->size()) throwError<UsageError>(estimateWhere, invalidRank);
+
+    const int rows = density.getRows();
+    const int cols = density.getCols();
+    const int planes = density.getPlanes();
+    const int n = static_cast<int>(trees_.size());
+    const Vector<T> extents = box.extents();
+    const Vector<T>& min = box.min();
+    const float dx = nodeSpacing(extents[0], rows);
+    const float dy = nodeSpacing(extents[1], cols);
+    const float dz = nodeSpacing(extents[2], planes);
+    const float c = static_cast<float>((static_cast<float>(k_ * n) - 1) * 0.75 / 3.141592653589793);
+
+    this->notifyStarted("Poisson density estimation");
+    Vertices<T> nearest;
+    Vector<T> p(3);
+    long double distanceSum = 0;
+    p[2] = min[2];
+    for (int u = 0; u < planes; ++u) {
+        p[0] = min[0];
+        for (int i = 0; i < rows; ++i) {
+            p[1] = min[1];
+            for (int j = 0; j < cols; ++j) {
+                T total = 0;
+                for (const std::unique_ptr<KDTree<T>>& tree : trees_) {
+                    tree->kNearestNeighbors(p, nearest, k_);
+                    const Vector<T>& kth = nearest.vertex(k_ - 1);
+                    total += cubeOfRoot(kth.sdistance(p));
+                    distanceSum += kth.distance(p);
+                }
+                density(i, j, u) = static_cast<T>(c) / total;
+                p[1] += dy;
+            }
+            p[0] += dx;
+        }
+        p[2] += dz;
+        this->notifyProgressed(static_cast<unsigned int>(u), static_cast<unsigned int>(planes));
+    }
+    this->notifyFinished("");
+    const long double nodes = static_cast<long double>(n) * rows * cols * planes;
+    std::cout << "Average distance to kth nearest neighbor: " << static_cast<T>(distanceSum / nodes)
+              << std::endl;
+    this->applyMasks(density, box);
+}
+
+template <class T>
+T PoissonDensityEstimator<T>::kthSquaredDistance(const Shape<T>& shape,
+                                                 const Vector<T>& point) const
+{
+    if (k_ < 1 || k_ > shape.size()) throwError<UsageError>(kthWhere, invalidRank);
+    const std::size_t k = static_cast<std::size_t>(k_);
+    std::vector<T> smallest;
+    smallest.reserve(k + 1);
+    for (ConstVertexIterator<T> v(shape); *v; v++) {
+        const T d = (*v)->sdistance(point);
+        if (smallest.size() < k) {
+            smallest.push_back(d);
+            if (smallest.size() == k) std::sort(smallest.begin(), smallest.end());
+        } else if (d < smallest.back()) {
+            smallest.insert(std::lower_bound(smallest.begin(), smallest.end(), d), d);
+            smallest.pop_back();
+        }
+    }
+    return smallest.back();
+}
+
+#define VOXIRA_INSTANTIATE_POISSON_DENSITY_ESTIMATOR(T) template class PoissonDensityEstimator<T>;
+VOXIRA_FOR_EACH_FLOAT_TYPE(VOXIRA_INSTANTIATE_POISSON_DENSITY_ESTIMATOR)
+#undef VOXIRA_INSTANTIATE_POISSON_DENSITY_ESTIMATOR
+
+} // namespace voxira

@@ -39,6 +39,7 @@ TEST(Slice, NewSliceHasNoImageSource)
     EXPECT_EQ(s.getAnnotation(), "");
     EXPECT_EQ(s.getPixelCalibration().getLengthUnit().getScale(), 0);
     Image image;
+    EXPECT_FALSE(s.hasImageSource());
     EXPECT_TRUE(throwsWith<ProgramError>([&] { (void)s.getImageSource(); }, sourceWhere, noSource));
     EXPECT_TRUE(
         throwsWith<ProgramError>([&] { (void)s.getCorrectedWidth(); }, sourceWhere, noSource));
@@ -52,6 +53,7 @@ TEST(Slice, KeepsAPrivateCopyOfTheSource)
     Slice s;
     SizedSource source(100, 50);
     const ImageSource& stored = s.setImageSource(source);
+    EXPECT_TRUE(s.hasImageSource());
     EXPECT_NE(&stored, &source);
     EXPECT_EQ(&stored, &s.getImageSource());
     source.setSize(7, 7);

@@ -52,6 +52,8 @@ std::unique_ptr<QMessageBox> VxPrompter::buildMessageBox(const VxPromptRequest& 
     if (!request.informativeText.isEmpty()) box->setInformativeText(request.informativeText);
     if (request.defaultButton != QMessageBox::NoButton)
         box->setDefaultButton(request.defaultButton);
+    for (auto it = request.buttonTexts.cbegin(); it != request.buttonTexts.cend(); ++it)
+        if (QAbstractButton* button = box->button(it.key())) button->setText(it.value());
     return box;
 }
 

@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QMap>
 #include <QMessageBox>
 #include <QSize>
 #include <QString>
@@ -31,6 +32,7 @@ struct VxPromptRequest {
     bool plainText = false; // texts holding names from files are never read as rich text
     QMessageBox::StandardButtons buttons = QMessageBox::Ok;
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+    QMap<QMessageBox::StandardButton, QString> buttonTexts; // standard buttons shown renamed
 
     // File dialogs.
     QString directory;       // start directory (and file name, if any)

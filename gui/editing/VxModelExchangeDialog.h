@@ -1,18 +1,45 @@
 #pragma once
 
-#include "gui/editing/StandInDialog.h"
+#include <QDialog>
+
+#include <memory>
+
+class QPushButton;
 
 namespace voxira {
 
-class StackSlice;
-class VxStack;
+class VxModelExchangeDialogMediator;
+class VxModelListWidget;
+class VxStackListWidget;
 
-// Copies models between stacks. OK and Cancel only, for now; it changes nothing.
-class VxModelExchangeDialog : public StandInDialog {
+// Copies models with their items between two open stacks whose slices match one to one.
+// It reopens where it was last moved to and at the size it was last given.
+class VxModelExchangeDialog : public QDialog {
     Q_OBJECT
 
 public:
-    VxModelExchangeDialog() : StandInDialog(QStringLiteral("Transfer models")) {}
+    explicit VxModelExchangeDialog(QWidget* parent = nullptr);
+    ~VxModelExchangeDialog() override;
+
+    VxStackListWidget* leftStackList() const { return leftStackList_; }
+    VxStackListWidget* rightStackList() const { return rightStackList_; }
+    VxModelListWidget* leftModelList() const { return leftModelList_; }
+    VxModelListWidget* rightModelList() const { return rightModelList_; }
+    QPushButton* toRightButton() const { return toRight_; }
+    QPushButton* toLeftButton() const { return toLeft_; }
+
+protected:
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    std::unique_ptr<VxModelExchangeDialogMediator> mediator_;
+    VxStackListWidget* leftStackList_;
+    VxStackListWidget* rightStackList_;
+    VxModelListWidget* leftModelList_;
+    VxModelListWidget* rightModelList_;
+    QPushButton* toRight_;
+    QPushButton* toLeft_;
 };
 
 } // namespace voxira

@@ -1,22 +1,43 @@
 #pragma once
 
-#include "gui/editing/StandInDialog.h"
+#include <QDialog>
+
+#include <memory>
+
+class QButtonGroup;
+class QPushButton;
 
 namespace voxira {
 
-class StackSlice;
+class VxModelFilterDialogMediator;
+class VxModelListWidget;
 class VxStack;
 
-// Filters the models of a stack. OK and Cancel only, for now; it changes nothing.
-class VxModelFilterDialog : public StandInDialog {
+// Cleans models of a stack against a reference contour model: removes the models that do
+// not meet it or the points that lie outside it, each "Apply" one undo step. It reopens
+// with the geometry it had when last closed.
+class VxModelFilterDialog : public QDialog {
     Q_OBJECT
 
 public:
-    VxModelFilterDialog() : StandInDialog(QStringLiteral("Filter models")) {}
-    void setStack(VxStack* stack) { stack_ = stack; }
+    explicit VxModelFilterDialog(QWidget* parent = nullptr);
+    ~VxModelFilterDialog() override;
+
+    void setStack(VxStack* stack);
+
+    VxModelListWidget* referenceList() const { return referenceList_; }
+    VxModelListWidget* processList() const { return processList_; }
+    QButtonGroup* removalGroup() const { return removalGroup_; }
+    QPushButton* applyButton() const { return apply_; }
+    QPushButton* closeButton() const { return close_; }
 
 private:
-    VxStack* stack_ = nullptr;
+    VxModelListWidget* referenceList_;
+    VxModelListWidget* processList_;
+    std::unique_ptr<VxModelFilterDialogMediator> mediator_;
+    QPushButton* apply_;
+    QPushButton* close_;
+    QButtonGroup* removalGroup_;
 };
 
 } // namespace voxira

@@ -162,6 +162,7 @@ TEST(VxModelExchangeDialog, ChoosingStacksChecksSliceCountAndImageSizes)
 {
     struct Case {
         const char* what;
+        ExchangeSizes first;  // the slices of A, chosen on the left
         ExchangeSizes second; // the slices of B, chosen on the right after A
         QString warning;      // empty: compatible
     };
@@ -171,18 +172,19 @@ TEST(VxModelExchangeDialog, ChoosingStacksChecksSliceCountAndImageSizes)
     const QString images = QStringLiteral(
         "Image size error.\n\nStacks \"B\" and \"A\" have slices with different image sizes");
     const std::vector<Case> cases = {
-        {"same slices", three, {}},
-        {"more slices", ExchangeSizes(12, {40, 30}), sizes},
-        {"third slice wider", {{40, 30}, {40, 30}, {41, 30}}, images},
-        {"rows differ", {{40, 30}, {40, 31}, {40, 30}}, images},
-        {"a slice without image", {{40, 30}, {0, 0}, {40, 30}}, images},
+        {"same slices", three, three, {}},
+        {"10 and 12 slices", ExchangeSizes(10, {40, 30}), ExchangeSizes(12, {40, 30}), sizes},
+        {"third slice wider", three, {{40, 30}, {40, 30}, {41, 30}}, images},
+        {"rows differ", three, {{40, 30}, {40, 31}, {40, 30}}, images},
+        {"a slice without image", three, {{40, 30}, {0, 0}, {40, 30}}, images},
+        {"both without image", {{40, 30}, {0, 0}}, {{40, 30}, {0, 0}}, {}},
     };
     for (const Case& c : cases) {
         OpenStacks stacks;
         ScriptedPrompter prompter;
         VxStack* a = stacks.open("A");
         VxStack* b = stacks.open("B");
-        addExchangeSlices(a, three);
+        addExchangeSlices(a, c.first);
         addExchangeSlices(b, c.second);
         a->addModel(test::newModel(Primitive::Polygon, "m"));
         VxModelExchangeDialog dialog;

@@ -223,11 +223,9 @@ void VxModelDialogMediator::modelSelectionChange()
             for (const QString& name : modelList_->getSelectedNames()) {
                 // Two entries of one name stand for the same (first) model: listed once, so
                 // that it is counted and deleted once.
-                const int index = stack_->getModelIndex(name.toStdString());
-                if (index < 0) continue;
-                Model* model = stack_->getModel(index);
-                if (std::find(selectedModels_.begin(), selectedModels_.end(), model) ==
-                    selectedModels_.end())
+                Model* model = VxModelListWidget::modelOfName(*stack_, name);
+                if (model && std::find(selectedModels_.begin(), selectedModels_.end(), model) ==
+                                 selectedModels_.end())
                     selectedModels_.push_back(model);
             }
         }

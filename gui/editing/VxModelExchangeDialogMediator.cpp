@@ -40,12 +40,6 @@ QString quotedName(const VxStack* stack)
     return QStringLiteral("\"") + QString::fromStdString(stack->getName()) + QStringLiteral("\"");
 }
 
-Model* exchangeModelNamed(const VxStack* stack, const QString& name)
-{
-    const int index = stack->getModelIndex(name.toStdString());
-    return index >= 0 ? stack->getModel(index) : nullptr;
-}
-
 } // namespace
 
 VxModelExchangeDialogMediator::VxModelExchangeDialogMediator(VxModelExchangeDialog* dialog)
@@ -235,8 +229,8 @@ void VxModelExchangeDialogMediator::transfer(VxModelListWidget* sourceList,
     action_ = 3;
     appliedToAll_ = false;
     for (const QString& name : names) {
-        if (!exchangeModelNamed(source, name)) continue;
-        if (!exchangeModelNamed(destination, name)) {
+        if (!VxModelListWidget::modelOfName(*source, name)) continue;
+        if (!VxModelListWidget::modelOfName(*destination, name)) {
             copyModel(name, source, destination, name);
             destinationList->addItem(name);
             continue;
@@ -295,7 +289,7 @@ void copyExchangeItems(VxEventClient& sender, const Model& sourceModel, const Vx
 void VxModelExchangeDialogMediator::copyModel(const QString& name, VxStack* source,
                                               VxStack* destination, const QString& newName)
 {
-    const Model* sourceModel = exchangeModelNamed(source, name);
+    const Model* sourceModel = VxModelListWidget::modelOfName(*source, name);
     if (!sourceModel) return;
     auto* model = new Model;
     model->setName(newName.toStdString());
@@ -311,8 +305,8 @@ void VxModelExchangeDialogMediator::copyModel(const QString& name, VxStack* sour
 void VxModelExchangeDialogMediator::appendItems(const QString& name, VxStack* source,
                                                 VxStack* destination)
 {
-    const Model* sourceModel = exchangeModelNamed(source, name);
-    Model* target = exchangeModelNamed(destination, name);
+    const Model* sourceModel = VxModelListWidget::modelOfName(*source, name);
+    Model* target = VxModelListWidget::modelOfName(*destination, name);
     if (!sourceModel || !target) return;
     copyExchangeItems(*this, *sourceModel, *source, target, *destination);
     destination->setModified(true);
@@ -320,7 +314,7 @@ void VxModelExchangeDialogMediator::appendItems(const QString& name, VxStack* so
 
 bool VxModelExchangeDialogMediator::deleteModel(const QString& name, VxStack* stack)
 {
-    Model* model = exchangeModelNamed(stack, name);
+    Model* model = VxModelListWidget::modelOfName(*stack, name);
     if (!model) return true;
     if (!confirmModelDeletion(dialog_, {model})) return false;
     VxHistoryStep step(*stack->getActionHistory());
@@ -335,7 +329,7 @@ QString VxModelExchangeDialogMediator::getCopyName(const QString& name, const Vx
     QString copyName = name;
     do
         copyName += QStringLiteral(" (copy)");
-    while (exchangeModelNamed(stack, copyName));
+    while (VxModelListWidget::modelOfName(*stack, copyName));
     return copyName;
 }
 

@@ -28,12 +28,6 @@ namespace voxira {
 
 namespace {
 
-Model* filterModelNamed(const VxStack* stack, const QString& name)
-{
-    const int index = stack->getModelIndex(name.toStdString());
-    return index >= 0 ? stack->getModel(index) : nullptr;
-}
-
 bool isPolygonModel(const Model* model)
 {
     return model->getProperties().hasPrimitive() &&
@@ -121,11 +115,11 @@ void VxModelFilterDialogMediator::applyFilter()
     if (!stack_) return;
     const QStringList referenceNames = referenceList_->getSelectedNames();
     if (referenceNames.size() != 1) return;
-    const Model* reference = filterModelNamed(stack_, referenceNames.front());
+    const Model* reference = VxModelListWidget::modelOfName(*stack_, referenceNames.front());
     if (!reference) return;
     std::vector<Model*> models;
     for (const QString& name : processList_->getSelectedNames()) {
-        Model* model = filterModelNamed(stack_, name);
+        Model* model = VxModelListWidget::modelOfName(*stack_, name);
         if (model && model != reference &&
             std::find(models.begin(), models.end(), model) == models.end())
             models.push_back(model);

@@ -2,6 +2,8 @@
 
 #include <QSignalBlocker>
 
+#include "core/stack/Stack.h"
+
 namespace voxira {
 
 VxModelListWidget::VxModelListWidget(QWidget* parent) : QListWidget(parent)
@@ -36,6 +38,12 @@ QStringList VxModelListWidget::getSelectedNames() const
     for (const QListWidgetItem* item : selectedItems())
         names.append(item->text());
     return names;
+}
+
+Model* VxModelListWidget::modelOfName(const Stack& stack, const QString& name)
+{
+    const int index = stack.getModelIndex(name.toStdString());
+    return index >= 0 ? stack.getModel(index) : nullptr;
 }
 
 } // namespace voxira

@@ -5,6 +5,9 @@
 
 namespace voxira {
 
+class Model;
+class Stack;
+
 // The model names of a stack, sorted, several selectable at once. Items carry only the
 // name; callers map a name back to the first model of that name in the stack.
 class VxModelListWidget : public QListWidget {
@@ -20,6 +23,9 @@ public:
     void removeAllItems();
     // The texts of the selected items, in the order selectedItems() gives them.
     QStringList getSelectedNames() const;
+
+    // The first model of the stack that bears the name; null when none does.
+    static Model* modelOfName(const Stack& stack, const QString& name);
 };
 
 } // namespace voxira

@@ -2,11 +2,13 @@
 
 #include <QCoreApplication>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "core/imaging/Image.h"
@@ -15,7 +17,10 @@
 #include "core/stack/StackSlice.h"
 #include "gui/editing/VxNewStackDialog.h"
 #include "gui/editing/VxPixelCalibrationEditor.h"
+#include "gui/editing/VxSlicePropertiesDialog.h"
+#include "gui/editing/VxStackAnnotationDialog.h"
 #include "gui/editing/VxStackImageListEditor.h"
+#include "gui/editing/VxStackPropertiesDialog.h"
 #include "gui/editing/VxStackPropertiesEditor.h"
 #include "gui/shell/VxRootMediator.h"
 #include "gui/shell/VxRootWindow.h"
@@ -327,4 +332,61 @@ TEST_F(NewStackCommandTest, CancelOpensNothing)
     });
     window->getMediator()->getAction(VxRootMediator::NewStack)->trigger();
     EXPECT_EQ(VxStackServer::instance().getNumStacks(), before);
+}
+
+TEST_F(NewStackCommandTest, PropertiesAndAnnotationCommandsEditTheSelectedStackAndSlice)
+{
+    auto* window = new VxRootWindow;
+    const QString a = image("a.tif");
+    {
+        ModalDialogDriver driver([&](QWidget* modal) {
+            auto* dialog = qobject_cast<VxNewStackDialog*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            typeInto(dialog->propertiesEditor()->nameField(), "made");
+            addFiles(*dialog, {a});
+            pressDone(*dialog);
+        });
+        window->getMediator()->getAction(VxRootMediator::NewStack)->trigger();
+    }
+    VxStack* stack = window->getMediator()->getStack();
+    ASSERT_NE(stack, nullptr);
+    StackSlice* slice = stack->getSlice(0);
+    ASSERT_EQ(window->getMediator()->getSlice(), slice);
+
+    // Each command runs its dialog on the selection; the user changes the name or the text.
+    struct Case {
+        VxRootMediator::Action action;
+        std::function<void(QWidget*)> user;
+    };
+    const auto rename = [](QWidget* modal, bool forSlice) {
+        auto* dialog = qobject_cast<VxPropertiesDialogBase*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(forSlice, qobject_cast<VxSlicePropertiesDialog*>(modal) != nullptr);
+        EXPECT_EQ(dialog->editor()->getName(), forSlice ? "a" : "made");
+        typeInto(dialog->editor()->nameField(), forSlice ? "first" : "renamed");
+        QTest::mouseClick(dialog->applyButton(), Qt::LeftButton);
+        QTest::mouseClick(dialog->closeButton(), Qt::LeftButton);
+    };
+    const auto annotate = [](QWidget* modal, const QString& title) {
+        auto* dialog = qobject_cast<VxStackAnnotationDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->windowTitle(), title);
+        dialog->textEditor()->setPlainText(title);
+        QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
+    };
+    const Case cases[] = {
+        {VxRootMediator::StackProperties, [&](QWidget* m) { rename(m, false); }},
+        {VxRootMediator::SliceProperties, [&](QWidget* m) { rename(m, true); }},
+        {VxRootMediator::AnnotateStack, [&](QWidget* m) { annotate(m, "Stack annotation"); }},
+        {VxRootMediator::AnnotateSlice, [&](QWidget* m) { annotate(m, "Slice annotation"); }},
+    };
+    for (const Case& c : cases) {
+        ModalDialogDriver driver(c.user);
+        window->getMediator()->getAction(c.action)->trigger();
+        EXPECT_TRUE(driver.handled()) << c.action;
+    }
+    EXPECT_EQ(stack->getName(), "renamed");
+    EXPECT_EQ(slice->getName(), "first");
+    EXPECT_EQ(stack->getAnnotation(), "Stack annotation");
+    EXPECT_EQ(slice->getAnnotation(), "Slice annotation");
 }

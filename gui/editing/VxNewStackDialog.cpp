@@ -1,60 +1,47 @@
 #include "gui/editing/VxNewStackDialog.h"
 
-#include <QDoubleSpinBox>
-#include <QFormLayout>
+#include <QFrame>
 #include <QHBoxLayout>
-#include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "core/stack/Stack.h"
+#include "gui/editing/VxStackImageListEditor.h"
+#include "gui/editing/VxStackPropertiesEditor.h"
 #include "gui/shell/VxPrompter.h"
 #include "gui/shell/VxStackServer.h"
 
 namespace voxira {
 
-namespace {
-
-QDoubleSpinBox* newStackPositiveBox(QWidget* parent, double value)
-{
-    auto* box = new QDoubleSpinBox(parent);
-    box->setDecimals(4);
-    box->setRange(0.0001, 1e6);
-    box->setValue(value);
-    return box;
-}
-
-} // namespace
-
 VxNewStackDialog::VxNewStackDialog()
-    : name_(new QLineEdit(this)), spacing_(newStackPositiveBox(this, 1.0)),
-      pixelSize_(newStackPositiveBox(this, 1.0)), files_(new QListWidget(this))
 {
-    name_->setText(QString::asprintf("stack%d", VxStackServer::getNumOpenedStacks() + 1));
-    name_->selectAll();
-    files_->setSortingEnabled(true);
-    files_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    auto* frame = new QFrame(this);
+    frame->setFrameStyle(QFrame::WinPanel | QFrame::Raised);
+    propertiesEditor_ = new VxStackPropertiesEditor(frame, false);
+    imageListEditor_ = new VxStackImageListEditor(frame);
+    auto* frameLayout = new QVBoxLayout(frame);
+    frameLayout->setContentsMargins(0, 0, 0, 0);
+    frameLayout->setSpacing(0);
+    frameLayout->addWidget(propertiesEditor_, 0);
+    frameLayout->addWidget(imageListEditor_, 1);
 
-    auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("Name"), name_);
-    form->addRow(QStringLiteral("Slice spacing"), spacing_);
-    form->addRow(QStringLiteral("Pixel size"), pixelSize_);
+    propertiesEditor_->setName("stack" + std::to_string(VxStackServer::getNumOpenedStacks() + 1),
+                               true);
 
-    auto* done = new QPushButton(QStringLiteral("Done"), this);
-    auto* cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
-    connect(done, &QPushButton::clicked, this, &VxNewStackDialog::validate);
-    connect(cancelButton, &QPushButton::clicked, this, &VxNewStackDialog::cancel);
+    done_ = new QPushButton(QStringLiteral("Done"), this);
+    cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
+    done_->setMinimumSize(done_->sizeHint());
+    cancel_->setMinimumSize(cancel_->sizeHint());
+    connect(done_, &QPushButton::clicked, this, &VxNewStackDialog::validate);
+    connect(cancel_, &QPushButton::clicked, this, &VxNewStackDialog::cancel);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(done);
-    buttons->addWidget(cancelButton);
+    buttons->addWidget(done_);
+    buttons->addWidget(cancel_);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 10, 10, 10);
     layout->setSpacing(10);
-    layout->addLayout(form);
-    layout->addWidget(files_, 1);
+    layout->addWidget(frame, 1);
     layout->addLayout(buttons);
     setWindowTitle(QStringLiteral("New stack"));
 }
@@ -63,60 +50,56 @@ VxNewStackDialog::~VxNewStackDialog() = default;
 
 std::string VxNewStackDialog::getName() const
 {
-    return name_->text().toStdString();
+    return propertiesEditor_->getName();
 }
 
 void VxNewStackDialog::setName(const std::string& name)
 {
-    name_->setText(QString::fromStdString(name));
+    propertiesEditor_->setName(name, false);
 }
 
 float VxNewStackDialog::getSliceSpacing() const
 {
-    return static_cast<float>(spacing_->value());
+    return propertiesEditor_->getSliceSpacing();
 }
 
 void VxNewStackDialog::setSliceSpacing(float spacing)
 {
-    spacing_->setValue(spacing);
+    propertiesEditor_->setSliceSpacing(spacing);
 }
 
 PixelCalibration VxNewStackDialog::getPixelCalibration() const
 {
-    // A new stack's unit (micrometres), with the size chosen here.
-    PixelCalibration calibration = Stack().getPixelCalibration();
-    calibration.setPixelWidth(static_cast<float>(pixelSize_->value()));
-    calibration.setPixelHeight(static_cast<float>(pixelSize_->value()));
-    return calibration;
+    return propertiesEditor_->getPixelCalibration();
 }
 
 void VxNewStackDialog::setPixelCalibration(const PixelCalibration& calibration)
 {
-    pixelSize_->setValue(calibration.getPixelWidth());
+    propertiesEditor_->setPixelCalibration(calibration);
 }
 
 QStringList VxNewStackDialog::getImageFiles() const
 {
-    QStringList files;
-    for (int i = 0; i < files_->count(); ++i)
-        files << files_->item(i)->text();
-    return files;
-}
-
-void VxNewStackDialog::addImageFiles(const QStringList& files)
-{
-    files_->addItems(files);
+    return imageListEditor_->getImageFiles();
 }
 
 void VxNewStackDialog::validate()
 {
-    if (name_->text().isEmpty() || files_->count() == 0) {
-        VxPrompter::warning(this, QStringLiteral("Error"),
-                            QStringLiteral("The stack cannot be created because\nthere are "
-                                           "undefined or invalid fields"));
+    if (propertiesEditor_->isNameValid() && propertiesEditor_->isSliceSpacingValid() &&
+        propertiesEditor_->isPixelCalibrationValid() && !getImageFiles().isEmpty()) {
+        done(QDialog::Accepted);
         return;
     }
-    done(QDialog::Accepted);
+    VxPromptRequest request;
+    request.kind = VxPromptRequest::Kind::Message;
+    request.icon = QMessageBox::Warning;
+    request.parent = this;
+    request.title = QStringLiteral("Error");
+    request.text = QStringLiteral("The stack cannot be created because\n"
+                                  "there are undefined or invalid fields");
+    request.buttons = QMessageBox::Ok;
+    request.defaultButton = QMessageBox::Ok;
+    VxPrompter::ask(request);
 }
 
 void VxNewStackDialog::cancel()

@@ -7,14 +7,17 @@
 
 #include "core/stack/PixelCalibration.h"
 
-class QDoubleSpinBox;
-class QLineEdit;
-class QListWidget;
+class QPushButton;
 
 namespace voxira {
 
-// Gathers what a stack built from image files needs: a name, the slice spacing, the pixel
-// size and the image files, one per slice, in sorted order.
+class VxStackImageListEditor;
+class VxStackPropertiesEditor;
+
+// Gathers what a stack built from image files needs: a name, the default slice spacing, the
+// pixel calibration (in the chosen unit) and the image files, one per slice, in sorted
+// order. "Done" closes it only when every value is valid and a file is listed; it creates
+// nothing itself.
 class VxNewStackDialog : public QDialog {
     Q_OBJECT
 
@@ -29,17 +32,21 @@ public:
     PixelCalibration getPixelCalibration() const;
     void setPixelCalibration(const PixelCalibration& calibration);
     QStringList getImageFiles() const;
-    void addImageFiles(const QStringList& files);
+
+    VxStackPropertiesEditor* propertiesEditor() const { return propertiesEditor_; }
+    VxStackImageListEditor* imageListEditor() const { return imageListEditor_; }
+    QPushButton* doneButton() const { return done_; }
+    QPushButton* cancelButton() const { return cancel_; }
 
 public slots:
     void validate();
     void cancel();
 
 private:
-    QLineEdit* name_;
-    QDoubleSpinBox* spacing_;
-    QDoubleSpinBox* pixelSize_;
-    QListWidget* files_;
+    VxStackPropertiesEditor* propertiesEditor_;
+    VxStackImageListEditor* imageListEditor_;
+    QPushButton* done_;
+    QPushButton* cancel_;
 };
 
 } // namespace voxira

@@ -1,21 +1,27 @@
 #pragma once
 
-#include "gui/editing/StandInDialog.h"
+#include "gui/editing/VxPropertiesDialogBase.h"
 
 namespace voxira {
 
 class StackSlice;
-class VxStack;
 
-// The properties of a slice. OK and Cancel only, for now; it changes nothing.
-class VxSlicePropertiesDialog : public StandInDialog {
+// Edits a slice's name, its distance to the previous slice and its pixel calibration; the
+// unit shown is its stack's and cannot be changed here.
+class VxSlicePropertiesDialog : public VxPropertiesDialogBase {
     Q_OBJECT
 
 public:
-    VxSlicePropertiesDialog() : StandInDialog(QStringLiteral("Slice properties")) {}
-    void setSlice(StackSlice* slice) { slice_ = slice; }
+    explicit VxSlicePropertiesDialog(QWidget* parent = nullptr);
+    ~VxSlicePropertiesDialog() override;
+
+    void setSlice(StackSlice* slice);
 
 private:
+    bool hasTarget() const override { return slice_ != nullptr; }
+    void fillEditor() override;
+    void applyChanges() override;
+
     StackSlice* slice_ = nullptr;
 };
 

@@ -1,24 +1,40 @@
 #pragma once
 
-#include "gui/editing/StandInDialog.h"
+#include <QDialog>
+
+class QPlainTextEdit;
+class QPushButton;
 
 namespace voxira {
 
 class StackSlice;
 class VxStack;
 
-// The annotation of a stack or a slice. OK and Cancel only, for now; it changes nothing.
-class VxStackAnnotationDialog : public StandInDialog {
+// Edits the annotation text of one stack or of one slice. "OK" stores the text without its
+// leading and trailing white space and announces the change; it is not undoable.
+class VxStackAnnotationDialog : public QDialog {
     Q_OBJECT
 
 public:
-    VxStackAnnotationDialog() : StandInDialog(QStringLiteral("Annotation")) {}
-    void setStack(VxStack* stack) { stack_ = stack; }
-    void setSlice(StackSlice* slice) { slice_ = slice; }
+    explicit VxStackAnnotationDialog(QWidget* parent = nullptr);
+    ~VxStackAnnotationDialog() override;
+
+    void setStack(VxStack* stack);
+    void setSlice(StackSlice* slice);
+
+    QPlainTextEdit* textEditor() const { return editor_; }
+    QPushButton* cancelButton() const { return cancel_; }
+    QPushButton* okButton() const { return ok_; }
+
+public slots:
+    void apply();
 
 private:
     VxStack* stack_ = nullptr;
     StackSlice* slice_ = nullptr;
+    QPlainTextEdit* editor_;
+    QPushButton* cancel_;
+    QPushButton* ok_;
 };
 
 } // namespace voxira

@@ -1,21 +1,31 @@
 #pragma once
 
-#include "gui/editing/StandInDialog.h"
+#include "gui/editing/VxPropertiesDialogBase.h"
 
 namespace voxira {
 
-class StackSlice;
+class PixelCalibration;
 class VxStack;
 
-// The properties of a stack. OK and Cancel only, for now; it changes nothing.
-class VxStackPropertiesDialog : public StandInDialog {
+// Edits a stack's name, length unit, default slice spacing, pixel calibration and image path
+// policy. A new default spacing or calibration goes to every slice that had the old one;
+// a slice with a value of its own changes only when the user agrees.
+class VxStackPropertiesDialog : public VxPropertiesDialogBase {
     Q_OBJECT
 
 public:
-    VxStackPropertiesDialog() : StandInDialog(QStringLiteral("Stack properties")) {}
-    void setStack(VxStack* stack) { stack_ = stack; }
+    explicit VxStackPropertiesDialog(QWidget* parent = nullptr);
+    ~VxStackPropertiesDialog() override;
+
+    void setStack(VxStack* stack);
 
 private:
+    bool hasTarget() const override { return stack_ != nullptr; }
+    void fillEditor() override;
+    void applyChanges() override;
+    void applySliceSpacing(float spacing);
+    void applyPixelCalibration(const PixelCalibration& calibration);
+
     VxStack* stack_ = nullptr;
 };
 

@@ -138,8 +138,8 @@ void VxCanvasPainter::drawItem(const ModelItem& item)
                 square.moveCenter(p);
                 drawRect(square);
             } else if (symbol == VertexSymbol::Diamond) {
-                QPolygon diamond({QPoint(-half, 0), QPoint(0, -half), QPoint(half, 0),
-                                  QPoint(0, half)});
+                QPolygon diamond(
+                    {QPoint(-half, 0), QPoint(0, -half), QPoint(half, 0), QPoint(0, half)});
                 drawPolygon(diamond.translated(p));
             } else if (symbol == VertexSymbol::Tetrahedron) {
                 QPolygon triangle({QPoint(t, u), QPoint(-t, u), QPoint(0, -radius)});

@@ -95,11 +95,21 @@ std::vector<unsigned char> VxRegistrationCanvas::buildTransparencyTable(ImageTra
         for (int j = 0; j < 256; ++j) {
             int v = 0;
             switch (mode) {
-            case ImageTransparencyAddition: v = (i + j) / 2; break;
-            case ImageTransparencySubtraction: v = std::abs(i - j); break;
-            case ImageTransparencyMultiplication: v = (i * j) >> 8; break;
-            case ImageTransparencyMinimum: v = std::min(i, j); break;
-            case ImageTransparencyMaximum: v = std::max(i, j); break;
+            case ImageTransparencyAddition:
+                v = (i + j) / 2;
+                break;
+            case ImageTransparencySubtraction:
+                v = std::abs(i - j);
+                break;
+            case ImageTransparencyMultiplication:
+                v = (i * j) >> 8;
+                break;
+            case ImageTransparencyMinimum:
+                v = std::min(i, j);
+                break;
+            case ImageTransparencyMaximum:
+                v = std::max(i, j);
+                break;
             }
             table[i * 256 + j] = static_cast<unsigned char>(v);
         }
@@ -287,7 +297,8 @@ void VxRegistrationCanvas::composeImages()
     const int fcx = (f.left() + f.right()) / 2;
     const int fcy = (f.top() + f.bottom()) / 2;
 
-    const double a = floorToTenth(static_cast<float>(accumulatedAngle_)) * registrationCanvasPi / 180.0;
+    const double a =
+        floorToTenth(static_cast<float>(accumulatedAngle_)) * registrationCanvasPi / 180.0;
     const double c = std::cos(a);
     const double s = std::sin(a);
     const std::array<QPoint, 4> corners = turnedCorners(f, c, s);
@@ -382,7 +393,8 @@ void VxRegistrationCanvas::drawFrames(QPainter& painter, const QRect& contents)
     painter.drawLine(mx, frame.top(), mx, frame.bottom());
     painter.drawLine(frame.left(), my, frame.right(), my);
 
-    const double a = floorToTenth(static_cast<float>(accumulatedAngle_)) * registrationCanvasPi / 180.0;
+    const double a =
+        floorToTenth(static_cast<float>(accumulatedAngle_)) * registrationCanvasPi / 180.0;
     std::array<QPoint, 4> corners = turnedCorners(f, std::cos(a), std::sin(a));
     for (QPoint& p : corners)
         p += QPoint(fx + contents.left(), fy + contents.top());
@@ -469,9 +481,9 @@ void VxRegistrationCanvas::mouseMoveEvent(QMouseEvent* event)
         const double cx = (contents.left() + contents.right()) / 2 + registration_.getShiftX();
         const double cy = (contents.top() + contents.bottom()) / 2 + registration_.getShiftY();
         const float before = floorToTenth(static_cast<float>(accumulatedAngle_));
-        accumulatedAngle_ += (std::atan2(p.y() - cy, p.x() - cx) -
-                              std::atan2(lastY_ - cy, lastX_ - cx)) *
-                             180.0 / registrationCanvasPi;
+        accumulatedAngle_ +=
+            (std::atan2(p.y() - cy, p.x() - cx) - std::atan2(lastY_ - cy, lastX_ - cx)) * 180.0 /
+            registrationCanvasPi;
         if (accumulatedAngle_ >= 360.0)
             accumulatedAngle_ -= 360.0;
         else if (accumulatedAngle_ < 0.0)

@@ -77,9 +77,10 @@ VxRegistrationMediator::~VxRegistrationMediator() = default;
 void VxRegistrationMediator::setAutomaticRegistrationPanel(VxAutomaticRegistrationPanel* panel)
 {
     automaticPanel_ = panel;
-    connect(panel, qOverload<const VxAutomaticRegistrationConfig&>(
-                       &VxAutomaticRegistrationPanel::runClicked),
-            this, &VxRegistrationMediator::runAutomaticRegistration);
+    connect(
+        panel,
+        qOverload<const VxAutomaticRegistrationConfig&>(&VxAutomaticRegistrationPanel::runClicked),
+        this, &VxRegistrationMediator::runAutomaticRegistration);
 }
 
 void VxRegistrationMediator::setCanvas(VxRegistrationCanvas* canvas)
@@ -96,7 +97,8 @@ void VxRegistrationMediator::setPanel(VxRegistrationPanel* panel)
             qOverload<StackSlice&>(&VxRegistrationMediator::setSlice));
     connect(panel, &VxRegistrationPanel::registrationChanged, this,
             &VxRegistrationMediator::setRegistration);
-    connect(panel, &VxRegistrationPanel::firstClicked, this, &VxRegistrationMediator::setFirstSlice);
+    connect(panel, &VxRegistrationPanel::firstClicked, this,
+            &VxRegistrationMediator::setFirstSlice);
     connect(panel, &VxRegistrationPanel::nextClicked, this, &VxRegistrationMediator::setNextSlice);
     connect(panel, &VxRegistrationPanel::previousClicked, this,
             &VxRegistrationMediator::setPreviousSlice);
@@ -354,9 +356,9 @@ bool VxRegistrationMediator::registerSlice()
         fit.setTargetImage(target);
         fit.setSourceImage(source);
         fit.run();
-        registration = registrationFromPrincipalAxes(
-            fit.getRotation(), fit.getTranslation(), sourceImage.getRows(), sourceImage.getCols(),
-            targetImage.getRows(), targetImage.getCols());
+        registration = registrationFromPrincipalAxes(fit.getRotation(), fit.getTranslation(),
+                                                     sourceImage.getRows(), sourceImage.getCols(),
+                                                     targetImage.getRows(), targetImage.getCols());
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
         warn(*reading,

@@ -91,7 +91,7 @@ VxRegistrationPanel::VxRegistrationPanel(QWidget* parent) : QFrame(parent)
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(5);
     const std::pair<const char*, QWidget*> rows[] = {
-        {"<b>Stack</b>", stackName_},          {"<b>Background</b>", backgroundName_},
+        {"<b>Stack</b>", stackName_},           {"<b>Background</b>", backgroundName_},
         {"<b>Foreground</b>", foregroundName_}, {"<b>Hor. shift</b>", horizontalShift_},
         {"<b>Ver. shift</b>", verticalShift_},  {"<b>Rot. angle</b>", angle_}};
     int row = 0;
@@ -129,8 +129,9 @@ VxRegistrationPanel::VxRegistrationPanel(QWidget* parent) : QFrame(parent)
     connect(navigation[0], &QPushButton::clicked, this, &VxRegistrationPanel::firstClicked);
     connect(bigger, &QPushButton::clicked, this, &VxRegistrationPanel::biggerClicked);
     connect(smaller, &QPushButton::clicked, this, &VxRegistrationPanel::smallerClicked);
-    connect(transparency_, qOverload<ImageTransparencyMode>(&VxImageTransparencyModeComboBox::activated),
-            this, &VxRegistrationPanel::transparencyModeChanged);
+    connect(transparency_,
+            qOverload<ImageTransparencyMode>(&VxImageTransparencyModeComboBox::activated), this,
+            &VxRegistrationPanel::transparencyModeChanged);
     connect(frames_, &QCheckBox::toggled, this, &VxRegistrationPanel::framesEnabled);
     connect(angle_, &QDoubleSpinBox::valueChanged, this, &VxRegistrationPanel::registrationChange);
     connect(actions[0], &QPushButton::clicked, this, &VxRegistrationPanel::resetClicked);

@@ -2,11 +2,11 @@
 
 #include <QCoreApplication>
 
-#include <algorithm>
 #include <QEventLoop>
 #include <QHBoxLayout>
 #include <QProgressBar>
 #include <QStatusBar>
+#include <algorithm>
 
 namespace voxira {
 

@@ -102,7 +102,8 @@ TEST(VxCanvasPainter, DotSphereAndUnknownSymbolsDrawTheSameCircle)
 {
     const VxWMConverter identity = canvasPainterConverter(120, 120);
     QImage first;
-    for (int symbol : {int(VertexSymbol::Dot), int(VertexSymbol::Sphere), int(VertexSymbol::Unknown), 17}) {
+    for (int symbol :
+         {int(VertexSymbol::Dot), int(VertexSymbol::Sphere), int(VertexSymbol::Unknown), 17}) {
         SCOPED_TRACE(symbol);
         CanvasPainterScene scene(Primitive::Polypoint, {{60, 60}});
         scene.item.getProperties().setPointSize(5.0f);
@@ -152,10 +153,10 @@ TEST(VxCanvasPainter, SelectedVerticesGetNestedSquares)
     const QImage image = canvasPainterDraw(scene.item, identity);
     const QRgb black = qRgb(0, 0, 0);
     const QRgb white = qRgb(255, 255, 255);
-    EXPECT_EQ(image.pixel(60, 60), white); // inside the inner square
-    EXPECT_EQ(image.pixel(59, 60), black); // inner border
-    EXPECT_EQ(image.pixel(58, 60), white); // between the borders
-    EXPECT_EQ(image.pixel(57, 60), black); // outer border
+    EXPECT_EQ(image.pixel(60, 60), white);           // inside the inner square
+    EXPECT_EQ(image.pixel(59, 60), black);           // inner border
+    EXPECT_EQ(image.pixel(58, 60), white);           // between the borders
+    EXPECT_EQ(image.pixel(57, 60), black);           // outer border
     EXPECT_EQ(image.pixel(30, 30), qRgb(255, 0, 0)); // an unselected vertex has no mark
     EXPECT_NE(image.pixel(27, 30), black);
 }

@@ -15,8 +15,8 @@ namespace voxira {
 namespace {
 
 using testing::registrationGreyImage;
-using testing::registrationUniformImage;
 using testing::RegistrationStack;
+using testing::registrationUniformImage;
 using testing::ScriptedPrompter;
 
 TEST(VxRegistrationCanvas, TransparencyTablesAreSymmetricWithTheirEntries)
@@ -37,7 +37,8 @@ TEST(VxRegistrationCanvas, TransparencyTablesAreSymmetricWithTheirEntries)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
-        const std::vector<unsigned char> table = VxRegistrationCanvas::buildTransparencyTable(c.mode);
+        const std::vector<unsigned char> table =
+            VxRegistrationCanvas::buildTransparencyTable(c.mode);
         ASSERT_EQ(table.size(), 65536u);
         for (const Entry& e : c.entries)
             EXPECT_EQ(table[e.background * 256 + e.foreground], e.value)
@@ -52,9 +53,8 @@ TEST(VxRegistrationCanvas, TransparencyTablesAreSymmetricWithTheirEntries)
 
 TEST(VxRegistrationCanvas, FloorToTenthWorksInSinglePrecision)
 {
-    const std::pair<float, float> cases[] = {
-        {1.3f, 1.2f}, {0.0f, 0.0f}, {0.05f, 0.0f}, {359.95f, 359.9f}, {90.0f, 90.0f},
-        {-0.05f, -0.1f}};
+    const std::pair<float, float> cases[] = {{1.3f, 1.2f},      {0.0f, 0.0f},   {0.05f, 0.0f},
+                                             {359.95f, 359.9f}, {90.0f, 90.0f}, {-0.05f, -0.1f}};
     for (const auto& [x, expected] : cases)
         EXPECT_FLOAT_EQ(VxRegistrationCanvas::floorToTenth(x), expected) << x;
 }
@@ -217,8 +217,8 @@ TEST_F(RegistrationCanvasTest, RightDragsTurnAndWrapAtZeroAndFullTurn)
     move(Qt::RightButton, c + QPoint(100, -2)); // -1.15 degrees: below 0, wraps
     ASSERT_EQ(spy.count(), 1);
     float angle = spy.at(0).at(0).value<Registration>().getAngle();
-    EXPECT_FLOAT_EQ(angle, VxRegistrationCanvas::floorToTenth(
-                               static_cast<float>(0.05 + std::atan2(-2.0, 100.0) * 180 / M_PI + 360)));
+    EXPECT_FLOAT_EQ(angle, VxRegistrationCanvas::floorToTenth(static_cast<float>(
+                               0.05 + std::atan2(-2.0, 100.0) * 180 / M_PI + 360)));
     EXPECT_GT(angle, 358.0f);
 
     move(Qt::RightButton, c + QPoint(100, -2)); // no turn, no signal
@@ -231,6 +231,32 @@ TEST_F(RegistrationCanvasTest, RightDragsTurnAndWrapAtZeroAndFullTurn)
     EXPECT_LT(angle, 1.9f);
     EXPECT_GE(canvas.getAccumulatedAngle(), 0.0);
     EXPECT_LT(canvas.getAccumulatedAngle(), 360.0);
+}
+
+TEST_F(RegistrationCanvasTest, FramesOutlineTheBackgroundAndTheShiftedForeground)
+{
+    stack.addSlice(registrationUniformImage(40, 40, 100));
+    stack.addSlice(registrationUniformImage(20, 20, 100));
+    canvas.setSlice(&stack.slice(1));
+    Registration shift;
+    shift.setShiftX(canvas.getForegroundConverter().modelToWorldX(3));
+    canvas.setRegistration(shift);
+    canvas.setFramesEnabled(true);
+    const QImage shot = canvas.grab().toImage();
+
+    const QRect r = canvas.contentsRect();
+    const QRect b = canvas.getBackgroundConverter().getModel();
+    const QRect f = canvas.getForegroundConverter().getModel();
+    const int w = r.width();
+    const int h = r.height();
+    const QPoint bgCorner(r.left() + (w - 1) / 2 - (b.left() + b.right()) / 2,
+                          r.top() + (h - 1) / 2 - (b.top() + b.bottom()) / 2);
+    const QPoint fgCorner(r.left() + (w - 1) / 2 - (f.left() + f.right()) / 2 +
+                              canvas.getCanvasRegistration().getShiftX(),
+                          r.top() + (h - 1) / 2 - (f.top() + f.bottom()) / 2);
+    EXPECT_EQ(shot.pixel(bgCorner + QPoint(0, 2)), qRgb(0, 255, 0));
+    EXPECT_EQ(shot.pixel(fgCorner + QPoint(0, 2)), qRgb(0, 0, 255));
+    EXPECT_EQ(shot.pixel(fgCorner + QPoint(2, 2)), qRgb(100, 100, 100));
 }
 
 TEST_F(RegistrationCanvasTest, PaintsInEveryModeWithFrames)

@@ -242,10 +242,10 @@ TEST(VxRegistrationMediator, PrincipalAxesResultsBecomeSliceRegistrations)
 // shifted, on a canvas of the given size.
 struct RegistrationPair {
     const char* name;
-    int cols, rows;                 // foreground
+    int cols, rows; // foreground
     int backgroundCols, backgroundRows;
-    RegistrationEllipse ellipse;    // centre relative to the foreground image centre
-    double alpha, shiftX, shiftY;   // degrees, clockwise on the screen; slice pixels
+    RegistrationEllipse ellipse;  // centre relative to the foreground image centre
+    double alpha, shiftX, shiftY; // degrees, clockwise on the screen; slice pixels
 };
 
 Image registrationPairForeground(const RegistrationPair& p)
@@ -260,10 +260,10 @@ Image registrationPairBackground(const RegistrationPair& p)
 {
     const double a = p.alpha * M_PI / 180.0;
     RegistrationEllipse e = p.ellipse;
-    e.cx = p.backgroundCols * 0.5 + std::cos(a) * p.ellipse.cx - std::sin(a) * p.ellipse.cy +
-           p.shiftX;
-    e.cy = p.backgroundRows * 0.5 + std::sin(a) * p.ellipse.cx + std::cos(a) * p.ellipse.cy +
-           p.shiftY;
+    e.cx =
+        p.backgroundCols * 0.5 + std::cos(a) * p.ellipse.cx - std::sin(a) * p.ellipse.cy + p.shiftX;
+    e.cy =
+        p.backgroundRows * 0.5 + std::sin(a) * p.ellipse.cx + std::cos(a) * p.ellipse.cy + p.shiftY;
     e.tilt += p.alpha;
     return registrationGreyImage(p.backgroundCols, p.backgroundRows, e);
 }
@@ -278,8 +278,15 @@ TEST(VxRegistrationMediator, PrincipalAxesRegisterSyntheticPairs)
 {
     const RegistrationPair pairs[] = {
         {"major axis turned across the row axis", 96, 88, 96, 88, {3, -2, 15, 6, 80}, 20, 4, -3},
-        {"major axis turned back across the row axis", 96, 88, 96, 88, {-2, 3, 15, 6, 100}, -20,
-         -5, 2},
+        {"major axis turned back across the row axis",
+         96,
+         88,
+         96,
+         88,
+         {-2, 3, 15, 6, 100},
+         -20,
+         -5,
+         2},
         {"a small turn", 96, 88, 96, 88, {0, 0, 15, 6, 30}, 12, 2, 5},
         {"a negative turn", 96, 88, 96, 88, {2, 1, 15, 6, 40}, -30, -3, -4},
         {"on a larger background", 88, 80, 120, 110, {1, -1, 15, 6, 60}, 15, 6, -5},

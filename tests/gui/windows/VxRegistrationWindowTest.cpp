@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QScreen>
 #include <QApplication>
 #include <QPointer>
+#include <QScreen>
 #include <QSettings>
 #include <QTest>
 
@@ -103,7 +103,8 @@ TEST_F(RegistrationWindowTest, OpensAtTheOriginWithTwoThirdsOfTheDesktop)
     stack.addUniformSlices(2, 16, 12);
     VxRegistrationWindow* window = open();
     // No smaller than its layout allows.
-    EXPECT_EQ(window->size(), VxRegistrationWindow::defaultSize().expandedTo(window->minimumSizeHint()));
+    EXPECT_EQ(window->size(),
+              VxRegistrationWindow::defaultSize().expandedTo(window->minimumSizeHint()));
     EXPECT_EQ(window->pos(), QPoint(0, 0));
     const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
     EXPECT_EQ(VxRegistrationWindow::defaultSize(),
@@ -128,8 +129,12 @@ TEST_F(RegistrationWindowTest, MovesStoreThePositionResizesAndClosesTheSize)
 
     QSettings().setValue("registrationWindow/size", QSize(1, 1));
     window->move(40, 50);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return stored("registrationWindow/pos").toPoint() == window->pos() &&
-                                              window->pos() == QPoint(40, 50); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return stored("registrationWindow/pos").toPoint() == window->pos() &&
+                   window->pos() == QPoint(40, 50);
+        },
+        5000));
     EXPECT_EQ(stored("registrationWindow/size").toSize(), QSize(1, 1));
 
     QSettings().setValue("registrationWindow/pos", QPoint(-5, -5));

@@ -78,7 +78,7 @@ PixelMatrix<double> blob(int n, double r0, double c0, double angle)
 
 void BM_PrincipalAxesImageRegistration(benchmark::State& state)
 {
-    const int n = 1024;
+    const int n = static_cast<int>(state.range(0));
     PixelMatrix<double> source = blob(n, 500, 530, 0.2);
     PixelMatrix<double> target = blob(n, 520, 490, -0.3);
     PrincipalAxesImageRegistration<double> fit;
@@ -96,4 +96,4 @@ void BM_PrincipalAxesImageRegistration(benchmark::State& state)
 BENCHMARK_TEMPLATE(BM_LeastSquaresRigidFit, float)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_LeastSquaresRigidFit, double)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_PrincipalAxesShapeFit, float)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PrincipalAxesImageRegistration)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrincipalAxesImageRegistration)->Arg(1024)->Arg(2048)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,7 @@
+#include "gui/windows/VxWMConverter.h"
+
+namespace voxira {
+
+VxWMConverter::~VxWMConverter() = default;
+
+} // namespace voxira

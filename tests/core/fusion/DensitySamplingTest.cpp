@@ -37,14 +37,6 @@ Grid<T> samplingGrid(std::vector<double> lo, std::vector<double> hi, std::vector
     return grid;
 }
 
-template <class T> std::vector<double> samplingValues(const Vector<T>& v)
-{
-    std::vector<double> out;
-    for (int i = 0; i < v.getSize(); ++i)
-        out.push_back(static_cast<double>(v[i]));
-    return out;
-}
-
 // A 2 x 2 x 2 map over the box (0, 0, 0) to (2, 2, 2): cell (i, j, k) holds 1 + i + 2j + 4k.
 template <class T>
 class DensitySampling : public ::testing::Test, protected densitytest::OwnedShapes<T> {
@@ -80,9 +72,9 @@ TYPED_TEST(DensitySampling, CellCentres)
         const VoxelMatrix<T> density(c.rows, c.cols, c.planes);
         Vector<T> xs, ys, zs;
         e.cellCentres(xs, ys, zs, density, samplingGrid<T>(c.lo, c.hi, {1, 1, 1}));
-        EXPECT_EQ(samplingValues(xs), c.xs);
-        EXPECT_EQ(samplingValues(ys), c.ys);
-        EXPECT_EQ(samplingValues(zs), c.zs);
+        EXPECT_EQ(test::valuesOf(xs), c.xs);
+        EXPECT_EQ(test::valuesOf(ys), c.ys);
+        EXPECT_EQ(test::valuesOf(zs), c.zs);
     }
 }
 
@@ -98,7 +90,7 @@ TYPED_TEST(DensitySampling, CellCentresRefuseBeforeWriting)
     EXPECT_TRUE(testing::throwsWith<UsageError>(
         [&] { e.cellCentres(xs, ys, zs, this->map, this->grid); },
         "void Vector<T>::setSize(const int)", "This is a shallow vector (cannot be resized)"));
-    EXPECT_EQ(samplingValues(xs), std::vector<double>{99});
+    EXPECT_EQ(test::valuesOf(xs), std::vector<double>{99});
 
     const Grid<T> flat = samplingGrid<T>({0, 0}, {2, 2}, {2, 2});
     Vector<T> a, b, c;
@@ -146,7 +138,7 @@ TYPED_TEST(DensitySampling, PercentilesOfFourSamplesInAnyShapeOrder)
     for (bool swapped : {false, true}) {
         HistogramDensityEstimator<T> e;
         e.addShapes(swapped ? std::vector<Shape<T>*>{b, a} : std::vector<Shape<T>*>{a, b});
-        EXPECT_EQ(samplingValues(e.percentiles(this->map, this->grid, requested)),
+        EXPECT_EQ(test::valuesOf(e.percentiles(this->map, this->grid, requested)),
                   (std::vector<double>{4, 1, 3, 2}));
     }
 }

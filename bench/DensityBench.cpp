@@ -7,6 +7,7 @@
 #include <sstream>
 #include <vector>
 
+#include "bench/DensityBenchSupport.h"
 #include "core/fusion/HistogramDensityEstimator.h"
 #include "core/fusion/PoissonDensityEstimator.h"
 #include "core/geometry/BoundingBox.h"
@@ -18,35 +19,8 @@ using namespace voxira;
 
 namespace {
 
-// n points from a blob about the origin, from a fixed seed.
-std::unique_ptr<Vertices<float>> densityCloud(int n, unsigned seed)
-{
-    std::mt19937 random(seed);
-    std::normal_distribution<double> g(0, 2);
-    auto cloud = std::make_unique<Vertices<float>>(3, 0, n, n);
-    Vector<float> p(3);
-    for (int k = 0; k < n; ++k) {
-        for (int i = 0; i < 3; ++i)
-            p[i] = static_cast<float>(g(random));
-        cloud->appendVertex(p);
-    }
-    return cloud;
-}
-
-BoundingBox<float> densityBox()
-{
-    Vector<float> lo(3), hi(3);
-    lo.fill(-5);
-    hi.fill(5);
-    return BoundingBox<float>(lo, hi);
-}
-
-// Silences the estimate's console line.
-struct QuietConsole {
-    std::ostringstream sink;
-    std::streambuf* old = std::cout.rdbuf(sink.rdbuf());
-    ~QuietConsole() { std::cout.rdbuf(old); }
-};
+using bench::densityBox;
+using bench::QuietConsole;
 
 // Four shapes of 10^4 vertices, k = 5, on a grid of n^3 nodes (Arg n).
 void BM_PoissonEstimate(benchmark::State& state)
@@ -54,10 +28,7 @@ void BM_PoissonEstimate(benchmark::State& state)
     const int n = static_cast<int>(state.range(0));
     std::vector<std::unique_ptr<Vertices<float>>> shapes;
     PoissonDensityEstimator<float> estimator;
-    for (unsigned s = 0; s < 4; ++s) {
-        shapes.push_back(densityCloud(10000, s + 1));
-        estimator.addShape(shapes.back().get());
-    }
+    bench::addClouds(estimator, shapes, 4, 10000, 1);
     estimator.setK(5);
     VoxelMatrix<float> density(n, n, n);
     QuietConsole quiet;
@@ -71,10 +42,7 @@ void BM_HistogramEstimate(benchmark::State& state)
     const int n = static_cast<int>(state.range(0));
     std::vector<std::unique_ptr<Vertices<float>>> shapes;
     HistogramDensityEstimator<float> estimator;
-    for (unsigned s = 0; s < 4; ++s) {
-        shapes.push_back(densityCloud(10000, s + 1));
-        estimator.addShape(shapes.back().get());
-    }
+    bench::addClouds(estimator, shapes, 4, 10000, 1);
     VoxelMatrix<float> density(n, n, n);
     for (auto _ : state)
         estimator.estimate(density, densityBox());

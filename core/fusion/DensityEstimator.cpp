@@ -7,6 +7,7 @@
 #include "core/foundation/Exception.h"
 #include "core/foundation/Vector.h"
 #include "core/geometry/BoundingBox.h"
+#include "core/geometry/Grid.h"
 #include "core/geometry/QuadMesh.h"
 #include "core/geometry/Shape.h"
 #include "core/geometry/TriMesh.h"
@@ -17,6 +18,8 @@ namespace voxira {
 namespace {
 const char* const addMasksWhere =
     "void DensityEstimator<T>::addMasks(const std::vector<Shape<T>*>&)";
+const char* const cellCentresWhere = "void DensityEstimator<T>::cellCentres(Vector<T>&,Vector<T>&,"
+                                     "Vector<T>&,const VoxelMatrix<T>&,const Grid<T>&) const";
 
 // The cell centres min + (i + 0.5) extent / n of one axis.
 template <class T> void axisCentres(Vector<T>& centres, int n, long double min, long double extent)
@@ -129,6 +132,21 @@ void DensityEstimator<T>::gridCoordinates(Vector<T>& xs, Vector<T>& ys, Vector<T
     axisCentres(xs, density.getRows(), box.min()[0], extents[0]);
     axisCentres(ys, density.getCols(), box.min()[1], extents[1]);
     axisCentres(zs, density.getPlanes(), box.min()[2], extents[2]);
+}
+
+template <class T>
+void DensityEstimator<T>::cellCentres(Vector<T>& xs, Vector<T>& ys, Vector<T>& zs,
+                                      const VoxelMatrix<T>& density, const Grid<T>& grid) const
+{
+    const BoundingBox<T>& box = grid.boundingBox();
+    if (box.dimension() != 3 || box.max().getSize() != 3)
+        throwError<UsageError>(cellCentresWhere, "The box is not three-dimensional");
+    // A shallow output that cannot take its size fails before any output is written.
+    const int sizes[3] = {density.getRows(), density.getCols(), density.getPlanes()};
+    Vector<T>* outputs[3] = {&xs, &ys, &zs};
+    for (int a = 0; a < 3; ++a)
+        if (outputs[a]->isShallow()) outputs[a]->setSize(sizes[a]);
+    gridCoordinates(xs, ys, zs, density, box);
 }
 
 template <class T>

@@ -9,6 +9,7 @@
 namespace voxira {
 
 template <class T> class BoundingBox;
+template <class T> class Grid;
 template <class T> class Shape;
 template <class T> class Vector;
 template <class T> class VoxelMatrix;
@@ -52,6 +53,8 @@ public:
     // Hands the record back; null when it is not listed.
     OwnedDensityMask<T> removeMask(DensityMask<T>* mask);
     std::vector<OwnedDensityMask<T>> clearMasks();
+    // The listed records, which stay owned by the estimator.
+    const std::vector<OwnedDensityMask<T>>& getMasks() const { return masks_; }
     int getMaskCount() const { return static_cast<int>(masks_.size()); }
     DensityMask<T>* getMask(int i) const { return masks_[i].get(); }
 
@@ -59,6 +62,29 @@ public:
     // precision.
     static void gridCoordinates(Vector<T>& xs, Vector<T>& ys, Vector<T>& zs,
                                 const VoxelMatrix<T>& density, const BoundingBox<T>& box);
+    // The same over the grid's box. UsageError, before any entry is written, for a box that is
+    // not three-dimensional and for a shallow output of another size.
+    void cellCentres(Vector<T>& xs, Vector<T>& ys, Vector<T>& zs, const VoxelMatrix<T>& density,
+                     const Grid<T>& grid) const;
+
+    // The density values at the requested percentiles (in percent) of the map sampled at every
+    // vertex of the listed shapes: each vertex is placed in the grid's cells (cell centres at
+    // the nodes) and the map interpolated linearly there, the nearest border cell beyond the
+    // map. One pass over the vertices and one sort, whatever the number of requests. The
+    // grid's UsageError for a grid without cells, UsageError for a grid or shape that is not
+    // three-dimensional, SizeError "This vector is empty." without a vertex.
+    Vector<T> percentiles(const VoxelMatrix<T>& density, const Grid<T>& grid,
+                          const Vector<float>& requested) const;
+    T percentile(const VoxelMatrix<T>& density, const Grid<T>& grid, float requested) const;
+
+    // A setting that the estimators keep for their callers and do not read themselves; false
+    // after construction.
+    DensityEstimator& setOption(bool option)
+    {
+        option_ = option;
+        return *this;
+    }
+    bool getOption() const { return option_; }
 
 protected:
     // The refusals every estimate makes before it writes: UsageError without a shape, for a
@@ -69,6 +95,7 @@ protected:
 private:
     std::vector<Shape<T>*> shapes_;
     std::vector<OwnedDensityMask<T>> masks_;
+    bool option_ = false;
 };
 
 #define VOXIRA_EXTERN_DENSITY_ESTIMATOR(T) extern template class DensityEstimator<T>;

@@ -12,6 +12,7 @@
 namespace voxira {
 
 template <class T> class Matrix;
+template <class T> class QuadMesh;
 template <class T> class VertexStack;
 
 // Brings the shape sets of many reconstructions into one frame. Every set lists the same
@@ -64,6 +65,21 @@ public:
     // compared after re-indexing copies of the sets onto set 0 (the sets stay as they are).
     // UsageError without a set; one set gives NaN.
     void computeResidual(bool match);
+
+    // --- Results ---
+    // Per shape position of the first set, the root mean square distance of every vertex
+    // (curve k, vertex l) of the quadrangular meshes found there from the same vertex of their
+    // mean, over the sets that hold such a mesh; a 0 x 0 matrix where none does. A null set,
+    // or a set shorter than the first, has no shape at the missing positions. SizeError,
+    // before anything is computed, when the meshes at a position differ in their number of
+    // curves or vertices per curve.
+    std::vector<Matrix<T>> variabilityMatrices() const;
+    // Per matrix a closed 3-D mesh of one curve per row whose vertices hold the red, green and
+    // blue values of a cold-to-hot colour table of 256 entries; an empty mesh for an empty
+    // matrix. The scale runs from the smallest entry to the upper edge of the bin in which
+    // the entries, counted in 256 bins from the smallest upwards, pass 95 %: entries above it
+    // take the hottest colour. All entries equal give colour 0.
+    std::vector<QuadMesh<int>> colorMeshes(const std::vector<Matrix<T>>& matrices) const;
 
     // --- Accessors ---
     int getShapeSetCount() const { return static_cast<int>(shapeSets_.size()); }

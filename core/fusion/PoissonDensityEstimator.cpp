@@ -20,7 +20,12 @@ const char* const estimateWhere =
     "void PoissonDensityEstimator<T>::estimate(VoxelMatrix<T>&,const BoundingBox<T>&)";
 const char* const kthWhere =
     "T PoissonDensityEstimator<T>::kthSquaredDistance(const Shape<T>&,const Vector<T>&) const";
+const char* const densityWhere = "T PoissonDensityEstimator<T>::density(const Vector<T>&) const";
+const char* const densitiesWhere =
+    "Vector<T> PoissonDensityEstimator<T>::densities(const Vertices<T>&) const";
 const char* const invalidRank = "Invalid neighbour rank";
+const char* const noShape = "The estimator has no shape";
+const double pi = 3.141592653589793;
 
 // s^1.5: a square root times the value in double, a power function otherwise.
 template <class T> T cubeOfRoot(T s)
@@ -110,6 +115,48 @@ void PoissonDensityEstimator<T>::estimate(VoxelMatrix<T>& density, const Boundin
     std::cout << "Average distance to kth nearest neighbor: " << static_cast<T>(distanceSum / nodes)
               << std::endl;
     this->applyMasks(density, box);
+}
+
+template <class T> void PoissonDensityEstimator<T>::checkQuery(const char* where) const
+{
+    if (trees_.empty()) throwError<UsageError>(where, noShape);
+    for (const Shape<T>* shape : this->getShapes())
+        if (k_ < 1 || k_ > shape->size()) throwError<UsageError>(where, invalidRank);
+}
+
+template <class T> T PoissonDensityEstimator<T>::numerator() const
+{
+    const long long kn = static_cast<long long>(k_) * static_cast<long long>(trees_.size());
+    return static_cast<T>(static_cast<double>(kn - 1) * 0.75 / pi);
+}
+
+template <class T>
+T PoissonDensityEstimator<T>::cubedDistanceSum(const Vector<T>& point, Vertices<T>& nearest) const
+{
+    T sum = 0;
+    for (const std::unique_ptr<KDTree<T>>& tree : trees_) {
+        tree->kNearestNeighbors(point, nearest, k_);
+        sum += cubeOfRoot(nearest.vertex(k_ - 1).sdistance(point));
+    }
+    return sum;
+}
+
+template <class T> T PoissonDensityEstimator<T>::density(const Vector<T>& point) const
+{
+    checkQuery(densityWhere);
+    Vertices<T> nearest;
+    return numerator() / cubedDistanceSum(point, nearest);
+}
+
+template <class T> Vector<T> PoissonDensityEstimator<T>::densities(const Vertices<T>& points) const
+{
+    checkQuery(densitiesWhere);
+    const T c = numerator();
+    Vector<T> result(points.size());
+    Vertices<T> nearest;
+    for (int i = 0; i < points.size(); ++i)
+        result[i] = c / cubedDistanceSum(points.vertex(i), nearest);
+    return result;
 }
 
 template <class T>

@@ -34,11 +34,27 @@ public:
     // count.
     void estimate(VoxelMatrix<T>& density, const BoundingBox<T>& box) override;
 
+    // The estimate at one point and at every vertex of a point set (in the order of its index
+    // list): (k N - 1) (3 / 4 pi) / sum over the trees of r^3. A vertex of the point set that is
+    // also a vertex of a shape is its own first neighbour there. UsageError before any query:
+    // "The estimator has no shape", and "Invalid neighbour rank" unless 1 <= k <= every
+    // shape's vertex count; the SizeError of the squared distance for a point of another size.
+    T density(const Vector<T>& point) const;
+    Vector<T> densities(const Vertices<T>& points) const;
+
     // The k-th smallest squared distance from the point to the shape's vertices, by scanning
     // them all. UsageError "Invalid neighbour rank" unless 1 <= k <= the vertex count.
     T kthSquaredDistance(const Shape<T>& shape, const Vector<T>& point) const;
 
 private:
+    // The refusals of the density queries.
+    void checkQuery(const char* where) const;
+    // (k N - 1) 0.75 / pi, k N - 1 in integers.
+    T numerator() const;
+    // The sum over the trees of the cubed distance from the point to its k-th nearest vertex;
+    // nearest is the query's reused result list.
+    T cubedDistanceSum(const Vector<T>& point, Vertices<T>& nearest) const;
+
     std::vector<std::unique_ptr<KDTree<T>>> trees_;
     int k_ = 1;
 };

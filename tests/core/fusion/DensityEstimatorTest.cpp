@@ -14,6 +14,7 @@
 #include "core/geometry/BoundingBox.h"
 #include "core/geometry/Vertices.h"
 #include "core/imaging/VoxelMatrix.h"
+#include "tests/core/fusion/DensityTestSupport.h"
 #include "tests/core/fusion/KDTreeTestSupport.h"
 #include "tests/support/ExpectError.h"
 #include "tests/support/ProgressRecorder.h"
@@ -28,32 +29,12 @@ const char* const poissonWhere =
 const char* const histogramWhere =
     "void HistogramDensityEstimator<T>::estimate(VoxelMatrix<T>&,const BoundingBox<T>&)";
 
-template <class T> BoundingBox<T> estimatorBox(std::vector<double> lo, std::vector<double> hi)
-{
-    return BoundingBox<T>(test::vectorOf<T>(lo), test::vectorOf<T>(hi));
-}
+using densitytest::estimatorBox;
+using densitytest::EstimatorConsole;
 
-// Captures what the estimate writes to the standard output.
-class EstimatorConsole {
-public:
-    EstimatorConsole() : old_(std::cout.rdbuf(text_.rdbuf())) {}
-    ~EstimatorConsole() { std::cout.rdbuf(old_); }
-    std::string text() const { return text_.str(); }
-
-private:
-    std::ostringstream text_;
-    std::streambuf* old_;
-};
-
-template <class T> class DensityEstimatorTest : public ::testing::Test {
+template <class T>
+class DensityEstimatorTest : public ::testing::Test, protected densitytest::OwnedShapes<T> {
 protected:
-    std::vector<std::unique_ptr<Vertices<T>>> shapes;
-
-    Vertices<T>* shape(const Points& points)
-    {
-        shapes.push_back(std::make_unique<Vertices<T>>(test::makeVertices<T>(points)));
-        return shapes.back().get();
-    }
     // The value at a node by brute force: c / sum over the shapes of d_k^1.5.
     double expectedAt(PoissonDensityEstimator<T>& e, const Vector<T>& node)
     {

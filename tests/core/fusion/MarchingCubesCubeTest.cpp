@@ -25,96 +25,20 @@ template <class T> class MarchingCubesCubeFloating : public ::testing::Test {
 using FloatingTypes = ::testing::Types<double, long double, float>;
 TYPED_TEST_SUITE(MarchingCubesCubeFloating, FloatingTypes);
 
-// Per edge code: the axis of its index array and its start node's offset from corner 0.
-constexpr int edgeStarts[12][4] = {{0, 0, 0, 0}, {1, 1, 0, 0}, {0, 0, 1, 0}, {1, 0, 0, 0},
-                                   {0, 0, 0, 1}, {1, 1, 0, 1}, {0, 0, 1, 1}, {1, 0, 0, 1},
-                                   {2, 0, 0, 0}, {2, 1, 0, 0}, {2, 1, 1, 0}, {2, 0, 1, 0}};
-
-// The one cube of a 2 x 2 x 2 volume without the border, set up so that the mesh number of the
-// vertex on edge code e is e itself: 12 edge vertices at the edge midpoints, and index arrays
-// naming the cut edges only. Centre vertices then get the numbers 12, 13, ...
-template <class T> struct CubeRig {
-    VoxelMatrix<T> volume{2, 2, 2};
-    MarchingCubes<T> mc;
-    Vector<int> index[3] = {Vector<int>(4), Vector<int>(4), Vector<int>(4)};
-    Vertices<float> edges{3, 12, 0, 0};
-    Vertices<float> centres{3, 0, 0, 0};
-    typename MarchingCubes<T>::Triangles triangles;
-
-    CubeRig()
-    {
-        mc.volume = &volume;
-        mc.closed = false;
-        mc.row = mc.column = mc.plane = 0;
-        for (int e = 0; e < 12; ++e)
-            for (int a = 0; a < 3; ++a)
-                edges.vertex(e)[a] = 0.5f * (cornerOffsets[edgeCorners[e][0]][a] +
-                                             cornerOffsets[edgeCorners[e][1]][a]);
-    }
-
-    static unsigned char caseIndex(const T (&s)[8])
-    {
-        unsigned int ci = 0;
-        for (int p = 0; p < 8; ++p)
-            if (s[p] >= 0) ci |= 1u << p;
-        return static_cast<unsigned char>(ci);
-    }
-
-    static bool isCut(unsigned char ci, int code)
-    {
-        return ((ci >> edgeCorners[code][0]) & 1) != ((ci >> edgeCorners[code][1]) & 1);
-    }
-
-    // Triangulates the cube into empty triangle and centre lists.
-    void run(const T (&s)[8])
-    {
-        const unsigned char ci = caseIndex(s);
-        for (int a = 0; a < 3; ++a)
-            index[a].fill(-1);
-        for (int e = 0; e < 12; ++e) {
-            const int* st = edgeStarts[e];
-            index[st[0]][mc.edgeSlot(st[1], st[2], st[3], st[0])] = isCut(ci, e) ? e : -1;
-        }
-        triangles.clear();
-        centres = Vertices<float>(3, 0, 0, 0);
-        mc.triangulateCube(ci, s, triangles, centres, edges, index[0], index[1], index[2], 12);
-    }
-
-    std::vector<int> triangle(int t) const
-    {
-        return {int(triangles[t][0]), int(triangles[t][1]), int(triangles[t][2])};
-    }
-};
-
-template <class T> void fill(T (&s)[8], std::initializer_list<T> values)
-{
-    int p = 0;
-    for (T v : values)
-        s[p++] = v;
-}
-
-// Runs f with the standard output captured and returns what it wrote.
-template <class F> std::string stdoutOf(F&& f)
-{
-    ::testing::internal::CaptureStdout();
-    f();
-    return ::testing::internal::GetCapturedStdout();
-}
-
 } // namespace
 
 TYPED_TEST(MarchingCubesCube, CaseOneIsTheTriangleOnEdges0_8_3)
 {
     CubeRig<TypeParam> rig;
     TypeParam s[8];
-    fill<TypeParam>(s, {1, -1, -1, -1, -1, -1, -1, -1});
+    fillSamples<TypeParam>(s, {1, -1, -1, -1, -1, -1, -1, -1});
     rig.run(s);
     ASSERT_EQ(rig.triangles.size(), 1u);
     EXPECT_EQ(rig.triangle(0), (std::vector<int>{0, 8, 3}));
     EXPECT_EQ(rig.centres.size(), 0);
 
     // A corner exactly at the iso value counts as above.
-    fill<TypeParam>(s, {0, -1, -1, -1, -1, -1, -1, -1});
+    fillSamples<TypeParam>(s, {0, -1, -1, -1, -1, -1, -1, -1});
     rig.run(s);
     ASSERT_EQ(rig.triangles.size(), 1u);
     EXPECT_EQ(rig.triangle(0), (std::vector<int>{0, 8, 3}));
@@ -124,10 +48,10 @@ TYPED_TEST(MarchingCubesCube, AllBelowOrAllAboveEmitsNothing)
 {
     CubeRig<TypeParam> rig;
     TypeParam s[8];
-    fill<TypeParam>(s, {-1, -2, -1, -3, -1, -1, -4, -1});
+    fillSamples<TypeParam>(s, {-1, -2, -1, -3, -1, -1, -4, -1});
     rig.run(s);
     EXPECT_TRUE(rig.triangles.empty());
-    fill<TypeParam>(s, {0, 2, 1, 0, 1, 5, 1, 0});
+    fillSamples<TypeParam>(s, {0, 2, 1, 0, 1, 5, 1, 0});
     rig.run(s);
     EXPECT_TRUE(rig.triangles.empty());
     EXPECT_EQ(rig.centres.size(), 0);
@@ -211,7 +135,7 @@ TYPED_TEST(MarchingCubesCube, InvalidFaceCodeIsReportedAsADecimalNumber)
     using T = TypeParam;
     MarchingCubes<T> mc;
     T s[8];
-    fill<T>(s, {1, -1, 1, -1, 1, -1, 1, -1});
+    fillSamples<T>(s, {1, -1, 1, -1, 1, -1, 1, -1});
     bool result = false;
     EXPECT_EQ(stdoutOf([&] { result = mc.faceTest(9, s); }), "Invalid face code 9\n");
     EXPECT_TRUE(result);
@@ -229,13 +153,13 @@ TYPED_TEST(MarchingCubesCube, InteriorTestAlongThePlaneAxis)
     MarchingCubes<T> mc;
     T s[8];
     // a = -4, b = -10: t = -1.25 (-1 in integers).
-    fill<T>(s, {1, -1, -1, -2, -1, -8, 1, -2});
+    fillSamples<T>(s, {1, -1, -1, -2, -1, -8, 1, -2});
     for (unsigned char caseNumber : {4, 10}) {
         EXPECT_TRUE(mc.interiorTest(7, s, caseNumber, 0, 0));
         EXPECT_FALSE(mc.interiorTest(-7, s, caseNumber, 0, 0));
     }
     // a = (c4 - c0)(c6 - c2) - (c7 - c3)(c5 - c1) = (-2)(2) - (2)(-2) = 0.
-    fill<T>(s, {1, -1, -1, -3, -1, -3, 1, -1});
+    fillSamples<T>(s, {1, -1, -1, -3, -1, -3, 1, -1});
     EXPECT_TRUE(mc.interiorTest(7, s, 4, 0, 0));
     EXPECT_FALSE(mc.interiorTest(-7, s, 4, 0, 0));
 }
@@ -247,11 +171,11 @@ TYPED_TEST(MarchingCubesCubeFloating, InteriorTestWithTheSaddleInside)
     T s[8];
     // Corners 0 and 6 at 5, the rest at -1: t = 0.5, At = Ct = 2, Bt = Dt = -1 (pattern 5)
     // with At Ct - Bt Dt = 3: the interior joins them, s < 0.
-    fill<T>(s, {5, -1, -1, -1, -1, -1, 5, -1});
+    fillSamples<T>(s, {5, -1, -1, -1, -1, -1, 5, -1});
     EXPECT_FALSE(mc.interiorTest(7, s, 4, 0, 0));
     EXPECT_TRUE(mc.interiorTest(-7, s, 4, 0, 0));
     // With corners at 1 the section is At = Ct = 0, Bt = Dt = -1: det = -1, s > 0.
-    fill<T>(s, {1, -1, -1, -1, -1, -1, 1, -1});
+    fillSamples<T>(s, {1, -1, -1, -1, -1, -1, 1, -1});
     EXPECT_TRUE(mc.interiorTest(7, s, 4, 0, 0));
 }
 
@@ -298,7 +222,7 @@ TYPED_TEST(MarchingCubesCube, CentreVertexIsTheMeanOfTheCutEdges)
     CubeRig<T> rig;
     // Case index 1 cuts edges 0, 3 and 8: (0.5, 0, 0), (0, 0.5, 0), (0, 0, 0.5).
     T s[8];
-    fill<T>(s, {1, -1, -1, -1, -1, -1, -1, -1});
+    fillSamples<T>(s, {1, -1, -1, -1, -1, -1, -1, -1});
     rig.run(s);
     EXPECT_EQ(
         rig.mc.addCubeCentre(rig.centres, rig.edges, rig.index[0], rig.index[1], rig.index[2], 12),
@@ -422,7 +346,7 @@ TYPED_TEST(MarchingCubesCube, ImpossibleCase13IsReported)
     using T = TypeParam;
     CubeRig<T> rig;
     T s[8];
-    fill<T>(s, {-1, 1, -1, 1, 0, -2, 0, -2});
+    fillSamples<T>(s, {-1, 1, -1, 1, 0, -2, 0, -2});
     ASSERT_EQ(mc33::cases[CubeRig<T>::caseIndex(s)][0], 13);
     EXPECT_EQ(stdoutOf([&] { rig.run(s); }), "Marching Cubes: impossible case 13?\n");
     EXPECT_TRUE(rig.triangles.empty());

@@ -6,10 +6,13 @@
 #include <map>
 #include <random>
 #include <sstream>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "core/fusion/MarchingCubes.h"
 #include "core/geometry/TriMesh.h"
+#include "core/geometry/Vertices.h"
 #include "core/imaging/VoxelMatrix.h"
 #include "tests/support/SurfaceEdges.h"
 
@@ -131,6 +134,83 @@ inline std::string position(const Vector<float>& v)
     std::ostringstream os;
     os << "(" << v[0] << ", " << v[1] << ", " << v[2] << ")";
     return os.str();
+}
+
+// Per edge code: the axis of its index array and its start node's offset from corner 0.
+constexpr int edgeStarts[12][4] = {{0, 0, 0, 0}, {1, 1, 0, 0}, {0, 0, 1, 0}, {1, 0, 0, 0},
+                                   {0, 0, 0, 1}, {1, 1, 0, 1}, {0, 0, 1, 1}, {1, 0, 0, 1},
+                                   {2, 0, 0, 0}, {2, 1, 0, 0}, {2, 1, 1, 0}, {2, 0, 1, 0}};
+
+// The one cube of a 2 x 2 x 2 volume without the border, set up so that the mesh number of the
+// vertex on edge code e is e itself: 12 edge vertices at the edge midpoints, and index arrays
+// naming the cut edges only. Centre vertices then get the numbers 12, 13, ...
+template <class T> struct CubeRig {
+    VoxelMatrix<T> volume{2, 2, 2};
+    MarchingCubes<T> mc;
+    Vector<int> index[3] = {Vector<int>(4), Vector<int>(4), Vector<int>(4)};
+    Vertices<float> edges{3, 12, 0, 0};
+    Vertices<float> centres{3, 0, 0, 0};
+    typename MarchingCubes<T>::Triangles triangles;
+
+    CubeRig()
+    {
+        mc.volume = &volume;
+        mc.closed = false;
+        mc.row = mc.column = mc.plane = 0;
+        for (int e = 0; e < 12; ++e)
+            for (int a = 0; a < 3; ++a)
+                edges.vertex(e)[a] = 0.5f * (cornerOffsets[edgeCorners[e][0]][a] +
+                                             cornerOffsets[edgeCorners[e][1]][a]);
+    }
+
+    static unsigned char caseIndex(const T (&s)[8])
+    {
+        unsigned int ci = 0;
+        for (int p = 0; p < 8; ++p)
+            if (s[p] >= 0) ci |= 1u << p;
+        return static_cast<unsigned char>(ci);
+    }
+
+    static bool isCut(unsigned char ci, int code)
+    {
+        return ((ci >> edgeCorners[code][0]) & 1) != ((ci >> edgeCorners[code][1]) & 1);
+    }
+
+    // Triangulates the cube into an empty triangle list and a centre list holding
+    // `earlierCentres` vertices made before.
+    void run(const T (&s)[8], int earlierCentres = 0)
+    {
+        const unsigned char ci = caseIndex(s);
+        for (int a = 0; a < 3; ++a)
+            index[a].fill(-1);
+        for (int e = 0; e < 12; ++e) {
+            const int* st = edgeStarts[e];
+            index[st[0]][mc.edgeSlot(st[1], st[2], st[3], st[0])] = isCut(ci, e) ? e : -1;
+        }
+        triangles.clear();
+        centres = Vertices<float>(3, earlierCentres, 0, 0);
+        mc.triangulateCube(ci, s, triangles, centres, edges, index[0], index[1], index[2], 12);
+    }
+
+    std::vector<int> triangle(int t) const
+    {
+        return {int(triangles[t][0]), int(triangles[t][1]), int(triangles[t][2])};
+    }
+};
+
+template <class T> void fillSamples(T (&s)[8], std::initializer_list<T> values)
+{
+    int p = 0;
+    for (T v : values)
+        s[p++] = v;
+}
+
+// Runs f with the standard output captured and returns what it wrote.
+template <class F> std::string stdoutOf(F&& f)
+{
+    ::testing::internal::CaptureStdout();
+    f();
+    return ::testing::internal::GetCapturedStdout();
 }
 
 } // namespace voxira::mctest

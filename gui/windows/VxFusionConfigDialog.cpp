@@ -81,6 +81,12 @@ VxFusionConfigDialog::VxFusionConfigDialog(QWidget* parent) : QDialog(parent)
     }
 }
 
+// The mediator goes first: the widgets it listens to may still signal while they are torn down.
+VxFusionConfigDialog::~VxFusionConfigDialog()
+{
+    delete mediator_;
+}
+
 void VxFusionConfigDialog::setConfiguration(const VxFusionConfig<float>& configuration)
 {
     nameEdit_->setText(configuration.getName());

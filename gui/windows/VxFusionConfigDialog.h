@@ -26,6 +26,7 @@ public:
     static const char* const splitterKey;
 
     explicit VxFusionConfigDialog(QWidget* parent = nullptr);
+    ~VxFusionConfigDialog() override;
 
     // Presets the name and the strategy; the dialog starts without a selected stack.
     void setConfiguration(const VxFusionConfig<float>& configuration);

@@ -25,9 +25,6 @@ class VxFusionConfigDialogMediator : public QObject {
     Q_OBJECT
 
 public:
-    // Resampled surfaces never get more curves or vertices per curve than the table accepts.
-    static constexpr int maxSize = 1000;
-
     explicit VxFusionConfigDialogMediator(QObject* parent = nullptr);
     ~VxFusionConfigDialogMediator() override;
 

@@ -18,6 +18,7 @@
 #include "gui/views/VxStackListWidget.h"
 #include "gui/windows/VxFusionConfigDialogMediator.h"
 #include "gui/windows/VxFusionConfigDialogStructurePanel.h"
+#include "gui/windows/VxFusionStructureTable.h"
 
 namespace voxira {
 
@@ -42,7 +43,7 @@ int curvesFor(const CurveStack<float>& shape, int size)
     const float spacing = first.vertex(0).distance(first.vertex(1));
     const float depth = shape.boundingBox().extent(2);
     // A spacing of 0 gives an infinite or undefined ratio, which rounds to the minimum.
-    return std::clamp(round(depth / spacing), 2, VxFusionConfigDialogMediator::maxSize);
+    return std::clamp(round(depth / spacing), 2, VxFusionStructureTable::maxSize);
 }
 
 // The error of one number of vertices per curve over all shapes, each with its own number of
@@ -103,7 +104,7 @@ void store(VxFusionSurfaceStructure<float>& structure, int curves, int size, flo
 bool searchValues(VxFusionSurfaceStructure<float>& structure,
                   const std::vector<std::unique_ptr<CurveStack<float>>>& shapes)
 {
-    const int maxSize = VxFusionConfigDialogMediator::maxSize;
+    const int maxSize = VxFusionStructureTable::maxSize;
     const float requested = structure.getError();
     ResamplingSearch search(shapes);
 

@@ -5,20 +5,13 @@
 
 #include "gui/shell/VxStack.h"
 #include "gui/windows/VxFusionConfig.h"
+#include "tests/gui/windows/FusionConfigTestSupport.h"
 #include "tests/support/ElementTypes.h"
 
 using namespace voxira;
+using voxira::testing::fusionStrategyText;
 
 namespace {
-
-// Every field of a strategy, for comparisons and messages.
-std::string fusionStrategyText(const VxFusionStrategy& s)
-{
-    return std::to_string(s.getAlignment()) + " " + std::to_string(s.getRegistration()) + " " +
-           std::to_string(s.getRegistrationMode()) + " '" + s.getTemplateStack().toStdString() +
-           "' " + std::to_string(s.getWarping()) + " " + std::to_string(s.getWarpingMethod()) +
-           " " + std::to_string(s.getDegree());
-}
 
 template <class T> std::string fusionStructureText(const VxFusionSurfaceStructure<T>& s)
 {

@@ -24,6 +24,7 @@
 #include "gui/shell/VxStack.h"
 #include "gui/views/VxStackListWidget.h"
 #include "gui/windows/VxFusionConfigDialog.h"
+#include "gui/windows/VxFusionStrategy.h"
 #include "gui/windows/VxFusionStructureTable.h"
 #include "tests/core/stack/DocumentTestSupport.h"
 #include "tests/support/OpenStacks.h"
@@ -52,12 +53,12 @@ inline test::Pixels fusionEllipse(int k, int vertices)
     return points;
 }
 
-// An open stack of five 100 x 80 sections, 2 apart, holding the models.
+// An open stack of five 100 x 80 sections, spacing apart, holding the models.
 inline VxStack* openFusionStack(OpenStacks& open, const char* name,
-                                const std::vector<FusionModelSpec>& models)
+                                const std::vector<FusionModelSpec>& models, float spacing = 2.0f)
 {
     VxStack* stack = open.open(name);
-    stack->setSliceSpacing(2.0f);
+    stack->setSliceSpacing(spacing);
     std::vector<StackSlice*> slices;
     for (int k = 0; k < 5; ++k)
         slices.push_back(test::addSlice(*stack, 100, 80));
@@ -92,6 +93,24 @@ inline void selectFusionStacks(VxStackListWidget& list, const std::vector<int>& 
     widget->clearSelection();
     for (int row : rows)
         widget->item(row)->setSelected(true);
+}
+
+// Every field of a strategy, e.g. "1 0 2 'name' 0 0 2", for comparisons and messages.
+inline std::string fusionStrategyText(const VxFusionStrategy& s)
+{
+    return std::to_string(s.getAlignment()) + " " + std::to_string(s.getRegistration()) + " " +
+           std::to_string(s.getRegistrationMode()) + " '" + s.getTemplateStack().toStdString() +
+           "' " + std::to_string(s.getWarping()) + " " + std::to_string(s.getWarpingMethod()) +
+           " " + std::to_string(s.getDegree());
+}
+
+// Selects exactly these rows of the table, whole rows.
+inline void selectFusionRows(QTableWidget& table, const std::vector<int>& rows)
+{
+    table.clearSelection();
+    for (int r : rows)
+        table.selectionModel()->select(table.model()->index(r, 0),
+                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
 
 // Types the text into a cell of the table through its editor and commits it with Return.

@@ -24,6 +24,7 @@ using voxira::testing::fusionShapesOf;
 using voxira::testing::openFusionStack;
 using voxira::testing::OpenStacks;
 using voxira::testing::ScriptedPrompter;
+using voxira::testing::selectFusionRows;
 using voxira::testing::selectFusionStacks;
 using voxira::testing::typeIntoFusionCell;
 
@@ -33,12 +34,13 @@ using ResamplingShapes = std::vector<std::unique_ptr<CurveStack<float>>>;
 
 // A shown dialog over open stacks, all of them selected.
 struct ResamplingFixture {
-    explicit ResamplingFixture(const std::vector<std::vector<FusionModelSpec>>& stackModels)
+    explicit ResamplingFixture(const std::vector<std::vector<FusionModelSpec>>& stackModels,
+                               float spacing = 2.0f)
     {
         int k = 0;
         for (const auto& models : stackModels) {
             const std::string name = "stack" + std::to_string(k++);
-            stacks.push_back(openFusionStack(open, name.c_str(), models));
+            stacks.push_back(openFusionStack(open, name.c_str(), models, spacing));
         }
         dialog = std::make_unique<VxFusionConfigDialog>();
         dialog->show();
@@ -59,13 +61,9 @@ struct ResamplingFixture {
     {
         typeIntoFusionCell(*table(), row, 3, QString::number(error, 'g', 9));
     }
-    void computeSelected(std::vector<int> rows)
+    void computeSelected(const std::vector<int>& rows)
     {
-        table()->clearSelection();
-        for (int r : rows)
-            table()->selectionModel()->select(table()->model()->index(r, 0),
-                                              QItemSelectionModel::Select |
-                                                  QItemSelectionModel::Rows);
+        selectFusionRows(*table(), rows);
         QTest::mouseClick(panel()->errorButton(), Qt::LeftButton);
     }
     std::string values(int row) const
@@ -172,6 +170,18 @@ TEST_F(FusionResamplingTest, AFlatShapeGetsTwoCurves)
     const ResamplingShapes shapes = f.shapes();
     f.requestError(0, fusionErrorAt(shapes, 24).error * 2);
     EXPECT_EQ(f.structure(0).getWidth(), 2);
+}
+
+TEST_F(FusionResamplingTest, TheCurvesStayWithinTheTableLimit)
+{
+    // Sections 10000 apart: depth over spacing asks for thousands of curves.
+    ResamplingFixture f({{resamplingCell}, {resamplingCell}}, 10000.0f);
+    const ResamplingShapes shapes = f.shapes();
+    const auto at24 = fusionErrorAt(shapes, 24);
+    EXPECT_EQ(at24.curves, 1000);
+    f.requestError(0, at24.error * 1.5f);
+    EXPECT_EQ(f.structure(0).getWidth(), 1000);
+    EXPECT_EQ(f.structure(0).getError(), fusionErrorAt(shapes, f.structure(0).getHeight()).error);
 }
 
 TEST_F(FusionResamplingTest, AnUnreachableRequestStopsAtTheTableLimitWithAWarning)

@@ -12,18 +12,12 @@
 
 #include "gui/shell/VxStack.h"
 #include "gui/windows/VxFusionStrategyPanel.h"
+#include "tests/gui/windows/FusionConfigTestSupport.h"
 
 using namespace voxira;
+using voxira::testing::fusionStrategyText;
 
 namespace {
-
-std::string strategyPanelText(const VxFusionStrategy& s)
-{
-    return std::to_string(s.getAlignment()) + " " + std::to_string(s.getRegistration()) + " " +
-           std::to_string(s.getRegistrationMode()) + " '" + s.getTemplateStack().toStdString() +
-           "' " + std::to_string(s.getWarping()) + " " + std::to_string(s.getWarpingMethod()) +
-           " " + std::to_string(s.getDegree());
-}
 
 // Named stacks that no server lists.
 struct StrategyPanelStacks {
@@ -100,7 +94,7 @@ TEST(VxFusionStrategyPanel, ShowsTheThreeStepsWithTheirTextsAndHelp)
 TEST(VxFusionStrategyPanel, AFreshPanelGivesDegreeOneAndNoStep)
 {
     const VxFusionStrategyPanel panel;
-    EXPECT_EQ(strategyPanelText(panel.getStrategy()), "0 0 0 '' 0 0 1");
+    EXPECT_EQ(fusionStrategyText(panel.getStrategy()), "0 0 0 '' 0 0 1");
 }
 
 TEST(VxFusionStrategyPanel, ReadsEveryControlIntoItsField)
@@ -142,7 +136,7 @@ TEST(VxFusionStrategyPanel, ReadsEveryControlIntoItsField)
         VxFusionStrategyPanel panel;
         panel.setStacks(stacks.list({0, 1}));
         c.act(panel);
-        EXPECT_EQ(strategyPanelText(panel.getStrategy()), c.expected);
+        EXPECT_EQ(fusionStrategyText(panel.getStrategy()), c.expected);
     }
 }
 
@@ -179,7 +173,7 @@ TEST(VxFusionStrategyPanel, RestoresEveryFieldButTheTemplateAndAlwaysChecksAlign
         s.setDegree(c.degree);
         panel.setStrategy(s);
         EXPECT_TRUE(panel.alignmentCheckBox()->isChecked());
-        EXPECT_EQ(strategyPanelText(panel.getStrategy()), c.expected);
+        EXPECT_EQ(fusionStrategyText(panel.getStrategy()), c.expected);
     }
 }
 

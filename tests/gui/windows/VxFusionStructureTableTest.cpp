@@ -15,6 +15,7 @@
 #include "tests/gui/windows/FusionConfigTestSupport.h"
 
 using namespace voxira;
+using voxira::testing::selectFusionRows;
 using voxira::testing::typeIntoFusionCell;
 
 namespace {
@@ -65,14 +66,7 @@ struct StructurePanelFixture {
         return std::to_string(s.getWidth()) + " " + std::to_string(s.getHeight()) + " " +
                QString::number(s.getError()).toStdString();
     }
-    void selectRows(std::vector<int> rows)
-    {
-        table()->clearSelection();
-        for (int r : rows)
-            table()->selectionModel()->select(table()->model()->index(r, 0),
-                                              QItemSelectionModel::Select |
-                                                  QItemSelectionModel::Rows);
-    }
+    void selectRows(const std::vector<int>& rows) { selectFusionRows(*table(), rows); }
 
     std::vector<std::unique_ptr<VxFusionSurfaceStructure<float>>> records;
     VxFusionConfigDialogStructurePanel panel;

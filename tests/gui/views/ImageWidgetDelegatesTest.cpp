@@ -158,7 +158,11 @@ TEST(VxImageWidgetMediatorPixelInfoDelegate, FollowsTheMouseAndPassesItsMoves)
     view.canvas().setZoomFactor(2);
     view.mediator().setViewOrigin(QPoint(0, 0));
     EXPECT_TRUE(view.mediator().getPixelInfoDelegate()->isActive());
-    QTest::mouseMove(&view.canvas(), QPoint(21, 9));
+    // Sent straight to the canvas: a synthetic move through the window system can arrive late
+    // on a loaded machine.
+    QMouseEvent move(QEvent::MouseMove, QPointF(21, 9), view.canvas().mapToGlobal(QPointF(21, 9)),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&view.canvas(), &move);
     EXPECT_EQ(view.statusBar.getPixelText().toStdString(),
               "X=10, Y=4, G=" + std::to_string((4 * 7 + 10 * 3) % 251));
     // Beyond the last column.

@@ -31,6 +31,7 @@ public:
     ImageSource& setImageSource(const ImageSource& source);
     // ProgramError "This slice has no image source" when none is set.
     const ImageSource& getImageSource() const;
+    bool hasImageSource() const { return source_ != nullptr; }
 
     // The image size with square pixels: the side with the longer pixels is shrunk by the
     // aspect ratio (height / width), rounded half up; never larger than the source's size.

@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QScrollBar>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextDocument>
@@ -13,6 +14,8 @@
 #include "core/stack/LengthUnit.h"
 #include "core/stack/StackSlice.h"
 #include "gui/shell/VxEventClient.h"
+#include "gui/shell/VxPreferences.h"
+#include "gui/shell/VxPreferencesEvent.h"
 #include "gui/shell/VxSliceNameEvent.h"
 #include "gui/shell/VxStackSliceSpacingEvent.h"
 #include "gui/views/VxImageProxy.h"
@@ -441,6 +444,44 @@ TEST_F(PanoramaTest, ThumbnailsNeitherZoomNorScroll)
         EXPECT_EQ(item->getCanvas()->frameStyle(), static_cast<int>(QFrame::Box));
         EXPECT_EQ(item->getCanvas()->size(), QSize(66, 66));
     }
+}
+
+TEST_F(PanoramaTest, SelectedThumbnailIsScrolledIntoView)
+{
+    SliceViewsStack doc(12);
+    panorama.resize(200, 150);
+    panorama.show();
+    panorama.setStack(*doc.stack);
+    EXPECT_EQ(panorama.verticalScrollBar()->value(), 0);
+    panorama.setSlice(*doc.slice(11));
+    VxPanoramaItem* last = items()[11];
+    const QRect shown(-panorama.widget()->pos(), panorama.viewport()->size());
+    EXPECT_TRUE(shown.contains(last->geometry().center()));
+    EXPECT_GT(panorama.verticalScrollBar()->value(), 0);
+}
+
+// The labels follow the preference announced by a preferences event.
+TEST_F(PanoramaTest, LabelsFollowThePreference)
+{
+    SliceViewsStack doc(2);
+    panorama.show();
+    panorama.setStack(*doc.stack);
+    const int tall = items()[0]->height();
+    PanoramaEventSender sender;
+    for (bool enabled : {false, true}) {
+        QSettings store;
+        store.setValue("preferences/enablePanoramaLabels", enabled);
+        store.sync();
+        VxPreferences::load();
+        VxPreferencesEvent event;
+        sender.send(event);
+        for (VxPanoramaItem* item : items()) {
+            EXPECT_EQ(item->getLabel()->isVisible(), enabled);
+            EXPECT_EQ(item->height() == tall, enabled);
+        }
+        EXPECT_EQ(panorama.widget()->height(), 10 + items()[0]->height() + 10);
+    }
+    QSettings().remove("preferences/enablePanoramaLabels");
 }
 
 } // namespace

@@ -56,6 +56,19 @@ ItemLook itemLook(const ModelItem& item)
     return look;
 }
 
+// A pen of the width in image pixels; below one, a line of one device pixel. Qt draws width 0
+// as such a line too, but its OpenGL engine takes a far slower path for it.
+void setItemPenWidth(QPen& pen, int width)
+{
+    if (width < 1) {
+        pen.setWidth(1);
+        pen.setCosmetic(true);
+    } else {
+        pen.setWidth(width);
+        pen.setCosmetic(false);
+    }
+}
+
 QPolygon itemPolygon(const ModelItem& item)
 {
     const Vertices<int>& v = item.getVertices();
@@ -70,13 +83,7 @@ void drawCurve(const ModelItem& item, const ItemLook& look, float zoom, QPainter
     QPen pen(look.color);
     pen.setStyle(Qt::SolidLine);
     pen.setJoinStyle(Qt::RoundJoin);
-    if (look.thickness * zoom < 1.0f) {
-        pen.setWidth(0);
-        pen.setCosmetic(true);
-    } else {
-        pen.setWidth(static_cast<int>(look.thickness));
-        pen.setCosmetic(false);
-    }
+    setItemPenWidth(pen, look.thickness * zoom < 1.0f ? 0 : static_cast<int>(look.thickness));
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush); // a curve is never filled
     painter.setOpacity(1.0);
@@ -92,16 +99,9 @@ void drawPointSet(const ModelItem& item, const ItemLook& look, float zoom, QPain
     QPen pen(look.color);
     pen.setStyle(Qt::SolidLine);
     pen.setJoinStyle(Qt::MiterJoin);
-    if (zoom >= 1.0f) {
-        pen.setWidth(static_cast<int>(look.thickness));
-        pen.setCosmetic(false);
-    } else {
-        pen.setWidth(0);
-        pen.setCosmetic(true);
-    }
+    setItemPenWidth(pen, zoom >= 1.0f ? static_cast<int>(look.thickness) : 0);
     QPen thin(pen);
-    thin.setWidth(0);
-    thin.setCosmetic(true);
+    setItemPenWidth(thin, 0);
     if (look.filled) {
         painter.setBrush(QBrush(look.color.darker(200), Qt::SolidPattern));
         painter.setOpacity(look.transparency / 255.0f);

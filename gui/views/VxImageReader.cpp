@@ -7,6 +7,7 @@
 #include "core/filters/ColormapExpansion.h"
 #include "core/foundation/Exception.h"
 #include "core/imaging/Image.h"
+#include "core/imaging/ImageSource.h"
 #include "core/imaging/ImageSourceFile.h"
 #include "core/imaging/ImageSourceFileMosaic.h"
 #include "core/imaging/ImageSourceVoxelMatrixPlane.h"
@@ -28,6 +29,11 @@ VxImageReader::VxImageReader() : home_(thread())
 }
 
 VxImageReader::~VxImageReader() = default;
+
+void VxImageReader::setImageSource(const ImageSource* source)
+{
+    source_.reset(source ? source->clone() : nullptr);
+}
 
 void VxImageReader::subjectFinished(const std::string&) {}
 
@@ -56,13 +62,13 @@ void VxImageReader::run()
     error_.clear();
     try {
         if (image_ && source_) {
-            reader_.read(*image_, source_);
+            reader_.read(*image_, source_.get());
             if (!canceled()) convert();
         }
     } catch (const Exception& e) {
-        error_ = "Cannot read " + describeImageSource(source_) + ": " + e.getWhat();
+        error_ = "Cannot read " + describeImageSource(source_.get()) + ": " + e.getWhat();
     } catch (const std::bad_alloc&) {
-        error_ = "Cannot read " + describeImageSource(source_) + ": not enough memory";
+        error_ = "Cannot read " + describeImageSource(source_.get()) + ": not enough memory";
     }
     if (!error_.empty()) {
         // What was read is of no use; the request shows nothing for it.

@@ -2,6 +2,7 @@
 
 #include <QThread>
 
+#include <memory>
 #include <string>
 
 #include "core/imaging/ImageReader.h"
@@ -25,8 +26,9 @@ public:
 
     // The target image, not owned.
     void setImage(Image* image) { image_ = image; }
-    // Not owned.
-    void setImageSource(const ImageSource* source) { source_ = source; }
+    // Reads from a copy taken here, in the calling thread: the slice that owns the source
+    // may go while the job still runs.
+    void setImageSource(const ImageSource* source);
 
     // Whether the last run failed; read only after the job's thread has ended.
     bool hasFailed() const { return !error_.empty(); }
@@ -48,7 +50,7 @@ private:
     void convert();
 
     ImageReader reader_;
-    const ImageSource* source_ = nullptr;
+    std::unique_ptr<const ImageSource> source_;
     Image* image_ = nullptr;
     std::string error_;
     QThread* home_;

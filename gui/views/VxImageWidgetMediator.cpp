@@ -176,6 +176,7 @@ void VxImageWidgetMediator::setViewOrigin(const QPoint& origin)
 
 void VxImageWidgetMediator::setActionsEnabled(bool enabled)
 {
+    actionsEnabled_ = enabled;
     for (QAction* action : canvas_->actions())
         action->setEnabled(enabled);
     if (toolBar_)
@@ -186,7 +187,7 @@ void VxImageWidgetMediator::setActionsEnabled(bool enabled)
 void VxImageWidgetMediator::updateActions()
 {
     const VxImageProxy* proxy = getImageProxy();
-    if (proxy->isSizeNull()) {
+    if (!actionsEnabled_ || proxy->isSizeNull()) {
         for (ActionIndex i : {ZoomIn, ZoomOut, BestFit, PageUp, PageDown, PageRight, PageLeft})
             actions_[i]->setEnabled(false);
         return;

@@ -133,6 +133,8 @@ private:
     VxImageWidgetMediatorPanDelegate* panDelegate_ = nullptr;
     VxImageWidgetMediatorPixelInfoDelegate* pixelInfoDelegate_ = nullptr;
     VxImageServer* imageServer_ = nullptr;
+    // Disabled actions stay disabled whatever the view's state.
+    bool actionsEnabled_ = true;
 };
 
 } // namespace voxira

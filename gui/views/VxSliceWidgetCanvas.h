@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QTransform>
+
+#include "gui/shell/CanvasMode.h"
+#include "gui/views/VxImageWidgetCanvas.h"
+
+class QPainter;
+
+namespace voxira {
+
+class ModelItem;
+class StackSlice;
+
+// The canvas of a slice view: the served slice image drawn with OpenGL, then the slice's
+// model items (contours, lines and point sets, with their selected vertices) drawn over it
+// with a QPainter in image pixel coordinates. The canvas mode chooses images, items or both.
+// The slice and its items belong to the stack.
+class VxSliceWidgetCanvas : public VxImageWidgetCanvas {
+    Q_OBJECT
+public:
+    explicit VxSliceWidgetCanvas(QWidget* parent = nullptr);
+    ~VxSliceWidgetCanvas() override;
+
+    // Forgets the slice, then puts the view origin back to (0, 0).
+    void clear() override;
+
+    virtual void setSlice(StackSlice* slice);
+    // Every item of the slice, in the slice's order, on any painter set to imageTransform().
+    virtual void drawItems(const StackSlice& slice, QPainter& painter);
+    // Opens a painter on the canvas with the image transform and draws the items.
+    virtual void paintItems(const StackSlice& slice);
+
+    // ProgramError "No slice in this canvas" without a slice.
+    StackSlice& getSlice();
+    const StackSlice& getSlice() const;
+    bool hasSlice() const { return slice_ != nullptr; }
+
+    // Stored only: the caller redraws.
+    void setCanvasMode(CanvasMode mode) { mode_ = mode; }
+    CanvasMode getCanvasMode() const { return mode_; }
+
+    // One item, as a point set or a curve, then its selection markers.
+    void drawItem(const ModelItem& item, QPainter& painter);
+    // Markers in widget pixels at the selected vertices: a yellow circle on vertex 0, white
+    // squares on the others.
+    void drawSelectedVertices(const ModelItem& item, QPainter& painter);
+
+    // Image pixels to widget pixels: a vertex lands on the centre of its displayed pixel.
+    QTransform imageTransform() const;
+
+protected:
+    void paintGL() override;
+
+private:
+    StackSlice* slice_ = nullptr;
+    CanvasMode mode_ = CanvasModeImagesAndItems;
+};
+
+} // namespace voxira

@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+
+#include <cstdlib>
+#include <string>
+
+#include "core/stack/Model.h"
+#include "core/stack/ModelItem.h"
+#include "core/stack/StackSlice.h"
+#include "gui/views/VxImageProxy.h"
+#include "gui/views/VxSliceWidgetCanvas.h"
+#include "tests/gui/views/SliceViewsTestSupport.h"
+
+namespace voxira {
+namespace {
+
+using testing::SliceViewsStack;
+
+const QRgb overlayBackground = qRgb(60, 60, 60);
+
+// A canvas that is never shown, out of best fit at a zoom, drawing the slice's items onto
+// an image with the canvas's own transform.
+class SliceOverlay : public ::testing::Test {
+protected:
+    QImage draw(float zoom, QPoint origin = QPoint(0, 0), QSize size = QSize(160, 160))
+    {
+        canvas.resize(size);
+        canvas.getImageProxy()->setSize(QSize(64, 64));
+        canvas.setBestFit(false, true);
+        canvas.setZoomFactor(zoom);
+        canvas.setViewOrigin(origin);
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(overlayBackground);
+        QPainter painter(&image);
+        painter.setTransform(canvas.imageTransform());
+        canvas.drawItems(*doc.slice(0), painter);
+        painter.end();
+        return image;
+    }
+    static bool near(QRgb pixel, int r, int g, int b)
+    {
+        return std::abs(qRed(pixel) - r) <= 3 && std::abs(qGreen(pixel) - g) <= 3 &&
+               std::abs(qBlue(pixel) - b) <= 3;
+    }
+    void setLook(Model* model, int symbol, float size, float thickness, bool filled)
+    {
+        ModelItemProperties& p = model->getItemProperties();
+        p.setVertexSymbol(symbol);
+        p.setPointSize(size);
+        p.setThickness(thickness);
+        p.setFilledIn(filled);
+        Vector<int> colour(3);
+        colour[0] = 0;
+        colour[1] = 0;
+        colour[2] = 200;
+        p.setColor(colour);
+    }
+
+    SliceViewsStack doc{1, 64, 64};
+    VxSliceWidgetCanvas canvas;
+};
+
+TEST_F(SliceOverlay, GlyphOfEachVertexSymbol)
+{
+    // Point size 3.9 gives s = 3; drawn at zoom 4 with a one-pixel outline, so that sizes in
+    // image pixels are the ink's extent / 4.
+    const struct {
+        int symbol;
+        double width, height; // image pixels
+        bool cross;
+    } cases[] = {
+        {VertexSymbol::Cube, 6, 6, true},        // ceil(3 sqrt(pi))
+        {VertexSymbol::Dot, 1, 1, false},        // the vertex's own pixel
+        {VertexSymbol::Diamond, 8, 8, true},     // 2 ceil(3 sqrt(pi / 2))
+        {VertexSymbol::Sphere, 6, 6, true},      // the circle of radius 3
+        {VertexSymbol::Tetrahedron, 6, 6, true}, // r = 4: x +- 3, y - 4 to y + 2
+    };
+    doc.addItem(doc.points, doc.slice(0), {{10, 10}});
+    for (const auto& c : cases) {
+        setLook(doc.points, c.symbol, 3.9f, 0.2f, false);
+        const QImage image = draw(4.0f);
+        const QRect ink = testing::sliceViewsInkBox(image, overlayBackground);
+        SCOPED_TRACE(ModelItemProperties::vertexSymbolName(c.symbol));
+        EXPECT_NEAR((ink.width() - 1) / 4.0, c.width, 0.3);
+        EXPECT_NEAR((ink.height() - 1) / 4.0, c.height, 0.3);
+        // The vertex (10, 10) is at the centre of its displayed pixel, (42, 42).
+        EXPECT_NEAR(ink.center().x(), 42, 2);
+        EXPECT_EQ(image.pixel(42, 42) != overlayBackground, c.cross);
+    }
+}
+
+TEST_F(SliceOverlay, ContourPenFollowsThicknessAndZoom)
+{
+    // Thickness 1.5: below one device pixel at zoom 0.5 (cosmetic), one image pixel at 2.
+    doc.lines->getItemProperties().setThickness(1.5f);
+    doc.addItem(doc.lines, doc.slice(0), {{2, 20}, {60, 20}});
+    const struct {
+        float zoom;
+        int rows; // device pixels of ink across the line
+    } cases[] = {{0.5f, 1}, {1.0f, 1}, {2.0f, 2}, {4.0f, 4}};
+    for (const auto& c : cases) {
+        const QImage image = draw(c.zoom, QPoint(0, 0), QSize(300, 200));
+        int rows = 0;
+        const int column = static_cast<int>(30 * c.zoom);
+        for (int y = 0; y < image.height(); ++y)
+            if (image.pixel(column, y) != overlayBackground) ++rows;
+        EXPECT_EQ(rows, c.rows) << "zoom " << c.zoom;
+        EXPECT_TRUE(near(image.pixel(column, static_cast<int>(20.5 * c.zoom)), 255, 0, 0));
+    }
+}
+
+TEST_F(SliceOverlay, PolylineStaysOpenAndPolygonClosedUnfilled)
+{
+    const testing::Pixels corner = {{2, 2}, {20, 2}, {20, 20}};
+    ModelItem* line = doc.addItem(doc.lines, doc.slice(0), corner);
+    QImage image = draw(1.0f);
+    // The closing edge would run through (11, 11).
+    EXPECT_EQ(image.pixel(11, 11), overlayBackground);
+    EXPECT_NE(image.pixel(10, 2), overlayBackground);
+    delete line;
+
+    doc.contours->getItemProperties().setFilledIn(true);
+    doc.addItem(doc.contours, doc.slice(0), corner);
+    image = draw(1.0f);
+    EXPECT_NE(image.pixel(11, 11), overlayBackground);
+    EXPECT_EQ(image.pixel(17, 6), overlayBackground); // inside: never filled
+}
+
+TEST_F(SliceOverlay, FilledPointSetUsesHalfBrightBrushAndModelOpacity)
+{
+    // Cube of side ceil(6 sqrt(pi)) = 11 around (10, 10); (7, 7) is inside, off the cross.
+    doc.addItem(doc.points, doc.slice(0), {{10, 10}});
+    const struct {
+        float transparency;
+        int r, g, b;
+    } cases[] = {
+        {255.0f, 0, 0, 100},  // darker(200) of (0, 0, 200)
+        {127.5f, 30, 30, 80}, // half over the background (60, 60, 60)
+    };
+    for (const auto& c : cases) {
+        setLook(doc.points, VertexSymbol::Cube, 6.0f, 1.0f, true);
+        doc.points->getProperties().setTransparency(c.transparency);
+        const QImage image = draw(2.0f);
+        EXPECT_TRUE(near(image.pixel(15, 15), c.r, c.g, c.b))
+            << c.transparency << ": " << std::hex << image.pixel(15, 15);
+    }
+    setLook(doc.points, VertexSymbol::Cube, 6.0f, 1.0f, false);
+    EXPECT_EQ(draw(2.0f).pixel(15, 15), overlayBackground);
+}
+
+TEST_F(SliceOverlay, SelectionMarkersInWidgetPixels)
+{
+    ModelItem* item = doc.addItem(doc.contours, doc.slice(0), {{10, 10}, {20, 10}, {30, 10}});
+    const struct {
+        std::string bits;
+        bool circle, square, unselected;
+    } cases[] = {
+        {"101", true, true, false},
+        {"010", false, false, true},
+        {"000", false, false, false},
+    };
+    for (const auto& c : cases) {
+        item->getSelection().setAll(false);
+        SliceViewsStack::select(item, c.bits);
+        // At zoom 1 the markers sit on X = x, Y = y; they keep their size at zoom 3.
+        for (float zoom : {1.0f, 3.0f}) {
+            const QImage image = draw(zoom);
+            const auto at = [&](int x, int y, int dx, int dy) {
+                return image.pixel(static_cast<int>((x + 0.5f) * zoom) + dx,
+                                   static_cast<int>((y + 0.5f) * zoom) + dy);
+            };
+            SCOPED_TRACE(c.bits + " at zoom " + std::to_string(zoom));
+            // Inside the yellow ring, and inside the white frame between the two outlines.
+            EXPECT_EQ(near(at(10, 10, 0, 3), 255, 255, 0), c.circle);
+            EXPECT_EQ(near(at(30, 10, 3, 3), 255, 255, 255), c.square);
+            EXPECT_EQ(near(at(20, 10, 3, 3), 255, 255, 255), c.unselected);
+            EXPECT_FALSE(near(at(20, 10, 0, 3), 255, 255, 0));
+        }
+    }
+}
+
+TEST_F(SliceOverlay, FollowsTheViewOrigin)
+{
+    doc.addItem(doc.contours, doc.slice(0), {{30, 30}, {40, 30}});
+    const QImage image = draw(2.0f, QPoint(20, 20), QSize(64, 64));
+    // (35, 30) - (20, 20) = (15, 10), at zoom 2 the centre (31, 21).
+    EXPECT_TRUE(near(image.pixel(31, 21), 255, 0, 0));
+}
+
+} // namespace
+} // namespace voxira

@@ -3,7 +3,6 @@
 // xvfb-run: the drawing needs a display with OpenGL.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -158,12 +157,3 @@ BENCHMARK(BM_DrawImage)->Arg(100)->Arg(25)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace voxira
-
-int main(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -4,7 +4,6 @@
 // RegistrationBench.)
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -86,12 +85,3 @@ BENCHMARK(BM_PaintTurnedSlices)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace voxira
-
-int main(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

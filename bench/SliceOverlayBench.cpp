@@ -4,7 +4,6 @@
 // object, as on the canvas). Run under xvfb-run: the OpenGL case needs a display.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QImage>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
@@ -151,13 +150,3 @@ BENCHMARK(BM_OverlayOpenGL)
 
 } // namespace
 } // namespace voxira
-
-int main(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

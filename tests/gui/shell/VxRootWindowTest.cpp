@@ -4,6 +4,7 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QDropEvent>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -14,6 +15,8 @@
 #include <QSettings>
 #include <QStatusBar>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QThread>
 #include <QTimer>
 #include <QToolBar>
@@ -386,8 +389,21 @@ TEST_F(RootWindowTest, AboutBoxShowsTheAboutTextAndClosesWithOk)
             auto* about = box->findChild<VxAboutWidget*>();
             ASSERT_NE(about, nullptr);
             fixedSize = about->minimumSize() == about->maximumSize();
-            for (const QLabel* label : about->findChildren<QLabel*>())
-                if (label->textFormat() == Qt::RichText) text = label->text();
+            for (const QLabel* label : about->findChildren<QLabel*>()) {
+                if (label->textFormat() != Qt::RichText) continue;
+                text = label->text();
+                // No line wraps: the label is as wide as the longest (the first is bold).
+                QTextDocument document;
+                document.setHtml(text);
+                QFont bold = label->font();
+                bold.setBold(true);
+                for (QTextBlock b = document.begin(); b.isValid(); b = b.next()) {
+                    const QFont font = b == document.begin() ? bold : label->font();
+                    EXPECT_LE(QFontMetrics(font).horizontalAdvance(b.text().trimmed()),
+                              label->width())
+                        << b.text().toStdString();
+                }
+            }
             auto* ok = box->findChild<QPushButton*>();
             ASSERT_NE(ok, nullptr);
             button = ok->text();

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSettings>
@@ -19,6 +18,7 @@
 #include "gui/shell/VxSettings.h"
 #include "gui/shell/VxStack.h"
 #include "gui/shell/VxStackServer.h"
+#include "gui/shell/VxWorkbench.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/StackFileFixtures.h"
 #include "tests/support/TempDir.h"
@@ -47,12 +47,7 @@ protected:
     RootWindowFixture() { QSettings().clear(); }
     ~RootWindowFixture() override
     {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        for (VxRootWindow* window : VxRootWindow::getWindows())
-            delete window;
-        VxStackServer& server = VxStackServer::instance();
-        while (server.getNumStacks() > 0)
-            server.close(server.getStack(server.getNumStacks() - 1));
+        VxWorkbench::discardWindowsAndStacks();
         VxSettings::getRecentFiles().clear();
         QSettings().clear();
     }

@@ -6,7 +6,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$root/scripts/build.sh"
 exe="$root/build/app/voxira"
 if [ ! -x "$exe" ]; then
-  echo "run: the workbench executable is not part of this build yet; the numeric core was built in build/." >&2
+  echo "run: the build did not make $exe" >&2
   exit 1
 fi
 if [ $# -eq 0 ]; then

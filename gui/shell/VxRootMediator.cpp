@@ -4,8 +4,11 @@
 #include <QActionGroup>
 #include <QFile>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QMenu>
 #include <QToolBar>
+
+#include <vector>
 
 #include "core/stack/StackSlice.h"
 #include "gui/editing/VxActionHistory.h"
@@ -48,6 +51,10 @@ namespace voxira {
 
 namespace {
 
+// The two pictures of the annotate actions: there is an annotation to read, or none.
+const char* const annotatedIcon = ":/icons/root-annotated.xpm";
+const char* const notAnnotatedIcon = ":/icons/root-not-annotated.xpm";
+
 // The wait cursor for one scope, restored also when an exception leaves it.
 class MediatorWaitCursor {
 public:
@@ -57,13 +64,36 @@ public:
     MediatorWaitCursor& operator=(const MediatorWaitCursor&) = delete;
 };
 
-// The open stack whose document is this one; null when it is not open.
-VxStack* openStackOf(const Stack* stack)
+// The open stack holding this slice; null when no open stack holds it. Only addresses are
+// compared, so a pointer to a slice that is gone is safe to look up.
+VxStack* openStackHolding(const StackSlice* slice)
 {
     const VxStackServer& server = VxStackServer::instance();
     for (int i = 0; i < server.getNumStacks(); ++i)
-        if (static_cast<const Stack*>(server.getStack(i)) == stack) return server.getStack(i);
+        if (server.getStack(i)->getSliceIndex(slice) >= 0) return server.getStack(i);
     return nullptr;
+}
+
+bool isOpen(const VxStack* stack)
+{
+    return VxStackServer::instance().indexOf(stack) >= 0;
+}
+
+QIcon annotationIcon(bool annotated)
+{
+    return QIcon(QString::fromUtf8(annotated ? annotatedIcon : notAnnotatedIcon));
+}
+
+// The one stack (slice) selected in a list, provided it is still open (still in an open
+// stack); null otherwise.
+VxStack* singleOpenStack(const std::vector<VxStack*>& stacks)
+{
+    return stacks.size() == 1 && isOpen(stacks.front()) ? stacks.front() : nullptr;
+}
+
+StackSlice* singleOpenSlice(const std::vector<StackSlice*>& slices)
+{
+    return slices.size() == 1 && openStackHolding(slices.front()) ? slices.front() : nullptr;
 }
 
 } // namespace
@@ -74,29 +104,36 @@ VxRootMediator::VxRootMediator(VxRootWindow* window)
     addAction(NewWindow, "New window");
     addAction(CloseWindow, "Close window")->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
     addAction(Quit, "Quit")->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
-    addAction(NewStack, "New stack")->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    addAction(NewStack, "New stack", ":/icons/root-new-stack.xpm")
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
     addAction(NewStackFromFile, "New stack from file");
-    addAction(OpenStack, "Open stack")->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-    addAction(SaveStack, "Save stack")->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    addAction(OpenStack, "Open stack", ":/icons/root-open-stack.xpm")
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    addAction(SaveStack, "Save stack", ":/icons/root-save-stack.xpm")
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     addAction(SaveStackAs, "Save stack as...");
-    addAction(CloseStack, "Close stack")->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+    addAction(CloseStack, "Close stack", ":/icons/root-close-stack.xpm")
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
     addAction(CloseAll, "Close all");
-    addAction(ShowPanorama, "Display stack panorama", ":/icons/images-only.xpm");
-    addAction(ShowSingleSlice, "Display single slice", ":/icons/images-and-items.xpm");
-    addAction(ShowOverview, "Display overview")->setShortcut(QKeySequence(Qt::Key_V));
-    addAction(FirstSlice, "Select first slice", ":/icons/first-slice.xpm");
-    addAction(LastSlice, "Select last slice", ":/icons/last-slice.xpm");
-    addAction(NextSlice, "Select next slice", ":/icons/upper-slice.xpm");
-    addAction(PreviousSlice, "Select previous slice", ":/icons/lower-slice.xpm");
-    addAction(Undo, "Undo")->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-    addAction(Redo, "Redo")->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    addAction(ShowPanorama, "Display stack panorama", ":/icons/root-panorama.xpm");
+    addAction(ShowSingleSlice, "Display single slice", ":/icons/root-single-slice.xpm");
+    addAction(ShowOverview, "Display overview", ":/icons/root-overview.xpm")
+        ->setShortcut(QKeySequence(Qt::Key_V));
+    addAction(FirstSlice, "Select first slice", ":/icons/root-first-slice.xpm");
+    addAction(LastSlice, "Select last slice", ":/icons/root-last-slice.xpm");
+    addAction(NextSlice, "Select next slice", ":/icons/root-next-slice.xpm");
+    addAction(PreviousSlice, "Select previous slice", ":/icons/root-previous-slice.xpm");
+    addAction(Undo, "Undo", ":/icons/root-undo.xpm")
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    addAction(Redo, "Redo", ":/icons/root-redo.xpm")
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
     addAction(EditModels, "Edit models...");
     addAction(StackProperties, "Stack properties...");
     addAction(SliceProperties, "Slice properties...");
-    addAction(AnnotateStack, "Annotate stack...");
-    addAction(AnnotateSlice, "Annotate slice...");
-    addAction(Register, "Register");
-    addAction(Reconstruct, "Reconstruct");
+    addAction(AnnotateStack, "Annotate stack...", notAnnotatedIcon);
+    addAction(AnnotateSlice, "Annotate slice...", notAnnotatedIcon);
+    addAction(Register, "Register", ":/icons/root-register.xpm");
+    addAction(Reconstruct, "Reconstruct", ":/icons/root-reconstruct.xpm");
     addAction(FindSpots, "Find spots");
     addAction(Normalize, "Normalize");
     addAction(TransferModels, "Transfer models...");
@@ -311,13 +348,16 @@ void VxRootMediator::updateActions()
     actions_[Register]->setEnabled(stack && stack_->getNumSlices() >= 2);
     actions_[Normalize]->setEnabled(open > 1);
     actions_[TransferModels]->setEnabled(open > 1);
+    actions_[AnnotateStack]->setIcon(annotationIcon(stack && !stack_->getAnnotation().empty()));
+    actions_[AnnotateSlice]->setIcon(annotationIcon(slice && !slice_->getAnnotation().empty()));
 }
 
 void VxRootMediator::updateRecentFilesMenu()
 {
     recentFiles_->clear();
+    // The entry carries its path as data too: Qt reads an "&" in a text as a mnemonic.
     for (const QString& path : VxSettings::getRecentFiles())
-        recentFiles_->addAction(path);
+        recentFiles_->addAction(path)->setData(path);
 }
 
 void VxRootMediator::stackHistoryChange()
@@ -379,8 +419,12 @@ void VxRootMediator::openStack()
 
 void VxRootMediator::openStack(const QString& path)
 {
-    runStackCommand(
-        true, [&](VxStackIO& io) { return io.openStack(QFile::encodeName(path).toStdString()); });
+    // Called directly (command line, drops, recent files): a failure is reported here.
+    VxExceptionBox::guard(window_, [&] {
+        runStackCommand(true, [&](VxStackIO& io) {
+            return io.openStack(QFile::encodeName(path).toStdString());
+        });
+    });
 }
 
 void VxRootMediator::saveStack()
@@ -420,7 +464,9 @@ void VxRootMediator::closeAllStacks()
 
 void VxRootMediator::setStack(VxStack* stack, StackSlice* slice)
 {
-    if (!stack || stack == stack_) return;
+    if (!stack || stack == stack_ || !isOpen(stack)) return;
+    // A slice of another stack is not chosen.
+    if (slice && stack->getSliceIndex(slice) < 0) slice = nullptr;
     if (stack_) disconnect(stack_->getActionHistory(), nullptr, this, nullptr);
     stack_ = stack;
     slice_ = nullptr;
@@ -445,9 +491,10 @@ void VxRootMediator::setStack(VxStack* stack, StackSlice* slice)
 
 void VxRootMediator::setSlice(StackSlice* slice)
 {
-    if (!slice) return;
-    if (slice->getStack() != static_cast<Stack*>(stack_)) {
-        if (VxStack* owner = openStackOf(slice->getStack())) setStack(owner, slice);
+    VxStack* owner = slice ? openStackHolding(slice) : nullptr;
+    if (!owner) return;
+    if (owner != stack_) {
+        setStack(owner, slice);
     } else if (slice != slice_) {
         slice_ = slice;
         MediatorWaitCursor wait;
@@ -491,14 +538,12 @@ void VxRootMediator::setPreviousSlice()
 
 void VxRootMediator::sliceSelectionChange()
 {
-    const auto slices = sliceList_->getSelectedSlices();
-    if (slices.size() == 1) setSlice(slices.front());
+    if (StackSlice* slice = singleOpenSlice(sliceList_->getSelectedSlices())) setSlice(slice);
 }
 
 void VxRootMediator::stackSelectionChange()
 {
-    const auto stacks = stackList_->getSelectedStacks();
-    if (stacks.size() == 1) setStack(stacks.front());
+    if (VxStack* stack = singleOpenStack(stackList_->getSelectedStacks())) setStack(stack);
 }
 
 void VxRootMediator::setCanvasMode(CanvasMode mode)
@@ -528,14 +573,15 @@ void VxRootMediator::showPlainview(StackSlice& slice)
     showPlainview();
 }
 
+// While an editing gesture holds a step open, there is nothing to take back yet.
 void VxRootMediator::undo()
 {
-    if (stack_) stack_->getActionHistory()->undo();
+    if (stack_ && !stack_->getActionHistory()->isStepOpen()) stack_->getActionHistory()->undo();
 }
 
 void VxRootMediator::redo()
 {
-    if (stack_) stack_->getActionHistory()->redo();
+    if (stack_ && !stack_->getActionHistory()->isStepOpen()) stack_->getActionHistory()->redo();
 }
 
 void VxRootMediator::runStackModelsDialog()
@@ -562,37 +608,37 @@ void VxRootMediator::runModelFilterDialog()
 
 void VxRootMediator::runStackPropertiesDialog()
 {
-    const auto stacks = stackList_->getSelectedStacks();
-    if (stacks.size() != 1) return;
+    VxStack* stack = singleOpenStack(stackList_->getSelectedStacks());
+    if (!stack) return;
     VxStackPropertiesDialog dialog;
-    dialog.setStack(stacks.front());
+    dialog.setStack(stack);
     dialog.exec();
 }
 
 void VxRootMediator::runSlicePropertiesDialog()
 {
-    const auto slices = sliceList_->getSelectedSlices();
-    if (slices.size() != 1) return;
+    StackSlice* slice = singleOpenSlice(sliceList_->getSelectedSlices());
+    if (!slice) return;
     VxSlicePropertiesDialog dialog;
-    dialog.setSlice(slices.front());
+    dialog.setSlice(slice);
     dialog.exec();
 }
 
 void VxRootMediator::runStackAnnotationDialog()
 {
-    const auto stacks = stackList_->getSelectedStacks();
-    if (stacks.size() != 1) return;
+    VxStack* stack = singleOpenStack(stackList_->getSelectedStacks());
+    if (!stack) return;
     VxStackAnnotationDialog dialog;
-    dialog.setStack(stacks.front());
+    dialog.setStack(stack);
     dialog.exec();
 }
 
 void VxRootMediator::runSliceAnnotationDialog()
 {
-    const auto slices = sliceList_->getSelectedSlices();
-    if (slices.size() != 1) return;
+    StackSlice* slice = singleOpenSlice(sliceList_->getSelectedSlices());
+    if (!slice) return;
     VxStackAnnotationDialog dialog;
-    dialog.setSlice(slices.front());
+    dialog.setSlice(slice);
     dialog.exec();
 }
 

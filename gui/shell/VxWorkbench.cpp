@@ -48,15 +48,20 @@ int VxWorkbench::run(QApplication& application, const QStringList& stackFiles)
     VxSettings::save();
     VxPreferences::save();
 
+    discardWindowsAndStacks();
+    return result;
+}
+
+void VxWorkbench::discardWindowsAndStacks()
+{
     // The windows go first (they delete themselves once the loop has ended), then any stack
-    // still open, before the application object.
+    // still open.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     for (VxRootWindow* window : VxRootWindow::getWindows())
         delete window;
     VxStackServer& server = VxStackServer::instance();
     while (server.getNumStacks() > 0)
         server.close(server.getStack(server.getNumStacks() - 1));
-    return result;
 }
 
 } // namespace voxira

@@ -13,6 +13,9 @@ class VxWorkbench {
 public:
     // The event loop's result, or 1 when an exception ended it.
     static int run(QApplication& application, const QStringList& stackFiles);
+    // Deletes the root windows and then the stacks still open, asking nothing; run does it
+    // before it returns, so that none outlives the application object.
+    static void discardWindowsAndStacks();
 };
 
 } // namespace voxira

@@ -1,14 +1,22 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDesktopServices>
+#include <QDialog>
 #include <QDropEvent>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPushButton>
 #include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QThread>
 #include <QTimer>
 #include <QToolBar>
@@ -36,11 +44,16 @@
 #include "gui/views/VxRootSliceEditWidget.h"
 #include "gui/views/VxSliceListWidget.h"
 #include "gui/views/VxStackListWidget.h"
+#include "tests/support/ModalDialogDriver.h"
+#include "tests/support/RootWindowFixture.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/StackFileFixtures.h"
 #include "tests/support/TempDir.h"
 
 using namespace voxira;
+using voxira::testing::ModalDialogDriver;
+using voxira::testing::rootMenuEntry;
+using voxira::testing::rootStatusMessage;
 using voxira::testing::ScriptedPrompter;
 using voxira::testing::StackFileSpec;
 using voxira::testing::TempDir;
@@ -50,46 +63,29 @@ namespace {
 
 const std::string rootExampleStack = std::string(VOXIRA_EXAMPLES_DIR) + "/cell.sdf";
 
-QString rootStatusMessage(VxRootWindow& w)
-{
-    return w.getStatusBar()->findChild<QStatusBar*>()->currentMessage();
-}
+// The root window tests share the fixture with the mediator's.
+class RootWindowTest : public voxira::testing::RootWindowFixture {};
 
-QAction* rootMenuEntry(VxRootWindow& w, const QString& menu, const QString& entry)
-{
-    for (QAction* m : w.getMenuBar()->actions())
-        if (m->text() == menu)
-            for (QAction* a : m->menu()->actions())
-                if (a->text() == entry) return a;
-    return nullptr;
-}
+// Takes the addresses the desktop would open in a web browser, so that none starts.
+class RootUrlCapture : public QObject {
+    Q_OBJECT
 
-// Root windows on an empty settings store; every window and stack is gone at the end, and
-// any question that a test does not expect fails it instead of waiting for an answer.
-class RootWindowTest : public ::testing::Test {
-protected:
-    RootWindowTest() { QSettings().clear(); }
-    ~RootWindowTest() override
+public:
+    RootUrlCapture()
     {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        for (VxRootWindow* window : VxRootWindow::getWindows())
-            delete window;
-        VxStackServer& server = VxStackServer::instance();
-        while (server.getNumStacks() > 0)
-            server.close(server.getStack(server.getNumStacks() - 1));
-        VxSettings::getRecentFiles().clear();
-        QSettings().clear();
+        for (const char* scheme : {"http", "https"})
+            QDesktopServices::setUrlHandler(QString::fromUtf8(scheme), this, "capture");
+    }
+    ~RootUrlCapture() override
+    {
+        for (const char* scheme : {"http", "https"})
+            QDesktopServices::unsetUrlHandler(QString::fromUtf8(scheme));
     }
 
-    VxStack* openStack(VxRootWindow& w, const std::string& file, const StackFileSpec& spec)
-    {
-        EXPECT_TRUE(voxira::testing::writeStackFile(dir.path(), file, spec));
-        w.openStack(dir.file(file));
-        return w.getMediator()->getStack();
-    }
+    QList<QUrl> urls;
 
-    ScriptedPrompter prompter;
-    TempDir dir;
+public slots:
+    void capture(const QUrl& url) { urls << url; }
 };
 
 } // namespace
@@ -368,3 +364,62 @@ TEST_F(RootWindowTest, StartUpOpensTheGivenFilesAndSavesTheSettingsAtTheEnd)
     EXPECT_EQ(VxStackServer::instance().getNumStacks(), 0);
     EXPECT_EQ(VxRootWindow::getNumWindows(), 0);
 }
+
+TEST_F(RootWindowTest, HelpEntriesOpenTheirAddressesInTheBrowser)
+{
+    auto* w = new VxRootWindow;
+    RootUrlCapture browser;
+    for (const char* entry :
+         {"Voxira Homepage [web]", "Voxira Manual [web]", "Subscribe mailing list [web]"})
+        rootMenuEntry(*w, "Help", entry)->trigger();
+    EXPECT_EQ(browser.urls,
+              (QList<QUrl>{QUrl(homepageAddress), QUrl(manualAddress), QUrl(mailingListAddress)}));
+}
+
+TEST_F(RootWindowTest, AboutBoxShowsTheAboutTextAndClosesWithOk)
+{
+    auto* w = new VxRootWindow;
+    QString title, button, text;
+    QWidget* parent = nullptr;
+    bool fixedSize = false;
+    {
+        ModalDialogDriver driver([&](QWidget* box) {
+            title = box->windowTitle();
+            parent = box->parentWidget();
+            auto* about = box->findChild<VxAboutWidget*>();
+            ASSERT_NE(about, nullptr);
+            fixedSize = about->minimumSize() == about->maximumSize();
+            for (const QLabel* label : about->findChildren<QLabel*>()) {
+                if (label->textFormat() != Qt::RichText) continue;
+                text = label->text();
+                // No line wraps: the label is as wide as the longest (the first is bold).
+                QTextDocument document;
+                document.setHtml(text);
+                QFont bold = label->font();
+                bold.setBold(true);
+                for (QTextBlock b = document.begin(); b.isValid(); b = b.next()) {
+                    const QFont font = b == document.begin() ? bold : label->font();
+                    EXPECT_LE(QFontMetrics(font).horizontalAdvance(b.text().trimmed()),
+                              label->width())
+                        << b.text().toStdString();
+                }
+            }
+            auto* ok = box->findChild<QPushButton*>();
+            ASSERT_NE(ok, nullptr);
+            button = ok->text();
+            QTest::mouseClick(ok, Qt::LeftButton);
+        });
+        rootMenuEntry(*w, "Help", "About Voxira")->trigger();
+        EXPECT_TRUE(driver.handled());
+    }
+    EXPECT_EQ(title, "About Voxira");
+    EXPECT_EQ(parent, w);
+    EXPECT_EQ(button, " OK ");
+    EXPECT_EQ(text, VxAboutWidget::text());
+    EXPECT_TRUE(fixedSize);
+    // The box is gone once the command returns.
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(w->findChildren<QDialog*>().isEmpty());
+}
+
+#include "VxRootWindowTest.moc"

@@ -11,6 +11,10 @@
 #include <vector>
 
 #include "core/foundation/Exception.h"
+#include "core/imaging/ImageSourceVoxelMatrixPlane.h"
+#include "core/imaging/VoxelMatrix.h"
+#include "core/stack/StackSlice.h"
+#include "core/stack/VoxelCalibration.h"
 #include "gui/editing/VxStackErrorDialog.h"
 #include "gui/shell/VxPreferences.h"
 #include "gui/shell/VxRootStatusBar.h"
@@ -237,6 +241,65 @@ TEST_F(StackCommands, VoxelMatrixFilesNeedTheLowerCaseExtension)
     stackIOWriteText(dir.file("cells.vm"), "not a matrix");
     EXPECT_ANY_THROW(io.createStackFromFile(dir.file("cells.vm")));
     EXPECT_EQ(numStacks(), 0);
+}
+
+TEST_F(StackCommands, AVoxelMatrixFileGivesOneSlicePerPlane)
+{
+    VoxelMatrix<float> matrix(3, 4, 12);
+    VoxelCalibration calibration;
+    LengthUnit millimetre;
+    millimetre.setScale(-3);
+    calibration.setLengthUnit(millimetre);
+    calibration.setVoxelHeight(0.25f);
+    calibration.setVoxelWidth(0.5f);
+    calibration.setVoxelDepth(2.0f);
+    matrix.setVoxelCalibration(calibration);
+    const std::string path = dir.file("cells.vm");
+    matrix.save(path, true);
+
+    std::vector<EventRecord> log;
+    RecordingClient watcher("W", log);
+    VxStack* stack = io.createStackFromFile(path);
+    ASSERT_NE(stack, nullptr);
+    EXPECT_EQ(VxStackServer::instance().indexOf(stack), 0);
+    EXPECT_EQ(stack->getName(), "cells");
+    EXPECT_TRUE(stack->isModified());
+    EXPECT_EQ(stack->getFileName(), "");
+    EXPECT_EQ(stack->getPixelCalibration().getLengthUnit().getScale(), -3);
+    EXPECT_EQ(stack->getPixelCalibration().getPixelWidth(), 0.5f);
+    EXPECT_EQ(stack->getPixelCalibration().getPixelHeight(), 0.25f);
+    EXPECT_EQ(stack->getSliceSpacing(), 2.0f);
+    ASSERT_EQ(stack->getNumSlices(), 12);
+    for (int i = 0; i < 12; ++i) {
+        SCOPED_TRACE(i);
+        const StackSlice* slice = stack->getSlice(i);
+        EXPECT_EQ(slice->getName(), formatMessage("%04d", i));
+        EXPECT_EQ(slice->getStack(), stack);
+        const auto* source =
+            dynamic_cast<const ImageSourceVoxelMatrixPlane*>(&slice->getImageSource());
+        ASSERT_NE(source, nullptr);
+        EXPECT_EQ(source->getFilename(), path);
+        EXPECT_EQ(source->getPlane(), i);
+    }
+    // The stack is modified before it opens.
+    std::vector<std::string> handlers;
+    for (const EventRecord& r : log)
+        if (r.stack == stack) handlers.push_back(r.handler);
+    ASSERT_FALSE(handlers.empty());
+    EXPECT_EQ(handlers.front(), "stackModifyEvent");
+    EXPECT_EQ(handlers.back(), "stackOpenEvent");
+
+    // Through the dialog: a damaged file stops the choice, the earlier one stays open, and
+    // the directory is not kept.
+    stackIOWriteText(dir.file("damaged.vm"), "not a matrix");
+    const QDir before = VxSettings::getInputDirectory();
+    ScriptedPrompter prompter;
+    prompter.answerFiles({q(path), q(dir.file("damaged.vm")), q(path)});
+    EXPECT_ANY_THROW(io.createStackFromFile());
+    EXPECT_EQ(prompter.last().title, "Open image stack");
+    EXPECT_EQ(prompter.last().nameFilters, QStringList{"*.vm"});
+    EXPECT_EQ(numStacks(), 2);
+    EXPECT_EQ(VxSettings::getInputDirectory(), before);
 }
 
 TEST_F(StackCommands, SaveAsNamesGetTheExtensionUnlessTheyEndWithIt)

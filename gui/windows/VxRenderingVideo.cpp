@@ -40,6 +40,13 @@ bool encodeInPlaceOf(VxRenderingVideoThread& thread, const QString& target, QStr
     partial.close();
     thread.setFileName(partial.fileName());
     if (!thread.encode(errorText)) return false;
+    // The temporary file is private; the movie gets the old movie's permissions, or the
+    // usual ones of a new file.
+    const QFileDevice::Permissions usual = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                           QFileDevice::ReadUser | QFileDevice::WriteUser |
+                                           QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    QFile::setPermissions(partial.fileName(),
+                          info.exists() ? QFile::permissions(target) : usual);
     if (std::rename(QFile::encodeName(partial.fileName()).constData(),
                     QFile::encodeName(target).constData()) != 0) {
         *errorText = QStringLiteral("The movie could not be moved to its place.");

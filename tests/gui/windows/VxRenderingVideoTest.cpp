@@ -232,6 +232,7 @@ TEST(VxRenderingVideo, EncodesMoviesWithTheRealEncoder)
         EXPECT_FALSE(ask.options.testFlag(QFileDialog::DontConfirmOverwrite));
         EXPECT_EQ(ask.size, QSize(400, 300));
         EXPECT_GT(QFileInfo(r.movie(m.name)).size(), 0) << m.name;
+        EXPECT_TRUE(QFileInfo(r.movie(m.name)).permissions().testFlag(QFileDevice::ReadOther));
         EXPECT_FALSE(QFileInfo::exists(frames));
         EXPECT_EQ(r.video.getFrameCount(), 0);
         EXPECT_TRUE(r.video.getDialog()->getRecordButton()->isEnabled());
@@ -269,6 +270,10 @@ TEST(VxRenderingVideo, ExistingMovieSurvivesAFailedEncodeAndGoesOnASuccess)
     VideoRecording r;
     const QString old = r.movie("old.avi");
     writeVideoFile(old, "an older movie");
+    const QFileDevice::Permissions kept =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+        QFileDevice::WriteUser | QFileDevice::ReadGroup;
+    ASSERT_TRUE(QFile::setPermissions(old, kept));
     r.record(2);
     VideoEncoder::setProgram("false");
     {
@@ -289,6 +294,7 @@ TEST(VxRenderingVideo, ExistingMovieSurvivesAFailedEncodeAndGoesOnASuccess)
     const QByteArray movie = readVideoFile(old);
     EXPECT_GT(movie.size(), 100);
     EXPECT_NE(movie, "an older movie");
+    EXPECT_EQ(QFile::permissions(old), kept);
     EXPECT_EQ(QDir(QString::fromStdString(r.dir.path())).entryList(QDir::Files | QDir::Hidden),
               QStringList({"old.avi"}));
 }

@@ -133,6 +133,38 @@ TEST(ViewerMediator, RKeyTogglesTheRandomMotionAndDeleteIsSwallowed)
     EXPECT_FALSE(v.mediator.eventFilter(&v.canvas(), &other));
 }
 
+TEST(ViewerMediator, DeleteNeverReachesTheWindow)
+{
+    // Keys the canvas leaves go on to its window; Delete is stopped before the canvas.
+    struct MediatorKeyWindow : QWidget {
+        int keys = 0;
+        void keyPressEvent(QKeyEvent* e) override
+        {
+            ++keys;
+            e->accept();
+        }
+    } window;
+    testing::viewerClearSettings();
+    auto* canvas = new ViewerCanvasGL(&window);
+    ViewerPosePanel panel;
+    ViewerMediator mediator;
+    mediator.setCanvas(canvas);
+    mediator.setPosePanel(&panel);
+    mediator.initialize();
+    window.resize(64, 64);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTest::keyClick(canvas, Qt::Key_A);
+    EXPECT_EQ(window.keys, 1);
+    QTest::keyClick(canvas, Qt::Key_Delete);
+    EXPECT_EQ(window.keys, 1);
+    EXPECT_FALSE(mediator.getRandomMotion()->isActive());
+    QTest::keyClick(canvas, Qt::Key_R);
+    EXPECT_TRUE(mediator.getRandomMotion()->isActive());
+    EXPECT_EQ(window.keys, 1);
+    mediator.toggleRandomMotion();
+}
+
 TEST(ViewerMediator, StandardPosesKeepTheLights)
 {
     const struct {

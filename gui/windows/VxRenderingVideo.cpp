@@ -45,8 +45,7 @@ bool encodeInPlaceOf(VxRenderingVideoThread& thread, const QString& target, QStr
     const QFileDevice::Permissions usual = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                            QFileDevice::ReadUser | QFileDevice::WriteUser |
                                            QFileDevice::ReadGroup | QFileDevice::ReadOther;
-    QFile::setPermissions(partial.fileName(),
-                          info.exists() ? QFile::permissions(target) : usual);
+    QFile::setPermissions(partial.fileName(), info.exists() ? QFile::permissions(target) : usual);
     if (std::rename(QFile::encodeName(partial.fileName()).constData(),
                     QFile::encodeName(target).constData()) != 0) {
         *errorText = QStringLiteral("The movie could not be moved to its place.");

@@ -270,9 +270,9 @@ TEST(VxRenderingVideo, ExistingMovieSurvivesAFailedEncodeAndGoesOnASuccess)
     VideoRecording r;
     const QString old = r.movie("old.avi");
     writeVideoFile(old, "an older movie");
-    const QFileDevice::Permissions kept =
-        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
-        QFileDevice::WriteUser | QFileDevice::ReadGroup;
+    const QFileDevice::Permissions kept = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ReadUser | QFileDevice::WriteUser |
+                                          QFileDevice::ReadGroup;
     ASSERT_TRUE(QFile::setPermissions(old, kept));
     r.record(2);
     VideoEncoder::setProgram("false");

@@ -34,6 +34,7 @@
 #include "gui/shell/VxStackNameEvent.h"
 #include "gui/shell/VxStackOpenEvent.h"
 #include "gui/shell/VxStackServer.h"
+#include "gui/shell/WaitCursor.h"
 #include "gui/views/VxOverviewWidget.h"
 #include "gui/views/VxPanorama.h"
 #include "gui/views/VxRootSliceEditWidget.h"
@@ -54,15 +55,6 @@ namespace {
 // The two pictures of the annotate actions: there is an annotation to read, or none.
 const char* const annotatedIcon = ":/icons/root-annotated.xpm";
 const char* const notAnnotatedIcon = ":/icons/root-not-annotated.xpm";
-
-// The wait cursor for one scope, restored also when an exception leaves it.
-class MediatorWaitCursor {
-public:
-    MediatorWaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~MediatorWaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    MediatorWaitCursor(const MediatorWaitCursor&) = delete;
-    MediatorWaitCursor& operator=(const MediatorWaitCursor&) = delete;
-};
 
 // The open stack holding this slice; null when no open stack holds it. Only addresses are
 // compared, so a pointer to a slice that is gone is safe to look up.
@@ -497,7 +489,7 @@ void VxRootMediator::setSlice(StackSlice* slice)
         setStack(owner, slice);
     } else if (slice != slice_) {
         slice_ = slice;
-        MediatorWaitCursor wait;
+        WaitCursor wait;
         sliceList_->selectSlice(slice);
         sliceEdit_->setSlice(slice);
         panorama_->setSlice(slice);
@@ -553,7 +545,7 @@ void VxRootMediator::setCanvasMode(CanvasMode mode)
 
 void VxRootMediator::showPanorama()
 {
-    MediatorWaitCursor wait;
+    WaitCursor wait;
     sliceEdit_->hide();
     panorama_->show();
     updateTitle();
@@ -561,7 +553,7 @@ void VxRootMediator::showPanorama()
 
 void VxRootMediator::showPlainview()
 {
-    MediatorWaitCursor wait;
+    WaitCursor wait;
     panorama_->hide();
     sliceEdit_->show();
     updateTitle();

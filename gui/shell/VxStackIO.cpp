@@ -23,6 +23,7 @@
 #include "gui/shell/VxSettings.h"
 #include "gui/shell/VxStack.h"
 #include "gui/shell/VxStackServer.h"
+#include "gui/shell/WaitCursor.h"
 
 namespace voxira {
 
@@ -30,15 +31,6 @@ namespace {
 
 const char* const createFromFileWhere = "";
 const char* const createFromFileMessage = "File format error";
-
-// The wait cursor for one scope, restored also when an exception leaves it.
-class WaitCursor {
-public:
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 QString fromPath(const std::string& path)
 {

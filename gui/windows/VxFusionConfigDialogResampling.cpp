@@ -1,7 +1,6 @@
 // The resampling computations of the fusion configuration dialog: the error of given values
 // and the search for the fewest vertices per curve that keep an error.
 #include <QGuiApplication>
-#include <QScopeGuard>
 
 #include <algorithm>
 #include <exception>
@@ -15,6 +14,7 @@
 #include "gui/shell/VxExceptionBox.h"
 #include "gui/shell/VxPrompter.h"
 #include "gui/shell/VxStack.h"
+#include "gui/shell/WaitCursor.h"
 #include "gui/views/VxStackListWidget.h"
 #include "gui/windows/VxFusionConfigDialogMediator.h"
 #include "gui/windows/VxFusionConfigDialogStructurePanel.h"
@@ -144,13 +144,6 @@ bool searchValues(VxFusionSurfaceStructure<float>& structure,
     return true;
 }
 
-// The application's wait cursor until the end of the scope, also when an exception leaves it.
-auto waitCursor()
-{
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    return qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
-}
-
 } // namespace
 
 std::vector<std::unique_ptr<CurveStack<float>>> VxFusionConfigDialogMediator::getStructureShapes(
@@ -206,7 +199,7 @@ void VxFusionConfigDialogMediator::computeResamplingErrors()
     VxFusionSurfaceStructure<float>* failed = nullptr;
     std::exception_ptr failure;
     {
-        const auto cursor = waitCursor();
+        const WaitCursor cursor;
         for (VxFusionSurfaceStructure<float>* structure : selected) {
             if (structure->getError() >= 0) continue;
             try {
@@ -228,7 +221,7 @@ void VxFusionConfigDialogMediator::computeResamplingValuesFromError(
     bool reached = true;
     std::exception_ptr failure;
     {
-        const auto cursor = waitCursor();
+        const WaitCursor cursor;
         try {
             const std::vector<std::unique_ptr<CurveStack<float>>> shapes =
                 getStructureShapes(structure);

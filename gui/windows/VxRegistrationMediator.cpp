@@ -21,6 +21,7 @@
 #include "gui/shell/VxSliceImageCalibrationEvent.h"
 #include "gui/shell/VxStack.h"
 #include "gui/shell/VxStackRegistrationEvent.h"
+#include "gui/shell/WaitCursor.h"
 #include "gui/windows/VxAutomaticRegistrationPanel.h"
 #include "gui/windows/VxRegistrationCanvas.h"
 #include "gui/windows/VxRegistrationPanel.h"
@@ -31,15 +32,6 @@
 namespace voxira {
 
 namespace {
-
-// The wait cursor for the lifetime of the object.
-class RegistrationWaitCursor {
-public:
-    RegistrationWaitCursor() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-    ~RegistrationWaitCursor() { QApplication::restoreOverrideCursor(); }
-    RegistrationWaitCursor(const RegistrationWaitCursor&) = delete;
-    RegistrationWaitCursor& operator=(const RegistrationWaitCursor&) = delete;
-};
 
 // Counts a running operation for the lifetime of the object.
 class RegistrationBusyScope {
@@ -206,7 +198,7 @@ void VxRegistrationMediator::chooseSlice(StackSlice& slice)
 {
     if (!stack_ || &slice == slice_) return;
     if (slice_) applyRegistration();
-    const RegistrationWaitCursor cursor;
+    const WaitCursor cursor;
     const RegistrationBusyScope busy(busy_);
     slice_ = &slice;
     if (panel_) panel_->setSlice(slice);
@@ -313,7 +305,7 @@ void VxRegistrationMediator::decreaseScale()
 
 void VxRegistrationMediator::changeScale(int percent)
 {
-    const RegistrationWaitCursor cursor;
+    const WaitCursor cursor;
     const RegistrationBusyScope busy(busy_);
     canvas_->setScale(percent);
 }
@@ -335,7 +327,7 @@ void VxRegistrationMediator::registerCurrentSlice()
 bool VxRegistrationMediator::registerSlice()
 {
     if (!stack_ || !slice_) return true;
-    const RegistrationWaitCursor cursor;
+    const WaitCursor cursor;
     StackSlice& slice = *slice_;
     const StackSlice* reading = &slice;
     Registration registration;

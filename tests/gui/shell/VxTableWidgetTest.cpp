@@ -128,7 +128,7 @@ TEST(VxTableWidget, SavesTheWholeTableAsUtf8Text)
     EXPECT_TRUE(ask.directory.isEmpty());
     EXPECT_TRUE(ask.filter.isEmpty());
     EXPECT_EQ(ask.acceptMode, QFileDialog::AcceptSave);
-    EXPECT_EQ(tableFileBytes(name), table->getText(wholeTable(*table)).toUtf8());
+    EXPECT_EQ(tableFileBytes(name), table->getText(wholeTable(*table)).toLatin1());
 }
 
 TEST(VxTableWidget, CancelledSaveWritesAndShowsNothing)

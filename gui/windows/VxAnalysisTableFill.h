@@ -9,8 +9,8 @@ namespace voxira {
 
 class Stack;
 
-// Held while an analysis table writes its own cells: the application shows the wait cursor
-// and the table's signals are blocked. Also writes the cell and unit texts those tables share.
+// Held while an analysis table writes its own cells and shading: the wait cursor shows
+// and the table's signals are blocked. Also writes the cell and unit texts they share.
 class VxAnalysisTableFill {
 public:
     explicit VxAnalysisTableFill(QTableWidget* table);

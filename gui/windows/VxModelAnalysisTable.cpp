@@ -25,8 +25,9 @@ void VxModelAnalysisTable::setStack(VxStack* stack)
 
 void VxModelAnalysisTable::refill()
 {
+    VxAnalysisTableFill fill(this);
     updateHeader();
-    updateContents();
+    updateContents(fill);
     shadeAlternateRows();
 }
 
@@ -51,9 +52,8 @@ void VxModelAnalysisTable::updateHeader()
     setHorizontalHeaderLabels(labels);
 }
 
-void VxModelAnalysisTable::updateContents()
+void VxModelAnalysisTable::updateContents(VxAnalysisTableFill& fill)
 {
-    VxAnalysisTableFill fill(this);
     std::vector<Model*> models;
     if (columnCount() > 0)
         for (int m = 0; m < stack_->getNumModels(); ++m)

@@ -7,6 +7,8 @@
 
 namespace voxira {
 
+class VxAnalysisTableFill;
+
 // The models of one primitive of a stack, one row each, measured in the stack's aligned 3-D
 // frame. Filled once it has both a stack and a type; it follows no later change of the stack.
 class VxModelAnalysisTable : public VxTableWidget {
@@ -26,7 +28,7 @@ public:
 private:
     void refill();
     void updateHeader();
-    void updateContents();
+    void updateContents(VxAnalysisTableFill& fill);
 
     QPointer<VxStack> stack_;
     int type_ = noType;

@@ -34,8 +34,9 @@ void VxModelItemAnalysisTable::setModel(Model* model)
         setColumnCount(0);
         return;
     }
+    VxAnalysisTableFill fill(this);
     updateHeader();
-    updateContents();
+    updateContents(fill);
     shadeAlternateRows();
 }
 
@@ -69,9 +70,8 @@ void VxModelItemAnalysisTable::updateHeader()
     setHorizontalHeaderLabels(labels);
 }
 
-void VxModelItemAnalysisTable::updateContents()
+void VxModelItemAnalysisTable::updateContents(VxAnalysisTableFill& fill)
 {
-    VxAnalysisTableFill fill(this);
     switch (model_->getProperties().getPrimitive()) {
     case Primitive::Polygon:
         fillContourRows(fill, true);

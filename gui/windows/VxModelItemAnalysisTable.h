@@ -29,7 +29,7 @@ public:
 
 private:
     void updateHeader();
-    void updateContents();
+    void updateContents(VxAnalysisTableFill& fill);
     void fillContourRows(VxAnalysisTableFill& fill, bool polygon);
     void fillPolypointRows(VxAnalysisTableFill& fill);
     // The items of the model in stack order: slice by slice, in each slice's order.

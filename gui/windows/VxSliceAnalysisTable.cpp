@@ -21,8 +21,9 @@ void VxSliceAnalysisTable::setStack(VxStack* stack)
         setColumnCount(0);
         return;
     }
+    VxAnalysisTableFill fill(this);
     updateHeader();
-    updateContents();
+    updateContents(fill);
     shadeAlternateRows();
 }
 
@@ -35,9 +36,8 @@ void VxSliceAnalysisTable::updateHeader()
     setHorizontalHeaderLabels(labels);
 }
 
-void VxSliceAnalysisTable::updateContents()
+void VxSliceAnalysisTable::updateContents(VxAnalysisTableFill& fill)
 {
-    VxAnalysisTableFill fill(this);
     setRowCount(stack_->getNumSlices());
     for (int row = 0; row < stack_->getNumSlices(); ++row) {
         const StackSlice* slice = stack_->getSlice(row);

@@ -7,6 +7,8 @@
 
 namespace voxira {
 
+class VxAnalysisTableFill;
+
 // For every slice of a stack, the number of contours (points for a point model) of each
 // model on it. Filled when the stack is set; it follows no later change of the stack.
 class VxSliceAnalysisTable : public VxTableWidget {
@@ -19,7 +21,7 @@ public:
 
 private:
     void updateHeader();
-    void updateContents();
+    void updateContents(VxAnalysisTableFill& fill);
 
     QPointer<VxStack> stack_;
 };

@@ -112,7 +112,7 @@ TEST(VxTableWidget, CopiesOnlyTheFirstSelectedRange)
     EXPECT_EQ(clipboard->text(), "\"b\"\n4");
 }
 
-TEST(VxTableWidget, SavesTheWholeTableAsUtf8Text)
+TEST(VxTableWidget, SavesTheWholeTableAsLatin1Text)
 {
     TempDir dir;
     const QString name = QString::fromStdString(dir.file("table.txt"));

@@ -2,6 +2,8 @@
 
 #include <QPointer>
 
+#include <vector>
+
 #include "gui/shell/VxStack.h"
 #include "gui/shell/VxTableWidget.h"
 

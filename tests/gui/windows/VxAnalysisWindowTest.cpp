@@ -298,6 +298,10 @@ TEST_F(VxAnalysisWindowPlacement, PositionAndSizeCarryToTheNextWindow)
     ASSERT_EQ(sizes.size(), 2);
     EXPECT_NEAR(double(sizes[0]) / (sizes[0] + sizes[1]), 250.0 / 1100, 0.02);
 
+    // The user's division is stored at every handle move.
+    splitter->setSizes({400, 100});
+    emit splitter->splitterMoved(400, 1);
+
     first->move(40, 30);
     first->resize(500, 400);
     QCoreApplication::processEvents();
@@ -309,6 +313,9 @@ TEST_F(VxAnalysisWindowPlacement, PositionAndSizeCarryToTheNextWindow)
     EXPECT_EQ(second->size(), QSize(500, 400));
     EXPECT_EQ(QSettings().value("analysisWindow/pos").toPoint(), QPoint(40, 30));
     EXPECT_EQ(second->pos(), QPoint(40, 30));
+    const QList<int> restored = second->getItemWidget()->findChild<QSplitter*>()->sizes();
+    ASSERT_EQ(restored.size(), 2);
+    EXPECT_GT(restored[0], 3 * restored[1]);
     second->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

@@ -75,7 +75,7 @@ void VxTableWidget::saveTable()
     bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate);
     if (written) {
         const QByteArray bytes =
-            getText(QTableWidgetSelectionRange(0, 0, rowCount() - 1, columnCount() - 1)).toUtf8();
+            getText(QTableWidgetSelectionRange(0, 0, rowCount() - 1, columnCount() - 1)).toLatin1();
         written = file.write(bytes) == bytes.size() && file.commit();
     }
     if (!written)

@@ -17,7 +17,7 @@ public:
     // The first selected range, or an empty one.
     QTableWidgetSelectionRange getSelectedRange() const;
     void copySelection() const;
-    // Asks for a file name and writes the whole table there as UTF-8 text.
+    // Asks for a file name and writes the whole table there as Latin-1 text ("?" for the rest).
     void saveTable();
     // Light grey background for every cell of the rows 0, 2, 4, ...
     void shadeAlternateRows();

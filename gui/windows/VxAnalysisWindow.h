@@ -4,23 +4,41 @@
 
 namespace voxira {
 
+class VxAnalysisWindowMediator;
+class VxModelAnalysisWidget;
+class VxModelItemAnalysisWidget;
+class VxSliceAnalysisTable;
 class VxStack;
 
-// Measures the models of a stack. An empty window for now.
+// Tables of measurements of a stack's items, slices and models, as the stack was when it was
+// set; the table shown can be copied or saved. Keeps its position and size in the settings
+// and deletes itself when closed.
 class VxAnalysisWindow : public QWidget {
     Q_OBJECT
 
 public:
-    VxAnalysisWindow()
-    {
-        setAttribute(Qt::WA_DeleteOnClose);
-        setWindowTitle(QStringLiteral("Analysis"));
-        show();
-    }
-    void setStack(VxStack* stack) { stack_ = stack; }
+    // Builds and shows the window, with empty tables.
+    VxAnalysisWindow();
+    ~VxAnalysisWindow() override;
+
+    void setStack(VxStack* stack);
+
+    VxAnalysisWindowMediator* getMediator() const { return mediator_; }
+    VxModelItemAnalysisWidget* getItemWidget() const { return itemWidget_; }
+    VxSliceAnalysisTable* getSliceTable() const { return sliceTable_; }
+    VxModelAnalysisWidget* getModelWidget() const { return modelWidget_; }
+
+    static QSize defaultSize();
+
+protected:
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
-    VxStack* stack_ = nullptr;
+    VxModelItemAnalysisWidget* itemWidget_;
+    VxSliceAnalysisTable* sliceTable_;
+    VxModelAnalysisWidget* modelWidget_;
+    VxAnalysisWindowMediator* mediator_;
 };
 
 } // namespace voxira

@@ -112,7 +112,7 @@ TEST(VxTableWidget, CopiesOnlyTheFirstSelectedRange)
     EXPECT_EQ(clipboard->text(), "\"b\"\n4");
 }
 
-TEST(VxTableWidget, SavesTheWholeTableAsUtf8Text)
+TEST(VxTableWidget, SavesTheWholeTableAsLatin1Text)
 {
     TempDir dir;
     const QString name = QString::fromStdString(dir.file("table.txt"));
@@ -128,7 +128,7 @@ TEST(VxTableWidget, SavesTheWholeTableAsUtf8Text)
     EXPECT_TRUE(ask.directory.isEmpty());
     EXPECT_TRUE(ask.filter.isEmpty());
     EXPECT_EQ(ask.acceptMode, QFileDialog::AcceptSave);
-    EXPECT_EQ(tableFileBytes(name), table->getText(wholeTable(*table)).toUtf8());
+    EXPECT_EQ(tableFileBytes(name), table->getText(wholeTable(*table)).toLatin1());
 }
 
 TEST(VxTableWidget, CancelledSaveWritesAndShowsNothing)

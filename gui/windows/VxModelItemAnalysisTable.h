@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QPointer>
+
+#include <vector>
+
+#include "gui/shell/VxStack.h"
+#include "gui/shell/VxTableWidget.h"
+
+namespace voxira {
+
+class Model;
+class ModelItem;
+class VxAnalysisTableFill;
+
+// The items of one model of a stack, one row per contour (per point for a point model), with
+// their size and position in their slice's calibrated units. Filled when a model is set; it
+// follows no later change of the stack.
+class VxModelItemAnalysisTable : public VxTableWidget {
+    Q_OBJECT
+
+public:
+    explicit VxModelItemAnalysisTable(QWidget* parent);
+
+    // Stores the stack and clears the cells and labels; the row and column counts stay.
+    // A null stack empties the table.
+    void setStack(VxStack* stack);
+    // Stores the model, a model of the stored stack, and fills the table from the stack's
+    // current items. A null model empties the table.
+    void setModel(Model* model);
+
+private:
+    void updateHeader();
+    void updateContents(VxAnalysisTableFill& fill);
+    void fillContourRows(VxAnalysisTableFill& fill, bool polygon);
+    void fillPolypointRows(VxAnalysisTableFill& fill);
+    // The items of the model in stack order: slice by slice, in each slice's order.
+    std::vector<ModelItem*> modelItems() const;
+
+    QPointer<VxStack> stack_;
+    Model* model_ = nullptr;
+};
+
+} // namespace voxira

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QPointer>
+
+#include "gui/shell/VxStack.h"
+#include "gui/shell/VxTableWidget.h"
+
+namespace voxira {
+
+class VxAnalysisTableFill;
+
+// For every slice of a stack, the number of contours (points for a point model) of each
+// model on it. Filled when the stack is set; it follows no later change of the stack.
+class VxSliceAnalysisTable : public VxTableWidget {
+    Q_OBJECT
+
+public:
+    explicit VxSliceAnalysisTable(QWidget* parent);
+
+    void setStack(VxStack* stack);
+
+private:
+    void updateHeader();
+    void updateContents(VxAnalysisTableFill& fill);
+
+    QPointer<VxStack> stack_;
+};
+
+} // namespace voxira

@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -26,9 +27,12 @@
 #include "gui/views/VxSliceEditWidget.h"
 #include "gui/views/VxSliceEditWidgetCanvas.h"
 #include "gui/views/VxSliceEditWidgetMediator.h"
+#include "gui/views/VxSliceEditWidgetMediatorCreationDelegate.h"
+#include "gui/views/VxSliceEditWidgetMediatorEditionDelegate.h"
 #include "gui/views/VxSliceEditWidgetMediatorSelectionDelegate.h"
 #include "gui/views/VxSliceEditWidgetStatusBar.h"
 #include "tests/gui/views/SliceViewsTestSupport.h"
+#include "tests/support/ScriptedPrompter.h"
 
 namespace voxira {
 namespace {
@@ -355,6 +359,38 @@ TEST(VxSliceEditWidget, DrawsTheEditedItemAndTheGuideLineOverTheSlice)
     canvas.setEditedItem(nullptr);
     EXPECT_EQ(count(magenta), 0);
     EXPECT_EQ(count(red), redBefore);
+}
+
+TEST(VxSliceEditWidget, ShowsAToolErrorInABoxAndLeavesTheEventLoopAlone)
+{
+    SliceEditView view;
+    ModelItem* item =
+        view.doc.addItem(view.doc.contours, view.doc.slice(0), {{2, 2}, {20, 2}, {20, 20}});
+    SliceViewsStack::select(item, "111");
+    view.widget.setSlice(*view.doc.slice(0));
+    M& m = view.mediator();
+    ASSERT_TRUE(view.enabled(M::EditPoints));
+    // A tool that is running already refuses to start again.
+    const struct {
+        const char* name;
+        VxImageWidgetMediatorDelegate* tool;
+        std::function<void()> start;
+    } cases[] = {
+        {"action", m.getEditionDelegate(), [&m] { m.getEditAction(M::EditPoints)->trigger(); }},
+        {"menu entry", m.getCreationDelegate(),
+         [&m] { emit m.getManualMenu()->triggered(QStringLiteral("contours")); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::ScriptedPrompter prompter;
+        prompter.answerButton(QMessageBox::Ok);
+        c.tool->VxImageWidgetMediatorDelegate::activate();
+        c.start();
+        ASSERT_EQ(prompter.requests().size(), 1u);
+        EXPECT_EQ(prompter.last().icon, QMessageBox::Critical);
+        EXPECT_EQ(prompter.last().text, "Activating already active delegate");
+        c.tool->deactivate();
+    }
 }
 
 TEST(VxRootSliceEditWidget, UsesTheProcessServerAndAnnouncesAMovedView)

@@ -38,6 +38,7 @@
 #include "gui/views/VxOverviewWidget.h"
 #include "gui/views/VxPanorama.h"
 #include "gui/views/VxRootSliceEditWidget.h"
+#include "gui/views/VxSliceEditWidgetMediator.h"
 #include "gui/views/VxSliceEditWidgetStatusBar.h"
 #include "gui/views/VxSliceListWidget.h"
 #include "gui/views/VxStackListWidget.h"
@@ -277,10 +278,10 @@ void VxRootMediator::initialise()
         toolBar_->addAction(actions_[a]);
     auto* slider = new BlackWhiteDoubleSlider(nullptr);
     toolBar_->addWidget(slider);
-    sliceEdit_->setBlackWhiteSlider(slider);
+    sliceEdit_->setLevelsSlider(slider);
     sliceEdit_->setToolBar(toolBar_);
     sliceEdit_->setStatusBar(statusBar_->getSliceEditWidgetStatusBar());
-    sliceEdit_->initialise();
+    sliceEdit_->initialize();
     VxSliceEditWidgetMediator* view = sliceEdit_->getMediator();
     view->addContextMenuAction(actions_[SliceProperties]);
     view->addContextMenuAction(actions_[AnnotateSlice]);
@@ -292,7 +293,7 @@ void VxRootMediator::initialise()
     view->attach(statusBar_);
     panorama_->attach(statusBar_);
     overview_->initialise();
-    overview_->setImageServer(sliceEdit_->getImageServer());
+    overview_->setImageServer(&sliceEdit_->getImageServer());
     overview_->hide();
     connect(sliceEdit_, &VxRootSliceEditWidget::viewChanged, overview_,
             &VxOverviewWidget::setLocalView);
@@ -473,7 +474,7 @@ void VxRootMediator::setStack(VxStack* stack, StackSlice* slice)
         const int index = stack->getSliceIndex(stack->getLastSegmentedSlice());
         setSlice(stack->getSlice(index > 0 ? index : 0));
     } else {
-        sliceEdit_->clear();
+        sliceEdit_->refresh();
     }
     updateTitle();
     updateActions();
@@ -491,9 +492,9 @@ void VxRootMediator::setSlice(StackSlice* slice)
         slice_ = slice;
         WaitCursor wait;
         sliceList_->selectSlice(slice);
-        sliceEdit_->setSlice(slice);
+        sliceEdit_->setSlice(*slice);
         panorama_->setSlice(slice);
-        overview_->setImageServer(sliceEdit_->getImageServer());
+        overview_->setImageServer(&sliceEdit_->getImageServer());
         overview_->setSlice(slice);
         updateTitle();
     }
@@ -654,7 +655,7 @@ void VxRootMediator::runSpotExtraction()
 {
     if (!stack_) return;
     VxSpotExtractionProcess process;
-    process.setCanvas(sliceEdit_->getMediator()->getCanvas());
+    process.setCanvas(sliceEdit_->getMediator()->getSliceEditCanvas());
     process.run(*stack_);
 }
 
@@ -681,7 +682,7 @@ void VxRootMediator::stackCloseEvent(VxStackCloseEvent& event)
     if (event.getStack() == stack_) {
         disconnect(stack_->getActionHistory(), nullptr, this, nullptr);
         sliceList_->clear();
-        sliceEdit_->clear();
+        sliceEdit_->refresh();
         panorama_->clear();
         overview_->clear();
         overview_->detachImageServer();

@@ -2,17 +2,17 @@
 
 namespace voxira {
 
-class VxSliceEditCanvas;
+class VxSliceEditWidgetCanvas;
 class VxStack;
 
 // Finds spots in the slices of a stack. It does nothing yet.
 class VxSpotExtractionProcess {
 public:
-    void setCanvas(VxSliceEditCanvas* canvas) { canvas_ = canvas; }
+    void setCanvas(VxSliceEditWidgetCanvas* canvas) { canvas_ = canvas; }
     void run(VxStack& /*stack*/) {}
 
 private:
-    VxSliceEditCanvas* canvas_ = nullptr;
+    VxSliceEditWidgetCanvas* canvas_ = nullptr;
 };
 
 } // namespace voxira

@@ -41,7 +41,10 @@
 #include "gui/shell/VxWebAddresses.h"
 #include "gui/shell/VxWorkbench.h"
 #include "gui/views/VxPanorama.h"
+#include "core/imaging/Image.h"
+#include "gui/views/VxImageProxy.h"
 #include "gui/views/VxRootSliceEditWidget.h"
+#include "gui/views/VxSliceEditWidgetMediator.h"
 #include "gui/views/VxSliceListWidget.h"
 #include "gui/views/VxStackListWidget.h"
 #include "tests/support/ModalDialogDriver.h"
@@ -213,7 +216,10 @@ TEST_F(RootWindowTest, OpeningTheExampleShowsItsMiddleSection)
     EXPECT_EQ(w->getBrowser()->getSliceListWidget()->getSelectedSlices(),
               std::vector<StackSlice*>{m.getSlice()});
     // The section is on screen.
-    EXPECT_EQ(w->getSliceEditWidget()->getImage().size(), QSize(128, 128));
+    VxImageProxy* proxy = w->getSliceEditWidget()->getMediator()->getImageProxy();
+    QTRY_VERIFY(proxy->hasImage());
+    EXPECT_EQ(proxy->getImage().getCols(), 128);
+    EXPECT_EQ(proxy->getImage().getRows(), 128);
 }
 
 TEST_F(RootWindowTest, AMissingFileAmongSeveralOpensTheOthers)

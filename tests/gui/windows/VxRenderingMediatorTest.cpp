@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/editing/VxSliceInsertionDeletionAction.h"
 #include "gui/shell/VxEvents.h"
 #include "gui/windows/ViewerPosePanel.h"
 #include "gui/windows/VxRenderingItemPainter.h"
@@ -37,6 +38,7 @@ struct RenderingMediated {
         doc.addSquare(doc.contours, 2);
         doc.addItem(doc.points, 1, {{3, 3}, {5, 5}});
         other.addSquare(other.contours, 0);
+        other.addItem(other.points, 0, {{2, 2}});
         mediator.setCanvas(shown.canvas.get());
         mediator.setPosePanel(&panel);
         mediator.initialize();
@@ -62,7 +64,16 @@ struct RenderingMediated {
     VxRenderingMediator mediator;
 };
 
-enum class RenderingEffect { Reload, Unchanged, AddsPainter, DropsPainter, AddsItem, Rebuilds };
+enum class RenderingEffect {
+    Reload,
+    Unchanged,
+    AddsPainter,
+    DropsPainter,
+    AddsItem,
+    DropsItem,
+    ReplacesItem,
+    Rebuilds
+};
 
 struct RenderingHandlerCase {
     const char* name;
@@ -135,6 +146,28 @@ const RenderingHandlerCase renderingHandlerCases[] = {
          VxEventClient::broadcast(e);
      },
      RenderingEffect::Rebuilds},
+    {"slice insertion or deletion",
+     [](RenderingDocument& d) {
+         VxSliceInsertionDeletionAction action(d.slices[1]);
+         VxEventClient::broadcastAction(action);
+     },
+     RenderingEffect::Reload},
+    {"item delete",
+     [](RenderingDocument& d) {
+         ModelItem* item = renderingLastItem(d.points);
+         VxModelItemDeleteEvent e(item);
+         VxEventClient::broadcast(e);
+         delete item;
+     },
+     RenderingEffect::DropsItem},
+    {"item attributes",
+     [](RenderingDocument& d) {
+         ModelItem* item = renderingLastItem(d.points);
+         item->getProperties().setVertexSymbol(0);
+         VxModelItemAttributeEvent e(item);
+         VxEventClient::broadcast(e);
+     },
+     RenderingEffect::ReplacesItem},
 };
 
 class RenderingHandlerTable : public ::testing::TestWithParam<RenderingHandlerCase> {};
@@ -150,6 +183,9 @@ TEST_P(RenderingHandlerTable, ActsOnTheShownStackOnly)
         const std::vector<VxRenderingPainterGL*> before = v.painters();
         const VxRenderingModelPainter* contourMesh = before[0]->getModelPainter();
         const std::size_t pointItems = before[1]->getItemPainters().size();
+        // Changed without an event: only a rebuild of the contour painter shows it.
+        v.doc.contours->getProperties().setTransparency(100.0f);
+        v.other.contours->getProperties().setTransparency(100.0f);
         c.send(shownStack ? v.doc : v.other);
         const std::vector<VxRenderingPainterGL*> after = v.painters();
         EXPECT_TRUE(v.canvasMatchesList());
@@ -157,12 +193,12 @@ TEST_P(RenderingHandlerTable, ActsOnTheShownStackOnly)
         switch (effect) {
         case RenderingEffect::Reload:
             ASSERT_EQ(after.size(), before.size());
-            for (std::size_t i = 0; i < after.size(); ++i)
-                EXPECT_NE(after[i], before[i]) << "painter " << i << " kept";
+            EXPECT_FALSE(after[0]->isOpaque()) << "the contour painter was not rebuilt";
             break;
         case RenderingEffect::Unchanged:
             EXPECT_EQ(after, before);
             EXPECT_EQ(after[0]->getModelPainter(), contourMesh);
+            EXPECT_TRUE(after[0]->isOpaque()) << "the contour painter was rebuilt";
             EXPECT_EQ(after[1]->getItemPainters().size(), pointItems);
             break;
         case RenderingEffect::AddsPainter:
@@ -177,9 +213,21 @@ TEST_P(RenderingHandlerTable, ActsOnTheShownStackOnly)
             EXPECT_EQ(after, before);
             EXPECT_EQ(after[1]->getItemPainters().size(), pointItems + 1);
             break;
+        case RenderingEffect::DropsItem:
+            EXPECT_EQ(after, before);
+            EXPECT_EQ(after[1]->getItemPainters().size(), pointItems - 1);
+            break;
+        case RenderingEffect::ReplacesItem:
+            EXPECT_EQ(after, before);
+            ASSERT_EQ(after[1]->getItemPainters().size(), pointItems);
+            EXPECT_EQ(
+                after[1]->getItemPainters().back()->getPainter()->getAttributes().getSymbolType(),
+                3);
+            break;
         case RenderingEffect::Rebuilds:
             EXPECT_EQ(after, before);
-            EXPECT_NE(after[0]->getModelPainter(), contourMesh);
+            EXPECT_FALSE(after[0]->isOpaque() && after[0]->getModelPainter() != nullptr)
+                << "the contour painter was not rebuilt";
             break;
         }
     }
@@ -234,13 +282,29 @@ TEST(RenderingMediator, ThreeDeletionsInABatchRefitOnceAtTheEnd)
     EXPECT_EQ(v.painters()[0], before[0]) << "nothing is rebuilt inside the batch";
     EXPECT_EQ(v.painters()[1], before[1]);
     EXPECT_TRUE(v.mediator.isRebuildPending());
+    v.doc.contours->getProperties().setTransparency(100.0f);
+    EXPECT_TRUE(v.painters()[0]->isOpaque());
     VxEventClient::enableEventBatch(false);
 
     ASSERT_EQ(v.painters().size(), 2u);
-    EXPECT_NE(v.painters()[0], before[0]) << "the remaining painters are replaced at the end";
-    EXPECT_NE(v.painters()[1], before[1]);
+    EXPECT_FALSE(v.painters()[0]->isOpaque()) << "the remaining painters are rebuilt at the end";
     EXPECT_FALSE(v.mediator.isRebuildPending());
     EXPECT_TRUE(v.canvasMatchesList());
+}
+
+TEST(RenderingMediator, ACalibrationInsideABatchWaitsForItsEnd)
+{
+    RenderingMediated v;
+    const std::vector<VxRenderingPainterGL*> before = v.painters();
+    VxEventClient::enableEventBatch(true);
+    v.doc.contours->getProperties().setTransparency(100.0f);
+    VxStackImageCalibrationEvent e(v.doc.stack.get());
+    VxEventClient::broadcast(e);
+    EXPECT_EQ(v.painters(), before);
+    EXPECT_TRUE(v.painters()[0]->isOpaque());
+    VxEventClient::enableEventBatch(false);
+    ASSERT_EQ(v.painters().size(), before.size());
+    EXPECT_FALSE(v.painters()[0]->isOpaque());
 }
 
 TEST(RenderingMediator, AConversionMovesTheItem)

@@ -27,6 +27,9 @@ struct RenderingDocument {
     Model* addModel(int primitive, const char* name)
     {
         Model* m = test::newModel(primitive, name);
+        // Small meshes keep the tests fast.
+        m->getProperties().setQuadMeshWidth(16);
+        m->getProperties().setQuadMeshHeight(8);
         stack->addModel(m);
         return m;
     }

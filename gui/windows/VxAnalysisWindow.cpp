@@ -1,14 +1,12 @@
 #include "gui/windows/VxAnalysisWindow.h"
 
-#include <QGuiApplication>
 #include <QMenuBar>
-#include <QScreen>
 #include <QSettings>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include <cmath>
 
+#include "gui/shell/DesktopFraction.h"
 #include "gui/windows/VxAnalysisWindowMediator.h"
 #include "gui/windows/VxModelAnalysisWidget.h"
 #include "gui/windows/VxModelItemAnalysisWidget.h"
@@ -72,9 +70,7 @@ VxAnalysisWindow::~VxAnalysisWindow()
 
 QSize VxAnalysisWindow::defaultSize()
 {
-    const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
-    return QSize(static_cast<int>(std::lround(desktop.width() * 2.0 / 3.0)),
-                 static_cast<int>(std::lround(desktop.height() * 2.0 / 3.0)));
+    return desktopFraction(2.0 / 3.0);
 }
 
 void VxAnalysisWindow::setStack(VxStack* stack)

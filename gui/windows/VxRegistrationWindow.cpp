@@ -2,15 +2,13 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPixmap>
-#include <QScreen>
 #include <QSettings>
 #include <QVBoxLayout>
 
-#include <cmath>
 
+#include "gui/shell/DesktopFraction.h"
 #include "gui/shell/VxStackCloseEvent.h"
 #include "gui/windows/VxAutomaticRegistrationPanel.h"
 #include "gui/windows/VxRegistrationCanvas.h"
@@ -86,9 +84,7 @@ VxRegistrationWindow::~VxRegistrationWindow()
 
 QSize VxRegistrationWindow::defaultSize()
 {
-    const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
-    return QSize(static_cast<int>(std::floor(desktop.width() * 2.0 / 3.0 + 0.5)),
-                 static_cast<int>(std::floor(desktop.height() * 2.0 / 3.0 + 0.5)));
+    return desktopFraction(2.0 / 3.0);
 }
 
 void VxRegistrationWindow::setStack(VxStack* stack)

@@ -362,6 +362,7 @@ void VxDensityMappingWidget::viewButtonClick()
         auto* item = new QTreeWidgetItem(QStringList(viewConfig.getName()));
         item->setData(0, Qt::UserRole, QVariant::fromValue(view.get()));
         mapItem->addChild(item);
+        mapItem->setExpanded(true);
         map->addView(view.get());
         if (canvas) canvas->addPainter(view.get());
         view.release();

@@ -496,6 +496,7 @@ TEST(VxDensityMappingWidget, ViewsAreAddedToTheMapAndTheViewer)
     ASSERT_EQ(f.mapItem(0)->childCount(), 2);
     EXPECT_EQ(f.viewItem(0, 0)->text(0), "voxels");
     EXPECT_EQ(f.viewItem(0, 1)->text(0), "surface");
+    EXPECT_TRUE(f.mapItem(0)->isExpanded());
     const std::vector<PainterGL<float>*> views = {f.viewPainter(0, 0), f.viewPainter(0, 1)};
     EXPECT_EQ(f.map(0)->getViews(), views);
     EXPECT_EQ(f.canvasPainters(), views);

@@ -406,12 +406,13 @@ TEST(SliceEditCreation, BuildsItemsFromGestures)
          0,
          nullptr},
     };
+    SliceEditView view;
+    ASSERT_TRUE(view.showSlice(0));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         CreationAutoDecimation decimation(c.autoDecimation);
-        SliceEditView view;
+        view.clearSlice(0);
         c.setup(view);
-        ASSERT_TRUE(view.showSlice(0));
         CreationM& m = view.mediator();
         VxSliceEditWidgetMediatorCreationDelegate& tool = *m.getCreationDelegate();
         Model* model = creationModel(view, c.model);
@@ -573,10 +574,10 @@ TEST(SliceEditCreation, ZoomAndOriginPlaceTheVertices)
         {"zoom 0.5", 0.5f, {0, 0}, {10, 20}, {{20, 40}}},
         {"zoom 2 from an origin", 2.0f, {8, 4}, {21, 41}, {{18, 24}}},
     };
+    SliceEditView view;
+    ASSERT_TRUE(view.showSlice(0));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        SliceEditView view;
-        ASSERT_TRUE(view.showSlice(0));
         view.canvas().setZoomFactor(c.zoom);
         view.canvas().setViewOrigin(c.origin);
         ASSERT_EQ(view.canvas().getOrigin(), c.origin);

@@ -58,6 +58,15 @@ struct SliceEditView {
         return true;
     }
 
+    // Empties the history and takes every item off a slice, for the next case.
+    void clearSlice(int index)
+    {
+        history().clear();
+        StackSlice* slice = doc.slice(index);
+        while (slice->getNumItems() > 0)
+            delete slice->getItem(0);
+    }
+
     // Tells the mediator that the selection of the shown slice changed.
     void selectionChanged()
     {

@@ -44,14 +44,21 @@ const char* const editionLastWarning =
 const Pixels editionSquare = {{10, 10}, {40, 10}, {40, 40}, {10, 40}};
 const Pixels editionTriangle = {{10, 10}, {40, 10}, {40, 40}};
 
-// A view on slice 0 holding one wholly selected item, with the edition started by its action.
+// A view on slice 0 holding one wholly selected item; start() runs the edition's action.
 struct EditionView : SliceEditView {
-    EditionView(const char* modelName, const Pixels& points, float zoom = 1.0f)
+    EditionView() { shown = showSlice(0); }
+    EditionView(const char* modelName, const Pixels& points, float zoom = 1.0f) : EditionView()
     {
+        load(modelName, points, zoom);
+    }
+    // Replaces the slice's items and the history by the one item, seen at the zoom.
+    void load(const char* modelName, const Pixels& points, float zoom = 1.0f)
+    {
+        clearSlice(0);
         Model* model = doc.stack->getModel(doc.stack->getModelIndex(modelName));
         item = doc.addItem(model, doc.slice(0), points);
         testing::SliceViewsStack::select(item, std::string(points.size(), '1'));
-        shown = showSlice(0);
+        selectionChanged();
         canvas().setZoomFactor(zoom);
         canvas().setViewOrigin(QPoint(0, 0));
     }
@@ -255,10 +262,11 @@ TEST(SliceEditEdition, EditsVerticesByGesture)
          nullptr,
          "INSERT"},
     };
+    EditionView view;
+    ASSERT_TRUE(view.shown);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EditionView view(c.model, c.item, c.zoom);
-        ASSERT_TRUE(view.shown);
+        view.load(c.model, c.item, c.zoom);
         ASSERT_TRUE(view.enabled(EditionM::EditPoints));
         testing::ScriptedPrompter prompter;
         if (c.warning) prompter.answerButton(QMessageBox::Ok);
@@ -445,10 +453,11 @@ TEST(SliceEditEdition, EndsADragAsAReleaseWould)
         {"End edition",
          [](EditionView& v) { v.tool().getToolAction(EditionTool::EndEdition)->trigger(); }},
     };
+    EditionView view;
+    ASSERT_TRUE(view.shown);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EditionView view("contours", editionSquare);
-        ASSERT_TRUE(view.shown);
+        view.load("contours", editionSquare);
         view.start();
         view.press({10, 10});
         view.drag({20, 14});
@@ -493,10 +502,11 @@ TEST(SliceEditEdition, EndsWhenItsItemLeavesTheSlice)
          }},
         {"ending the edition", true, [](EditionView& v) { v.tool().cancel(); }},
     };
+    EditionView view;
+    ASSERT_TRUE(view.shown);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EditionView view("contours", editionSquare);
-        ASSERT_TRUE(view.shown);
+        view.load("contours", editionSquare);
         view.start();
         if (c.dragging) {
             view.press({10, 10});

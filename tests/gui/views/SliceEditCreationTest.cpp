@@ -12,6 +12,7 @@
 #include <functional>
 #include <vector>
 
+#include "core/foundation/Exception.h"
 #include "core/stack/Model.h"
 #include "core/stack/ModelItem.h"
 #include "core/stack/StackSlice.h"
@@ -587,6 +588,38 @@ TEST(SliceEditCreation, ZoomAndOriginPlaceTheVertices)
         EXPECT_EQ(test::pixelsOf(m.getCreationDelegate()->getItem()->getVertices()), c.vertex);
         m.getCreationDelegate()->cancel();
     }
+}
+
+TEST(SliceEditCreation, LeavesNothingBehindWhenAStepFailsOrTheViewGoes)
+{
+    SliceEditView view;
+    ASSERT_TRUE(view.showSlice(0));
+    CreationM& m = view.mediator();
+    VxSliceEditWidgetMediatorCreationDelegate& tool = *m.getCreationDelegate();
+    emit m.getManualMenu()->triggered(QStringLiteral("contours"));
+    for (const QPoint& p : {QPoint(10, 10), QPoint(30, 10), QPoint(30, 30)})
+        view.click(p);
+
+    // A step cannot open while another is: the drawing is dropped and the tool ends.
+    view.history().openStep();
+    EXPECT_THROW(tool.apply(), UsageError);
+    view.history().closeStep();
+    EXPECT_FALSE(tool.isActive());
+    EXPECT_EQ(tool.getItem(), nullptr);
+    EXPECT_EQ(view.canvas().getEditedItem(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(view.doc.slice(0)->getNumItems(), 0);
+    EXPECT_FALSE(view.history().canUndo());
+
+    // A view closed while drawing gives the cursor back.
+    {
+        SliceEditView closing;
+        ASSERT_TRUE(closing.showSlice(0));
+        emit closing.mediator().getManualMenu()->triggered(QStringLiteral("lines"));
+        closing.click({10, 10});
+        ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    }
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 } // namespace

@@ -12,6 +12,8 @@
 #include <QTabletEvent>
 #include <QTest>
 
+#include <vector>
+
 #include "core/stack/SliceItemSelection.h"
 #include "core/stack/StackSlice.h"
 #include "gui/editing/VxActionHistory.h"

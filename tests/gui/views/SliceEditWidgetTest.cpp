@@ -30,49 +30,20 @@
 #include "gui/views/VxSliceEditWidgetMediatorCreationDelegate.h"
 #include "gui/views/VxSliceEditWidgetMediatorEditionDelegate.h"
 #include "gui/views/VxSliceEditWidgetMediatorSelectionDelegate.h"
+#include "gui/views/VxSliceEditWidgetMediatorSplitDelegate.h"
 #include "gui/views/VxSliceEditWidgetStatusBar.h"
+#include "tests/gui/views/SliceEditCreationTestSupport.h"
 #include "tests/gui/views/SliceViewsTestSupport.h"
 #include "tests/support/ScriptedPrompter.h"
 
 namespace voxira {
 namespace {
 
+using testing::SliceEditEventSender;
+using testing::SliceEditView;
 using testing::SliceViewsStack;
 using testing::ViewsTestServer;
 using M = VxSliceEditWidgetMediator;
-
-class SliceEditEventSender : public VxEventClient {};
-
-// A shown slice edit widget with its own status bar and server, on a stack of 64 x 64 slices.
-struct SliceEditView {
-    SliceEditView()
-    {
-        widget.setStatusBar(&statusBar);
-        widget.initialize();
-        widget.setImageServer(&server);
-        widget.resize(120, 100);
-        widget.show();
-        (void)QTest::qWaitForWindowExposed(&widget);
-    }
-    M& mediator() { return *widget.getMediator(); }
-    VxSliceEditWidgetCanvas& canvas() { return *mediator().getSliceEditCanvas(); }
-    bool enabled(M::ActionIndex index) { return mediator().getEditAction(index)->isEnabled(); }
-    // Tells the mediator that the selection of the shown slice changed.
-    void selectionChanged()
-    {
-        StackSlice* slice = &canvas().getSlice();
-        VxSliceItemSelectionEvent event(slice);
-        SliceItemSelection selection;
-        selection.setOwner(slice);
-        event.setSelection(selection);
-        SliceEditEventSender().send(event);
-    }
-
-    SliceViewsStack doc{2, 64, 64};
-    ViewsTestServer server;
-    VxSliceEditWidgetStatusBar statusBar;
-    VxSliceEditWidget widget;
-};
 
 QStringList sliceEditTexts(const QList<QAction*>& actions)
 {
@@ -369,14 +340,14 @@ TEST(VxSliceEditWidget, ShowsAToolErrorInABoxAndLeavesTheEventLoopAlone)
     SliceViewsStack::select(item, "111");
     view.widget.setSlice(*view.doc.slice(0));
     M& m = view.mediator();
-    ASSERT_TRUE(view.enabled(M::EditPoints));
+    ASSERT_TRUE(view.enabled(M::SplitContour));
     // A tool that is running already refuses to start again.
     const struct {
         const char* name;
         VxImageWidgetMediatorDelegate* tool;
         std::function<void()> start;
     } cases[] = {
-        {"action", m.getEditionDelegate(), [&m] { m.getEditAction(M::EditPoints)->trigger(); }},
+        {"action", m.getSplitDelegate(), [&m] { m.getEditAction(M::SplitContour)->trigger(); }},
         {"menu entry", m.getCreationDelegate(),
          [&m] { emit m.getManualMenu()->triggered(QStringLiteral("contours")); }},
     };

@@ -1,0 +1,626 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QCursor>
+#include <QMenu>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <vector>
+
+#include "core/foundation/Exception.h"
+#include "core/stack/Model.h"
+#include "core/stack/ModelItem.h"
+#include "core/stack/StackSlice.h"
+#include "gui/shell/VxMenu.h"
+#include "gui/shell/VxPreferences.h"
+#include "gui/views/VxSliceEditWidgetMediatorCreationDelegate.h"
+#include "tests/gui/views/SliceEditCreationTestSupport.h"
+#include "tests/support/ScriptedPrompter.h"
+
+namespace voxira {
+namespace {
+
+using testing::Pixels;
+using testing::sliceEditItemsOf;
+using testing::sliceEditUndoSteps;
+using testing::SliceEditView;
+using CreationM = VxSliceEditWidgetMediator;
+
+const char* const creationClosedWarning =
+    "Cannot create a closed contour with less than 3 points.\n\nCreation canceled.";
+const char* const creationOpenWarning =
+    "Cannot create an open contour with less than 2 points.\n\nCreation canceled.";
+
+// Sets the automatic decimation preference for its lifetime.
+struct CreationAutoDecimation {
+    explicit CreationAutoDecimation(bool on)
+    {
+        QSettings().setValue("preferences/autoDecimation", on);
+        VxPreferences::load();
+    }
+    ~CreationAutoDecimation()
+    {
+        QSettings().setValue("preferences/autoDecimation", false);
+        VxPreferences::load();
+        QSettings().remove("preferences/autoDecimation");
+    }
+};
+
+Model* creationModel(SliceEditView& view, const char* name)
+{
+    return view.doc.stack->getModel(view.doc.stack->getModelIndex(name));
+}
+
+TEST(SliceEditCreation, BuildsItemsFromGestures)
+{
+    using View = SliceEditView;
+    const auto clicks = [](std::vector<QPoint> points) {
+        return [points](View& v) {
+            for (const QPoint& p : points)
+                v.click(p);
+        };
+    };
+    const auto then = [](std::function<void(View&)> first, std::function<void(View&)> second) {
+        return [first, second](View& v) {
+            first(v);
+            second(v);
+        };
+    };
+    const auto key = [](Qt::Key k) { return [k](View& v) { v.key(k); }; };
+    const auto none = [](View&) {};
+
+    const struct {
+        const char* name;
+        const char* model;
+        bool autoDecimation;
+        std::function<void(View&)> setup; // items already on slice 0
+        std::function<void(View&)> gesture;
+        bool active;                 // still building afterwards
+        Pixels building;             // the item being built, when active
+        std::vector<Pixels> created; // the model's items on slice 0 afterwards
+        int steps;
+        const char* warning;
+    } cases[] = {
+        {"two presses on one pixel add one vertex",
+         "contours",
+         false,
+         none,
+         clicks({{10, 10}, {10, 10}, {20, 10}}),
+         true,
+         {{10, 10}, {20, 10}},
+         {},
+         0,
+         nullptr},
+        {"a drag on a contour adds each new pixel",
+         "contours",
+         false,
+         none,
+         [](View& v) {
+             v.press({10, 10});
+             v.drag({11, 10});
+             v.drag({11, 10});
+             v.drag({12, 11});
+             v.release({12, 11});
+         },
+         true,
+         {{10, 10}, {11, 10}, {12, 11}},
+         {},
+         0,
+         nullptr},
+        {"a drag on a point set adds nothing",
+         "points",
+         false,
+         none,
+         [](View& v) {
+             v.press({10, 10});
+             v.drag({11, 10});
+             v.drag({12, 12});
+             v.release({12, 12});
+         },
+         true,
+         {{10, 10}},
+         {},
+         0,
+         nullptr},
+        {"a drag with two buttons adds nothing",
+         "contours",
+         false,
+         none,
+         [](View& v) {
+             v.drag({11, 10}, Qt::LeftButton | Qt::MiddleButton);
+         },
+         true,
+         {},
+         {},
+         0,
+         nullptr},
+        {"points outside the image are refused",
+         "contours",
+         false,
+         none,
+         clicks({{64, 10}, {10, 10}, {10, 64}, {-1, 5}}),
+         true,
+         {{10, 10}},
+         {},
+         0,
+         nullptr},
+        {"backspace takes the last vertex back",
+         "contours",
+         false,
+         none,
+         then(clicks({{10, 10}, {20, 10}}), key(Qt::Key_Backspace)),
+         true,
+         {{10, 10}},
+         {},
+         0,
+         nullptr},
+        {"backspace on one vertex ends the creation",
+         "contours",
+         false,
+         none,
+         then(clicks({{10, 10}}), key(Qt::Key_Backspace)),
+         false,
+         {},
+         {},
+         0,
+         nullptr},
+        {"backspace on no vertex does nothing",
+         "contours",
+         false,
+         none,
+         key(Qt::Key_Backspace),
+         true,
+         {},
+         {},
+         0,
+         nullptr},
+        {"other keys do nothing",
+         "contours",
+         false,
+         none,
+         then(clicks({{10, 10}}), key(Qt::Key_A)),
+         true,
+         {{10, 10}},
+         {},
+         0,
+         nullptr},
+        {"return without a vertex ends silently",
+         "contours",
+         false,
+         none,
+         key(Qt::Key_Return),
+         false,
+         {},
+         {},
+         0,
+         nullptr},
+        {"return with two vertices on a contour warns",
+         "contours",
+         false,
+         none,
+         then(clicks({{10, 10}, {20, 10}}), key(Qt::Key_Return)),
+         false,
+         {},
+         {},
+         0,
+         creationClosedWarning},
+        {"return with one vertex on a line warns",
+         "lines",
+         false,
+         none,
+         then(clicks({{10, 10}}), key(Qt::Key_Return)),
+         false,
+         {},
+         {},
+         0,
+         creationOpenWarning},
+        {"return with two vertices on a line creates it",
+         "lines",
+         false,
+         none,
+         then(clicks({{10, 10}, {20, 10}}), key(Qt::Key_Return)),
+         false,
+         {},
+         {{{10, 10}, {20, 10}}},
+         1,
+         nullptr},
+        {"a double click ends a contour",
+         "contours",
+         false,
+         none,
+         [](View& v) {
+             v.click({10, 10});
+             v.click({30, 10});
+             v.doubleClick({30, 30});
+         },
+         false,
+         {},
+         {{{10, 10}, {30, 10}, {30, 30}}},
+         1,
+         nullptr},
+        {"a contour drawn the other way round is reversed",
+         "contours",
+         false,
+         none,
+         then(clicks({{10, 10}, {30, 30}, {30, 10}}), key(Qt::Key_Return)),
+         false,
+         {},
+         {{{30, 10}, {30, 30}, {10, 10}}},
+         1,
+         nullptr},
+        {"a point set becomes an item",
+         "points",
+         false,
+         none,
+         then(clicks({{10, 10}, {20, 30}}), key(Qt::Key_Return)),
+         false,
+         {},
+         {{{10, 10}, {20, 30}}},
+         1,
+         nullptr},
+        {"a point set joins the model's item of the slice",
+         "points",
+         false,
+         [](View& v) {
+             v.doc.addItem(v.doc.points, v.doc.slice(0), {{50, 50}});
+         },
+         then(clicks({{10, 10}, {20, 30}}), key(Qt::Key_Return)),
+         false,
+         {},
+         {{{50, 50}, {10, 10}, {20, 30}}},
+         1,
+         nullptr},
+        {"a point set passes by an item with its own colour",
+         "points",
+         false,
+         [](View& v) {
+             ModelItem* item = v.doc.addItem(v.doc.points, v.doc.slice(0), {{50, 50}});
+             item->getProperties().setThickness(4.0f);
+         },
+         then(clicks({{10, 10}}), key(Qt::Key_Return)),
+         false,
+         {},
+         {{{50, 50}}, {{10, 10}}},
+         1,
+         nullptr},
+        {"decimation off keeps collinear vertices",
+         "contours",
+         false,
+         none,
+         then(clicks({{10, 10}, {20, 10}, {30, 10}, {30, 30}}), key(Qt::Key_Return)),
+         false,
+         {},
+         {{{10, 10}, {20, 10}, {30, 10}, {30, 30}}},
+         1,
+         nullptr},
+        {"decimation removes collinear vertices",
+         "contours",
+         true,
+         none,
+         then(clicks({{10, 10}, {20, 10}, {30, 10}, {30, 30}}), key(Qt::Key_Return)),
+         false,
+         {},
+         {{{10, 10}, {30, 10}, {30, 30}}},
+         1,
+         nullptr},
+        {"a straight contour keeps its drawn vertices",
+         "contours",
+         true,
+         none,
+         then(clicks({{10, 10}, {20, 10}, {30, 10}}), key(Qt::Key_Return)),
+         false,
+         {},
+         {{{10, 10}, {20, 10}, {30, 10}}},
+         1,
+         nullptr},
+        {"decimation keeps the open end of a line",
+         "lines",
+         true,
+         none,
+         then(clicks({{0, 0}, {0, 10}, {10, 10}, {10, 0}, {5, 0}}), key(Qt::Key_Return)),
+         false,
+         {},
+         {{{0, 0}, {0, 10}, {10, 10}, {10, 0}, {5, 0}}},
+         1,
+         nullptr},
+        {"a straight line decimates to its ends",
+         "lines",
+         true,
+         none,
+         then(clicks({{10, 10}, {20, 10}, {30, 10}}), key(Qt::Key_Return)),
+         false,
+         {},
+         {{{10, 10}, {30, 10}}},
+         1,
+         nullptr},
+        {"point sets are not decimated",
+         "points",
+         true,
+         none,
+         then(clicks({{10, 10}, {20, 10}, {30, 10}}), key(Qt::Key_Return)),
+         false,
+         {},
+         {{{10, 10}, {20, 10}, {30, 10}}},
+         1,
+         nullptr},
+        {"a right press discards the item",
+         "contours",
+         false,
+         none,
+         [](View& v) {
+             v.click({10, 10});
+             v.click({20, 10});
+             v.press({20, 20}, Qt::RightButton);
+         },
+         false,
+         {},
+         {},
+         0,
+         nullptr},
+        {"a pen draws above a quarter of its pressure",
+         "contours",
+         false,
+         none,
+         [](View& v) {
+             v.pen(QEvent::TabletPress, {10, 10}, 0.2);
+             v.pen(QEvent::TabletPress, {12, 10}, 0.5);
+             v.pen(QEvent::TabletMove, {13, 11}, 0.5);
+             v.pen(QEvent::TabletMove, {14, 12}, 0.2);
+             v.pen(QEvent::TabletRelease, {14, 12}, 0.0);
+         },
+         true,
+         {{12, 10}, {13, 11}},
+         {},
+         0,
+         nullptr},
+        {"a pen moved on a point set adds nothing",
+         "points",
+         false,
+         none,
+         [](View& v) {
+             v.pen(QEvent::TabletPress, {12, 10}, 0.5);
+             v.pen(QEvent::TabletMove, {13, 11}, 0.5);
+         },
+         true,
+         {{12, 10}},
+         {},
+         0,
+         nullptr},
+        {"X adds the pixel under the mouse cursor",
+         "contours",
+         false,
+         none,
+         [](View& v) {
+             QCursor::setPos(v.canvas().mapToGlobal(QPoint(15, 25)));
+             EXPECT_TRUE(QTest::qWaitFor(
+                 [&v] { return v.canvas().mapFromGlobal(QCursor::pos()) == QPoint(15, 25); }));
+             v.key(Qt::Key_X);
+         },
+         true,
+         {{15, 25}},
+         {},
+         0,
+         nullptr},
+    };
+    SliceEditView view;
+    ASSERT_TRUE(view.showSlice(0));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CreationAutoDecimation decimation(c.autoDecimation);
+        view.clearSlice(0);
+        c.setup(view);
+        CreationM& m = view.mediator();
+        VxSliceEditWidgetMediatorCreationDelegate& tool = *m.getCreationDelegate();
+        Model* model = creationModel(view, c.model);
+        const std::vector<Pixels> before = sliceEditItemsOf(*view.doc.slice(0), model);
+        testing::ScriptedPrompter prompter;
+        if (c.warning) prompter.answerButton(QMessageBox::Ok);
+        QSignalSpy lock(&m, &CreationM::lockRequested);
+
+        emit m.getManualMenu()->triggered(QString::fromLatin1(c.model));
+        ASSERT_TRUE(tool.isActive());
+        ASSERT_NE(tool.getItem(), nullptr);
+        EXPECT_EQ(tool.getItem()->getModel(), model);
+        EXPECT_EQ(tool.getItem()->getSlice(), view.doc.slice(0));
+        EXPECT_EQ(view.statusBar.getModeText(), "CREATE");
+        c.gesture(view);
+
+        EXPECT_EQ(tool.isActive(), c.active);
+        if (c.active) {
+            ASSERT_NE(tool.getItem(), nullptr);
+            EXPECT_EQ(test::pixelsOf(tool.getItem()->getVertices()), c.building);
+            EXPECT_EQ(view.canvas().getEditedItem(), tool.getItem());
+            EXPECT_EQ(view.statusBar.getModeText(), "CREATE");
+            ASSERT_NE(QApplication::overrideCursor(), nullptr);
+            EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::CrossCursor);
+            ASSERT_EQ(lock.size(), 1);
+            EXPECT_TRUE(lock[0][0].toBool());
+            tool.cancel();
+        } else {
+            EXPECT_EQ(tool.getItem(), nullptr);
+            EXPECT_EQ(view.statusBar.getModeText(), "READY");
+            ASSERT_EQ(lock.size(), 2);
+            EXPECT_FALSE(lock[1][0].toBool());
+        }
+        EXPECT_EQ(view.canvas().getEditedItem(), nullptr);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        std::vector<Pixels> created = c.created;
+        if (created.empty()) created = before;
+        EXPECT_EQ(sliceEditItemsOf(*view.doc.slice(0), model), created);
+        EXPECT_EQ(sliceEditUndoSteps(view.history()), c.steps);
+        if (c.warning) {
+            ASSERT_EQ(prompter.requests().size(), 1u);
+            EXPECT_EQ(prompter.last().icon, QMessageBox::Warning);
+            EXPECT_EQ(prompter.last().title, "User error");
+            EXPECT_EQ(prompter.last().text, c.warning);
+        } else {
+            EXPECT_TRUE(prompter.requests().empty());
+        }
+        if (c.steps > 0) {
+            view.history().undo();
+            EXPECT_EQ(sliceEditItemsOf(*view.doc.slice(0), model), before);
+            view.history().redo();
+            EXPECT_EQ(sliceEditItemsOf(*view.doc.slice(0), model), created);
+        }
+        // Every model keeps its other items; the slice shows no item of another model.
+        EXPECT_EQ(view.doc.slice(0)->getNumItems(), model->getNumItems());
+    }
+}
+
+TEST(SliceEditCreation, KeepsOtherToolsAndTheContextMenuOutWhileBuilding)
+{
+    SliceEditView view;
+    ModelItem* other = view.doc.addItem(view.doc.lines, view.doc.slice(0), {{40, 40}, {50, 50}});
+    ASSERT_TRUE(view.showSlice(0));
+    CreationM& m = view.mediator();
+    VxSliceEditWidgetMediatorCreationDelegate& tool = *m.getCreationDelegate();
+    emit m.getManualMenu()->triggered(QStringLiteral("contours"));
+    ASSERT_TRUE(tool.isActive());
+
+    // No popup opens; a press on another item adds a vertex and selects nothing.
+    bool popupShown = false;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&popupShown] {
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            popupShown = true;
+            popup->close();
+        }
+    });
+    closer.start(0);
+    const QPoint at(40, 40);
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, at, view.canvas().mapToGlobal(at));
+    QApplication::sendEvent(&view.canvas(), &menu);
+    EXPECT_TRUE(menu.isAccepted());
+    EXPECT_TRUE(view.press(at));
+    EXPECT_TRUE(view.release(at));
+    QTest::qWait(20);
+    closer.stop();
+    EXPECT_FALSE(popupShown);
+    EXPECT_TRUE(other->getSelection().isEmpty());
+    EXPECT_EQ(test::pixelsOf(tool.getItem()->getVertices()), (Pixels{{40, 40}}));
+
+    // A second start is refused in a box and the drawing goes on.
+    testing::ScriptedPrompter prompter;
+    prompter.answerButton(QMessageBox::Ok);
+    emit m.getManualMenu()->triggered(QStringLiteral("lines"));
+    ASSERT_EQ(prompter.requests().size(), 1u);
+    EXPECT_EQ(prompter.last().icon, QMessageBox::Critical);
+    EXPECT_EQ(prompter.last().text, "Activating already active delegate");
+    EXPECT_TRUE(tool.isActive());
+    EXPECT_EQ(tool.getItem()->getModel(), view.doc.contours);
+
+    // Escape reaches "Cancel" through the shortcut.
+    view.widget.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view.widget));
+    view.canvas().setFocus();
+    QTest::keyClick(&view.canvas(), Qt::Key_Escape);
+    EXPECT_FALSE(tool.isActive());
+    EXPECT_EQ(view.canvas().getEditedItem(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(view.statusBar.getModeText(), "READY");
+    EXPECT_EQ(view.doc.slice(0)->getNumItems(), 1);
+    EXPECT_FALSE(view.history().canUndo());
+
+    // Idle, the tool lets every event pass.
+    EXPECT_FALSE(view.key(Qt::Key_Return));
+    EXPECT_FALSE(view.pen(QEvent::TabletPress, at, 0.5));
+}
+
+TEST(SliceEditCreation, IgnoresUnknownModelsAndPressesBeforeTheImage)
+{
+    SliceEditView view;
+    view.widget.setSlice(*view.doc.slice(0));
+    CreationM& m = view.mediator();
+    VxSliceEditWidgetMediatorCreationDelegate& tool = *m.getCreationDelegate();
+    QSignalSpy lock(&m, &CreationM::lockRequested);
+
+    emit m.getManualMenu()->triggered(QStringLiteral("no such model"));
+    EXPECT_FALSE(tool.isActive());
+    EXPECT_TRUE(lock.isEmpty());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    // The image is requested but not there yet: the press is taken and adds nothing.
+    emit m.getManualMenu()->triggered(QStringLiteral("points"));
+    ASSERT_TRUE(tool.isActive());
+    ASSERT_FALSE(view.canvas().getImageProxy()->hasImage());
+    EXPECT_TRUE(view.press({10, 10}));
+    EXPECT_EQ(tool.getItem()->getNumVertices(), 0);
+    EXPECT_FALSE(tool.addPoint({10, 10}));
+
+    ASSERT_TRUE(QTest::qWaitFor([&view] { return view.canvas().getImageProxy()->hasImage(); }));
+    view.canvas().setBestFit(false, true);
+    view.canvas().setZoomFactor(1.0f);
+    EXPECT_TRUE(tool.addPoint({10, 10}));
+    EXPECT_EQ(tool.getItem()->getNumVertices(), 1);
+    tool.apply();
+    EXPECT_EQ(view.doc.slice(0)->getNumItems(), 1);
+    EXPECT_EQ(sliceEditUndoSteps(view.history()), 1);
+}
+
+TEST(SliceEditCreation, ZoomAndOriginPlaceTheVertices)
+{
+    const struct {
+        const char* name;
+        float zoom;
+        QPoint origin;
+        QPoint at;
+        Pixels vertex;
+    } cases[] = {
+        {"zoom 2", 2.0f, {0, 0}, {21, 41}, {{10, 20}}},
+        {"zoom 0.5", 0.5f, {0, 0}, {10, 20}, {{20, 40}}},
+        {"zoom 2 from an origin", 2.0f, {8, 4}, {21, 41}, {{18, 24}}},
+    };
+    SliceEditView view;
+    ASSERT_TRUE(view.showSlice(0));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        view.canvas().setZoomFactor(c.zoom);
+        view.canvas().setViewOrigin(c.origin);
+        ASSERT_EQ(view.canvas().getOrigin(), c.origin);
+        CreationM& m = view.mediator();
+        emit m.getManualMenu()->triggered(QStringLiteral("points"));
+        view.click(c.at);
+        EXPECT_EQ(test::pixelsOf(m.getCreationDelegate()->getItem()->getVertices()), c.vertex);
+        m.getCreationDelegate()->cancel();
+    }
+}
+
+TEST(SliceEditCreation, LeavesNothingBehindWhenAStepFailsOrTheViewGoes)
+{
+    SliceEditView view;
+    ASSERT_TRUE(view.showSlice(0));
+    CreationM& m = view.mediator();
+    VxSliceEditWidgetMediatorCreationDelegate& tool = *m.getCreationDelegate();
+    emit m.getManualMenu()->triggered(QStringLiteral("contours"));
+    for (const QPoint& p : {QPoint(10, 10), QPoint(30, 10), QPoint(30, 30)})
+        view.click(p);
+
+    // A step cannot open while another is: the drawing is dropped and the tool ends.
+    view.history().openStep();
+    EXPECT_THROW(tool.apply(), UsageError);
+    view.history().closeStep();
+    EXPECT_FALSE(tool.isActive());
+    EXPECT_EQ(tool.getItem(), nullptr);
+    EXPECT_EQ(view.canvas().getEditedItem(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(view.doc.slice(0)->getNumItems(), 0);
+    EXPECT_FALSE(view.history().canUndo());
+
+    // A view closed while drawing gives the cursor back.
+    {
+        SliceEditView closing;
+        ASSERT_TRUE(closing.showSlice(0));
+        emit closing.mediator().getManualMenu()->triggered(QStringLiteral("lines"));
+        closing.click({10, 10});
+        ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    }
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+} // namespace
+} // namespace voxira

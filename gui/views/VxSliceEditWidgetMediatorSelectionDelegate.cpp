@@ -77,7 +77,10 @@ VxSliceEditWidgetMediatorSelectionDelegate::VxSliceEditWidgetMediatorSelectionDe
 {
 }
 
-VxSliceEditWidgetMediatorSelectionDelegate::~VxSliceEditWidgetMediatorSelectionDelegate() = default;
+VxSliceEditWidgetMediatorSelectionDelegate::~VxSliceEditWidgetMediatorSelectionDelegate()
+{
+    delete rubberBand_;
+}
 
 StackSlice* VxSliceEditWidgetMediatorSelectionDelegate::shownSlice() const
 {
@@ -185,8 +188,7 @@ void VxSliceEditWidgetMediatorSelectionDelegate::mouseMoveEvent(QMouseEvent* eve
         return;
     }
     if (!rubberBand_) {
-        rubberBand_ = std::make_unique<QRubberBand>(QRubberBand::Rectangle,
-                                                    getMediator()->getSliceEditCanvas());
+        rubberBand_ = new QRubberBand(QRubberBand::Rectangle, getMediator()->getSliceEditCanvas());
         rubberBand_->setWindowOpacity(0.5);
         rubberBand_->show();
     }
@@ -205,12 +207,13 @@ void VxSliceEditWidgetMediatorSelectionDelegate::mouseReleaseEvent(QMouseEvent* 
         return;
     }
     // The band state is cleared first, so that a failing box selection leaves it idle.
-    std::unique_ptr<QRubberBand> band = std::move(rubberBand_);
+    QPointer<QRubberBand> band = rubberBand_;
+    rubberBand_ = nullptr;
     bandOrigin_.reset();
     event->accept();
     if (band) {
         const QRect geometry = band->geometry();
-        band.reset();
+        delete band;
         const VxSliceEditWidgetCanvas* canvas = getMediator()->getSliceEditCanvas();
         boxSelect(BoundingBox<int>(
             VxImageWidgetCanvas::toVector(canvas->mapToImage(geometry.topLeft())),

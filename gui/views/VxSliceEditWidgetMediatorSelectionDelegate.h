@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QPointer>
+#include <QRubberBand>
+
 #include <memory>
 
 #include "core/foundation/Vector.h"
@@ -8,7 +11,6 @@
 #include "gui/views/VxSliceEditWidgetMediatorDelegate.h"
 
 class QPoint;
-class QRubberBand;
 
 namespace voxira {
 
@@ -58,7 +60,8 @@ private:
     void boxSelect(const BoundingBox<int>& box);
 
     std::unique_ptr<QPoint> bandOrigin_;
-    std::unique_ptr<QRubberBand> rubberBand_;
+    // A child of the canvas, which may go first.
+    QPointer<QRubberBand> rubberBand_;
 };
 
 } // namespace voxira

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QRubberBand>
+#include <QSignalSpy>
 #include <QTimer>
 
 #include <functional>
@@ -176,6 +177,8 @@ TEST(VxSliceEditSelection, ClicksSelectVerticesAndItemsWithinTheZoomedTolerance)
     SelectionScene scene;
     SliceSelectView& view = scene.view;
     ASSERT_TRUE(view.show());
+    // The resting tool never locks the view.
+    QSignalSpy lock(&view.mediator(), &M::lockRequested);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         view.canvas().setZoomFactor(c.zoom);
@@ -197,6 +200,7 @@ TEST(VxSliceEditSelection, ClicksSelectVerticesAndItemsWithinTheZoomedTolerance)
         EXPECT_FALSE(view.history().canUndo());
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     }
+    EXPECT_EQ(lock.size(), 0);
 }
 
 TEST(VxSliceEditSelection, ABandTogglesTheVerticesInsideIt)

@@ -1,24 +1,67 @@
 #pragma once
 
+#include <QPointer>
+#include <QRubberBand>
+
+#include <memory>
+
+#include "core/foundation/Vector.h"
+#include "core/geometry/BoundingBox.h"
+#include "gui/shell/VxEventClient.h"
 #include "gui/views/VxSliceEditWidgetMediatorDelegate.h"
+
+class QPoint;
 
 namespace voxira {
 
-// The resting tool: selects items and vertices and acts on the selection.
-class VxSliceEditWidgetMediatorSelectionDelegate : public VxSliceEditWidgetMediatorDelegate {
+class ModelItem;
+class StackSlice;
+class VertexSelection;
+class VxActionHistory;
+
+// The resting tool: selects items and vertices of the shown slice by clicks and a rubber
+// band, and acts on the selection. Selection changes are applied at once and not recorded;
+// conversions, decimations and removals are one undo step each. An event client only to be
+// the sender of the selection events it sends.
+class VxSliceEditWidgetMediatorSelectionDelegate : public VxSliceEditWidgetMediatorDelegate,
+                                                   public VxEventClient {
     Q_OBJECT
 public:
     explicit VxSliceEditWidgetMediatorSelectionDelegate(VxSliceEditWidgetMediator* mediator);
     ~VxSliceEditWidgetMediatorSelectionDelegate() override;
 
+    // The click tolerance in image pixels at the canvas's zoom.
+    int getClickTolerance() const;
+
 public slots:
-    void cancelSelection() {}
-    void removeSelection() {}
-    void decimateSelection() {}
-    void selectAllModelItems() {}
-    void editSelectionProperties() {}
-    void selectModelItems(const QString& /*modelName*/) {}
-    void convertSelection(const QString& /*modelName*/) {}
+    // Every slot does nothing while the canvas shows no slice.
+    void selectAllModelItems();
+    void selectModelItems(const QString& modelName);
+    // A name that names no model of the stack changes nothing.
+    void convertSelection(const QString& modelName);
+    void decimateSelection();
+    void removeSelection();
+    void cancelSelection();
+    // Nothing without a selected item.
+    void editSelectionProperties();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    StackSlice* shownSlice() const;
+    VxActionHistory& historyOf(StackSlice& slice) const;
+    // Installs the selection in the item through a selection action that is dropped at once.
+    static void applySelection(ModelItem& item, const VertexSelection& selection);
+    void announceSelection(StackSlice& slice);
+    void clickSelect(const Vector<int>& point, bool additive);
+    void boxSelect(const BoundingBox<int>& box);
+
+    std::unique_ptr<QPoint> bandOrigin_;
+    // A child of the canvas, which may go first.
+    QPointer<QRubberBand> rubberBand_;
 };
 
 } // namespace voxira

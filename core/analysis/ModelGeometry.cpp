@@ -19,7 +19,7 @@ namespace voxira {
 
 namespace {
 
-const char* const computeWhere = "void ModelGeometry::compute()";
+const char* const modelGeometryWhere = "void ModelGeometry::compute()";
 // The model table's surface comes from this joining of closed contours.
 const int triangulationMethod = 2;
 
@@ -104,7 +104,7 @@ double ModelGeometry::getEquivalentRadius() const
 void ModelGeometry::compute()
 {
     reset();
-    if (!model_) throwError<UsageError>(computeWhere, "No model is set");
+    if (!model_) throwError<UsageError>(modelGeometryWhere, "No model is set");
     const Model& model = *model_;
     numItems_ = model.getNumItems();
     for (int i = 0; i < numItems_; ++i)
@@ -113,7 +113,7 @@ void ModelGeometry::compute()
 
     const StackSlice* first = model.getItem(0)->getSlice();
     const Stack* stack = first ? first->getStack() : nullptr;
-    if (!stack) throwError<UsageError>(computeWhere, "The model's first item lies on no stack");
+    if (!stack) throwError<UsageError>(modelGeometryWhere, "The model's first item lies on no stack");
     const StackReconstruction<double> reconstruction(*stack);
     std::unique_ptr<VertexStack<double>> shape(reconstruction.getShape(model));
     if (!shape) return;

@@ -9,7 +9,7 @@
 namespace voxira {
 
 namespace {
-const char* const computeWhere = "void ModelItemGeometry::compute()";
+const char* const itemGeometryWhere = "void ModelItemGeometry::compute()";
 } // namespace
 
 ModelItemGeometry::ModelItemGeometry()
@@ -31,11 +31,11 @@ void ModelItemGeometry::reset()
 void ModelItemGeometry::compute()
 {
     const ModelItem* item = getModelItem();
-    if (!item) throwError<UsageError>(computeWhere, "No model item is set");
+    if (!item) throwError<UsageError>(itemGeometryWhere, "No model item is set");
     const StackSlice* slice = item->getSlice();
-    if (!slice) throwError<UsageError>(computeWhere, "The model item lies on no slice");
+    if (!slice) throwError<UsageError>(itemGeometryWhere, "The model item lies on no slice");
     const Model* model = item->getModel();
-    if (!model) throwError<UsageError>(computeWhere, "The model item belongs to no model");
+    if (!model) throwError<UsageError>(itemGeometryWhere, "The model item belongs to no model");
     const int primitive = model->getProperties().getPrimitive();
 
     const double w = slice->getPixelCalibration().getPixelWidth();

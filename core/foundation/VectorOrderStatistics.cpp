@@ -11,7 +11,7 @@ namespace voxira {
 
 namespace {
 
-const char* const emptyMessage = "This vector is empty.";
+const char* const orderStatisticsEmpty = "This vector is empty.";
 
 // |x| for the magnitude search. Signed integers take it in their unsigned counterpart,
 // so the most negative value counts as the largest magnitude; unsigned types and bool
@@ -86,7 +86,7 @@ template <class T> T sortedAt(const T* p, int n, int k, T x)
 
 template <class T> T Vector<T>::max() const
 {
-    if (size_ == 0) throwError<SizeError>("T Vector<T>::max() const", emptyMessage);
+    if (size_ == 0) throwError<SizeError>("T Vector<T>::max() const", orderStatisticsEmpty);
     T best = data_[0];
     for (int i = 1; i < size_; ++i)
         if (data_[i] > best) best = data_[i];
@@ -95,7 +95,7 @@ template <class T> T Vector<T>::max() const
 
 template <class T> T Vector<T>::min() const
 {
-    if (size_ == 0) throwError<SizeError>("T Vector<T>::min() const", emptyMessage);
+    if (size_ == 0) throwError<SizeError>("T Vector<T>::min() const", orderStatisticsEmpty);
     T best = data_[0];
     for (int i = 1; i < size_; ++i)
         if (best > data_[i]) best = data_[i];
@@ -104,7 +104,7 @@ template <class T> T Vector<T>::min() const
 
 template <class T> int Vector<T>::maxPos() const
 {
-    if (size_ == 0) throwError<SizeError>("int Vector<T>::maxPos() const", emptyMessage);
+    if (size_ == 0) throwError<SizeError>("int Vector<T>::maxPos() const", orderStatisticsEmpty);
     T best = data_[0];
     int pos = 0;
     for (int i = 1; i < size_; ++i)
@@ -117,7 +117,7 @@ template <class T> int Vector<T>::maxPos() const
 
 template <class T> int Vector<T>::minPos() const
 {
-    if (size_ == 0) throwError<SizeError>("int Vector<T>::minPos() const", emptyMessage);
+    if (size_ == 0) throwError<SizeError>("int Vector<T>::minPos() const", orderStatisticsEmpty);
     T best = data_[0];
     int pos = 0;
     for (int i = 1; i < size_; ++i)
@@ -145,7 +145,7 @@ template <class T> int Vector<T>::absMaxPos() const
 
 template <class T> Vector<T> Vector<T>::range() const
 {
-    if (size_ == 0) throwError<SizeError>("Vector<T> Vector<T>::range() const", emptyMessage);
+    if (size_ == 0) throwError<SizeError>("Vector<T> Vector<T>::range() const", orderStatisticsEmpty);
     Vector r(2);
     r.data_[0] = r.data_[1] = data_[0];
     for (int i = 1; i < size_; ++i) {
@@ -159,7 +159,7 @@ template <class T> Vector<T> Vector<T>::range() const
 
 template <class T> T Vector<T>::median() const
 {
-    if (size_ == 0) throwError<SizeError>("T Vector<T>::median() const", emptyMessage);
+    if (size_ == 0) throwError<SizeError>("T Vector<T>::median() const", orderStatisticsEmpty);
     if (size_ == 1) return data_[0];
     if (size_ == 2) return meanOfTwo(data_[0], data_[1]);
     // The middle elements of the sorted copy, found by selection: the copy's NaNs are moved
@@ -211,7 +211,7 @@ template <class T> T Vector<T>::percentile(const float p) const
 
 template <class T> int Vector<T>::find(const T& x) const
 {
-    if (size_ == 0) throwError<SizeError>("int Vector<T>::find(const T&) const", emptyMessage);
+    if (size_ == 0) throwError<SizeError>("int Vector<T>::find(const T&) const", orderStatisticsEmpty);
     for (int i = 0; i < size_; ++i)
         if (data_[i] == x) return i;
     return -1;
@@ -219,7 +219,7 @@ template <class T> int Vector<T>::find(const T& x) const
 
 template <class T> bool Vector<T>::isIncreasing() const
 {
-    if (size_ == 0) throwError<SizeError>("bool Vector<T>::isIncreasing() const", emptyMessage);
+    if (size_ == 0) throwError<SizeError>("bool Vector<T>::isIncreasing() const", orderStatisticsEmpty);
     for (int i = 0; i + 1 < size_; ++i)
         if (data_[i] > data_[i + 1]) return false;
     return true;
@@ -227,7 +227,7 @@ template <class T> bool Vector<T>::isIncreasing() const
 
 template <class T> bool Vector<T>::isDecreasing() const
 {
-    if (size_ == 0) throwError<SizeError>("bool Vector<T>::isDecreasing() const", emptyMessage);
+    if (size_ == 0) throwError<SizeError>("bool Vector<T>::isDecreasing() const", orderStatisticsEmpty);
     if (size_ == 1) return false;
     for (int i = 0; i + 1 < size_; ++i)
         if (data_[i + 1] > data_[i]) return false;

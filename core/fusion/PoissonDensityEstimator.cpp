@@ -16,7 +16,7 @@
 namespace voxira {
 
 namespace {
-const char* const estimateWhere =
+const char* const poissonEstimateWhere =
     "void PoissonDensityEstimator<T>::estimate(VoxelMatrix<T>&,const BoundingBox<T>&)";
 const char* const kthWhere =
     "T PoissonDensityEstimator<T>::kthSquaredDistance(const Shape<T>&,const Vector<T>&) const";
@@ -24,7 +24,7 @@ const char* const densityWhere = "T PoissonDensityEstimator<T>::density(const Ve
 const char* const densitiesWhere =
     "Vector<T> PoissonDensityEstimator<T>::densities(const Vertices<T>&) const";
 const char* const invalidRank = "Invalid neighbour rank";
-const char* const noShape = "The estimator has no shape";
+const char* const poissonNoShape = "The estimator has no shape";
 const double pi = 3.141592653589793;
 
 // s^1.5: a square root times the value in double, a power function otherwise.
@@ -70,9 +70,9 @@ template <class T> void PoissonDensityEstimator<T>::removeShape(Shape<T>* shape)
 template <class T>
 void PoissonDensityEstimator<T>::estimate(VoxelMatrix<T>& density, const BoundingBox<T>& box)
 {
-    this->checkEstimate(density, box, estimateWhere);
+    this->checkEstimate(density, box, poissonEstimateWhere);
     for (const Shape<T>* shape : this->getShapes())
-        if (k_ < 1 || k_ > shape->size()) throwError<UsageError>(estimateWhere, invalidRank);
+        if (k_ < 1 || k_ > shape->size()) throwError<UsageError>(poissonEstimateWhere, invalidRank);
 
     const int rows = density.getRows();
     const int cols = density.getCols();
@@ -119,7 +119,7 @@ void PoissonDensityEstimator<T>::estimate(VoxelMatrix<T>& density, const Boundin
 
 template <class T> void PoissonDensityEstimator<T>::checkQuery(const char* where) const
 {
-    if (trees_.empty()) throwError<UsageError>(where, noShape);
+    if (trees_.empty()) throwError<UsageError>(where, poissonNoShape);
     for (const Shape<T>* shape : this->getShapes())
         if (k_ < 1 || k_ > shape->size()) throwError<UsageError>(where, invalidRank);
 }

@@ -12,7 +12,7 @@ namespace voxira {
 
 namespace {
 
-const char* const resampleWhere = "void CurveStack<T>::resampleToQuadMesh(QuadMesh<T>&) const";
+const char* const stackResampleWhere = "void CurveStack<T>::resampleToQuadMesh(QuadMesh<T>&) const";
 const char* const cutWhere = "QuadMesh<T> CurveStack<T>::cutQuadMesh(const QuadMesh<T>&) const";
 const char* const valuesWhere = "T CurveStack<T>::resamplingValues(T,int&,int&) const";
 
@@ -60,10 +60,10 @@ template <class T> QuadMesh<T> CurveStack<T>::resampleToQuadMesh(int height, int
 template <class T> void CurveStack<T>::resampleToQuadMesh(QuadMesh<T>& mesh) const
 {
     const int h = this->height();
-    if (h == 0) throwError<SizeError>(resampleWhere, "The curve stack is empty");
-    mesh.requireRegular(resampleWhere);
+    if (h == 0) throwError<SizeError>(stackResampleWhere, "The curve stack is empty");
+    mesh.requireRegular(stackResampleWhere);
     const int n = mesh.getCurveSize();
-    if (n == 0) throwError<SizeError>(resampleWhere, "The mesh has no vertex");
+    if (n == 0) throwError<SizeError>(stackResampleWhere, "The mesh has no vertex");
     mesh.setOpen(open_);
     // The mesh's coordinates are written: they must not be the stack's.
     std::set<const VertexServer<T>*> servers;

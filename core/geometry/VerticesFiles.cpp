@@ -9,13 +9,13 @@
 namespace voxira {
 
 namespace {
-const char* const readWhere = "int Vertices<T>::read(istream&)";
+const char* const verticesReadWhere = "int Vertices<T>::read(istream&)";
 const char* const writeWhere = "void Vertices<T>::write(ostream&) const";
 } // namespace
 
 template <class T> int Vertices<T>::read(std::istream& is)
 {
-    ShapeFileReader reader(is, readWhere);
+    ShapeFileReader reader(is, verticesReadWhere);
     const int code = reader.readHeader();
     const int d = reader.readCount();
     const int n = reader.readCount();

@@ -8,7 +8,7 @@
 namespace voxira {
 
 namespace {
-const char* const fitWhere = "void PolynomialWarp<T>::fit(const Shape<T>&,const Shape<T>&)";
+const char* const polynomialFitWhere = "void PolynomialWarp<T>::fit(const Shape<T>&,const Shape<T>&)";
 const char* const transformWhere = "void PolynomialWarp<T>::transform(Vector<T>&)";
 const char* const invertibleWhere = "bool PolynomialWarp<T>::isInvertibleAt(const Vector<T>&)";
 const char* const differenceWhere = "Vector<T> Vector<T>::operator-(const Vector&) const";
@@ -26,9 +26,9 @@ template <class T> void PolynomialWarp<T>::fit(const Shape<T>& source, const Sha
 {
     const int n = source.size();
     const int d = source.dimension();
-    if (n == 0) throwError<SizeError>(fitWhere, "The source shape has no vertex");
+    if (n == 0) throwError<SizeError>(polynomialFitWhere, "The source shape has no vertex");
     if (target.size() < n)
-        throwError<SizeError>(fitWhere, "The target shape has fewer vertices than the source");
+        throwError<SizeError>(polynomialFitWhere, "The target shape has fewer vertices than the source");
 
     // Every pair is checked before anything of the warp changes.
     std::vector<Vector<T>> points;

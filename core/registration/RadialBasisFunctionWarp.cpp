@@ -8,10 +8,10 @@
 namespace voxira {
 
 namespace {
-const char* const fitWhere = "void RadialBasisFunctionWarp<T>::fit(const Shape<T>&,const Shape<T>&)";
-const char* const differenceWhere = "Vector<T> Vector<T>::operator-(const Vector&) const";
+const char* const rbfFitWhere = "void RadialBasisFunctionWarp<T>::fit(const Shape<T>&,const Shape<T>&)";
+const char* const rbfDifferenceWhere = "Vector<T> Vector<T>::operator-(const Vector&) const";
 const char* const sumWhere = "void Vector<T>::operator+=(const Vector&)";
-const char* const incompatibleMessage = "Incompatible vector dimensions";
+const char* const rbfIncompatible = "Incompatible vector dimensions";
 
 // The vertices of a shape in iteration order; valid while the shape's vertices stay.
 template <class T> std::vector<const Vector<T>*> verticesOf(const Shape<T>& shape)
@@ -31,9 +31,9 @@ void RadialBasisFunctionWarp<T>::fit(const Shape<T>& source, const Shape<T>& tar
 {
     const int d = source.dimension();
     const int n = source.size();
-    if (n == 0) throwError<SizeError>(fitWhere, "The source shape has no vertex");
+    if (n == 0) throwError<SizeError>(rbfFitWhere, "The source shape has no vertex");
     if (target.size() < n)
-        throwError<SizeError>(fitWhere, "The target shape has fewer vertices than the source");
+        throwError<SizeError>(rbfFitWhere, "The target shape has fewer vertices than the source");
 
     // Steps up to the solve work on temporaries, so a failure keeps the previous fit.
     const int m = n + d + 1;
@@ -45,7 +45,7 @@ void RadialBasisFunctionWarp<T>::fit(const Shape<T>& source, const Shape<T>& tar
         const Vector<T>& xk = *x[k];
         const Vector<T>& gk = **g;
         if (gk.getSize() != xk.getSize() || xk.getSize() != d)
-            throwError<SizeError>(differenceWhere, incompatibleMessage);
+            throwError<SizeError>(rbfDifferenceWhere, rbfIncompatible);
         for (int i = 0; i < d; ++i)
             displacements(i, k) = gk[i] - xk[i];
     }
@@ -108,7 +108,7 @@ template <class T> void RadialBasisFunctionWarp<T>::transform(Vector<T>& x)
 {
     if (!controlPoints_) return;
     const Vector<T> v = displacement(x);
-    if (v.getSize() != x.getSize()) throwError<SizeError>(sumWhere, incompatibleMessage);
+    if (v.getSize() != x.getSize()) throwError<SizeError>(sumWhere, rbfIncompatible);
     for (int i = 0; i < v.getSize(); ++i)
         x[i] += v[i];
 }

@@ -1,6 +1,7 @@
 #include "gui/views/VxSliceEditWidgetMediatorReshapingDelegate.h"
 
 #include <exception>
+#include <utility>
 
 #include "core/stack/ModelItem.h"
 #include "core/stack/StackSlice.h"
@@ -8,6 +9,7 @@
 #include "gui/editing/VxItemVerticesChangeAction.h"
 #include "gui/shell/VxExceptionBox.h"
 #include "gui/shell/VxStack.h"
+#include "gui/views/ActionStep.h"
 #include "gui/views/VxSliceEditWidgetCanvas.h"
 #include "gui/views/VxSliceEditWidgetMediator.h"
 
@@ -84,16 +86,7 @@ void VxSliceEditWidgetMediatorReshapingDelegate::commit()
     action->setVertices(previewItem_->getVertices());
     VxActionHistory* history =
         dynamic_cast<VxStack&>(*sourceItem_->getSlice()->getStack()).getActionHistory();
-    history->openStep();
-    try {
-        action->apply();
-        history->push(action.get(), false);
-        action.release();
-    } catch (...) {
-        history->abortStep();
-        throw;
-    }
-    history->closeStep();
+    applyInOwnStep(*history, std::move(action));
 }
 
 void VxSliceEditWidgetMediatorReshapingDelegate::reportPreviewFailure()

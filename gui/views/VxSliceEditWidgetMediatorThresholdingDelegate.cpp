@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 #include "core/filters/IsodataThresholding.h"
 #include "core/filters/SumFilter.h"
@@ -20,6 +21,7 @@
 #include "gui/shell/VxExceptionBox.h"
 #include "gui/shell/VxPrompter.h"
 #include "gui/shell/VxStack.h"
+#include "gui/views/ActionStep.h"
 #include "gui/views/VxImageProxy.h"
 #include "gui/views/VxSliceEditWidgetCanvas.h"
 #include "gui/views/VxSliceEditWidgetMediator.h"
@@ -211,16 +213,7 @@ void VxSliceEditWidgetMediatorThresholdingDelegate::extractContour(const QPoint&
 
     auto action = std::make_unique<VxItemCreationAction>(item.release());
     VxActionHistory* history = dynamic_cast<VxStack&>(*slice.getStack()).getActionHistory();
-    history->openStep();
-    try {
-        action->apply();
-        history->push(action.get(), false);
-        action.release();
-    } catch (...) {
-        history->abortStep();
-        throw;
-    }
-    history->closeStep();
+    applyInOwnStep(*history, std::move(action));
     VxPrompter::information(canvas, QString::fromLatin1(kResultTitle),
                             QStringLiteral("Curve created with %1 vertices").arg(n));
 }

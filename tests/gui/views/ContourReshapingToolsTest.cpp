@@ -271,6 +271,30 @@ TEST(ContourReshapingTools, FourierKeepsTheLowHarmonics)
     }
 }
 
+TEST(ContourReshapingTools, FourierFidelityChoosesTheDescriptors)
+{
+    ToolPoints contour = testing::toolsCircle(32, 32, 15, 40);
+    for (std::size_t i = 0; i < contour.size(); i += 4)
+        contour[i].second -= 3;
+    Curve<int> curve(2, 40, 40, 10, false);
+    for (int i = 0; i < 40; ++i) {
+        curve.vertex(i)[0] = contour[i].first;
+        curve.vertex(i)[1] = contour[i].second;
+    }
+    const int k = FourierCurveSmoothing<int>::smoothByFidelity(curve, 0.9f);
+    ASSERT_GE(k, 1);
+    ASSERT_LE(k, 20);
+    ReshapingView view(contour);
+    runReshaping(view, M::SmoothFourier, "OK", [&](QWidget* dialog) {
+        reshapingSpinBox(dialog, 0)->setValue(90);
+        EXPECT_EQ(reshapingSpinBox(dialog, 1)->value(), k);
+    });
+    ToolPoints expected;
+    for (int i = 0; i < curve.size(); ++i)
+        expected.push_back({curve.vertex(i)[0], curve.vertex(i)[1]});
+    EXPECT_EQ(toolsVertices(*view.item), expected);
+}
+
 TEST(ContourReshapingTools, CancelKeepsTheVerticesAndPutsTheItemLast)
 {
     const ToolPoints square = {{10, 10}, {20, 10}, {20, 20}, {10, 20}};

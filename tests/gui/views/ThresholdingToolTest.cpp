@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "core/filters/IsodataThresholding.h"
 #include "core/imaging/PixelMatrix.h"
 #include "gui/shell/VxMenu.h"
 #include "gui/views/VxSliceEditWidgetMediatorThresholdingDelegate.h"
@@ -207,7 +208,18 @@ TEST(ThresholdingTool, ThresholdsAtTheRegionsThreshold)
     const ThresholdingPixelFunction image = [disc](int x, int y) {
         return x >= 32 ? 0 : disc(x, y);
     };
-    ThresholdingView view(testing::toolsImage(64, 64, image));
+    const Image pixels = testing::toolsImage(64, 64, image);
+    PixelMatrix<int> whole;
+    whole.setImage(pixels, 0);
+    PixelMatrix<int> region(17, 25);
+    for (int i = 0; i < 17; ++i)
+        for (int j = 0; j < 25; ++j)
+            region(i, j) = whole(24 + i, 4 + j);
+    const IsodataThresholding<int> isodata;
+    ASSERT_LE(isodata.computeThreshold(whole), 120);
+    ASSERT_GT(isodata.computeThreshold(region), 120);
+
+    ThresholdingView view(pixels);
     ScriptedPrompter prompter;
     prompter.answerInt(0).answerInt(0).answerButton(QMessageBox::Ok);
     view.draw(QPoint(4, 24), QPoint(28, 40));

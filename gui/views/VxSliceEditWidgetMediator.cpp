@@ -213,15 +213,37 @@ void VxSliceEditWidgetMediator::updateActions(const SliceItemSelection& selectio
     editMenu_->setEnabled(!empty);
     selectMenu_->setEnabled(empty);
     convertMenu_->setEnabled(!empty && selection.hasCommonPrimitive());
-    editActions_[Delete]->setEnabled(!empty);
-    editActions_[Decimate]->setEnabled(!empty);
-    editActions_[EditPoints]->setEnabled(single);
-    editActions_[Properties]->setEnabled(selection.getNumItems() <= 1 &&
-                                         primitive != Primitive::Polypoint);
+    enableAction(Delete, !empty);
+    enableAction(Decimate, !empty);
+    enableAction(EditPoints, single);
+    enableAction(Properties, selection.getNumItems() <= 1 && primitive != Primitive::Polypoint);
     for (ActionIndex i : {RunSnake, SmoothFourier, ChangeOrigin, Resample, SplitContour})
-        editActions_[i]->setEnabled(polygon);
-    editActions_[DecimateDouglasPeucker]->setEnabled(
-        whole && (primitive == Primitive::Polygon || primitive == Primitive::Polyline));
+        enableAction(i, polygon);
+    enableAction(DecimateDouglasPeucker,
+                 whole && (primitive == Primitive::Polygon || primitive == Primitive::Polyline));
+}
+
+void VxSliceEditWidgetMediator::enableAction(ActionIndex index, bool enabled)
+{
+    if (suspended_ && index != Cancel)
+        suspendedStates_[index] = enabled;
+    else
+        editActions_[index]->setEnabled(enabled);
+}
+
+void VxSliceEditWidgetMediator::suspendEditActions(bool suspended)
+{
+    if (suspended == suspended_) return;
+    for (int i = 0; i < EditActionCount; ++i) {
+        if (i == Cancel) continue;
+        if (suspended) {
+            suspendedStates_[i] = editActions_[i]->isEnabled();
+            editActions_[i]->setEnabled(false);
+        } else {
+            editActions_[i]->setEnabled(suspendedStates_[i]);
+        }
+    }
+    suspended_ = suspended;
 }
 
 void VxSliceEditWidgetMediator::sliceItemSelectionEvent(VxSliceItemSelectionEvent& event)

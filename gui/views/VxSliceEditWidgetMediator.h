@@ -85,6 +85,9 @@ public:
     VxSliceEditWidgetStatusBar* getSliceEditStatusBar() const;
 
     void updateActions(const SliceItemSelection& selection);
+    // While a tool runs with events processed, every edit action but "Cancel" is off; the
+    // states asked for meanwhile apply when it ends.
+    void suspendEditActions(bool suspended);
     // Fills the name menus from the shown slice and its stack; false without a slice.
     bool buildContextMenu(QMenu& popup);
 
@@ -98,8 +101,11 @@ private:
     void execContextMenu(QContextMenuEvent* event);
     // Runs a tool command; an error is shown in a box and leaves the tool inactive.
     template <typename F> void guarded(F&& command);
+    void enableAction(ActionIndex index, bool enabled);
 
     QAction* editActions_[EditActionCount] = {};
+    bool suspended_ = false;
+    bool suspendedStates_[EditActionCount] = {};
     QMenu* drawMenu_;
     VxMenu* manualMenu_;
     VxMenu* automaticMenu_;

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "gui/views/VxSliceEditWidgetMediatorDelegate.h"
+#include "gui/views/VxSliceEditWidgetMediatorReshapingDelegate.h"
 
 namespace voxira {
 
 // Decimates the selected contour or line with the Douglas-Peucker method.
 class VxSliceEditWidgetMediatorDouglasPeuckerDecimationDelegate
-    : public VxSliceEditWidgetMediatorDelegate {
+    : public VxSliceEditWidgetMediatorReshapingDelegate {
     Q_OBJECT
 public:
     explicit VxSliceEditWidgetMediatorDouglasPeuckerDecimationDelegate(
@@ -14,8 +14,14 @@ public:
     ~VxSliceEditWidgetMediatorDouglasPeuckerDecimationDelegate() override;
 
 public slots:
-    // Ends at once: the tool has no work yet.
-    void activate() override;
+    // The tolerance in pixels.
+    virtual void toleranceChange(int t);
+
+protected:
+    std::unique_ptr<QDialog> createDialog() override;
+    void computeInitialPreview() override;
+    // Fewer than 3 vertices are refused.
+    bool acceptPreview() override;
 };
 
 } // namespace voxira

@@ -1,19 +1,32 @@
 #pragma once
 
-#include "gui/views/VxSliceEditWidgetMediatorDelegate.h"
+#include "gui/views/VxSliceEditWidgetMediatorReshapingDelegate.h"
 
 namespace voxira {
 
-// Smooths the selected contour by its Fourier series.
-class VxSliceEditWidgetMediatorFourierDelegate : public VxSliceEditWidgetMediatorDelegate {
+class VxFourierDialog;
+
+// Smooths the selected contour by keeping its low Fourier harmonics, chosen by fidelity or
+// by number; the contour stays drawn under the preview.
+class VxSliceEditWidgetMediatorFourierDelegate : public VxSliceEditWidgetMediatorReshapingDelegate {
     Q_OBJECT
 public:
     explicit VxSliceEditWidgetMediatorFourierDelegate(VxSliceEditWidgetMediator* mediator);
     ~VxSliceEditWidgetMediatorFourierDelegate() override;
 
 public slots:
-    // Ends at once: the tool has no work yet.
-    void activate() override;
+    // f in percent.
+    virtual void fidelityChange(int f);
+    virtual void numDescriptorsChange(int k);
+
+protected:
+    std::unique_ptr<QDialog> createDialog() override;
+    bool hidesSource() const override { return false; }
+    void computeInitialPreview() override;
+    void endUse() override;
+
+private:
+    VxFourierDialog* dialog_ = nullptr;
 };
 
 } // namespace voxira

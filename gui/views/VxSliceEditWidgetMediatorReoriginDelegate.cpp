@@ -1,18 +1,43 @@
 #include "gui/views/VxSliceEditWidgetMediatorReoriginDelegate.h"
 
+#include "core/geometry/Vertices.h"
+#include "core/stack/ModelItem.h"
+#include "gui/shell/VxCurveResamplingDialog.h"
+
 namespace voxira {
 
 VxSliceEditWidgetMediatorReoriginDelegate::VxSliceEditWidgetMediatorReoriginDelegate(
     VxSliceEditWidgetMediator* mediator)
-    : VxSliceEditWidgetMediatorDelegate(mediator)
+    : VxSliceEditWidgetMediatorReshapingDelegate(mediator)
 {
 }
 
 VxSliceEditWidgetMediatorReoriginDelegate::~VxSliceEditWidgetMediatorReoriginDelegate() = default;
 
-void VxSliceEditWidgetMediatorReoriginDelegate::activate()
+std::unique_ptr<QDialog> VxSliceEditWidgetMediatorReoriginDelegate::createDialog()
 {
-    VxSliceEditWidgetMediatorDelegate::activate();
-    deactivate();
+    auto dialog = std::make_unique<VxCurveResamplingDialog>(
+        nullptr, QStringLiteral("Contour reparameterization"), QStringLiteral("Origin"));
+    dialog->setMinimum(0);
+    dialog->setMaximum(getSourceItem()->getNumVertices() - 1);
+    dialog->setNumVertices(0);
+    connect(dialog.get(), &VxCurveResamplingDialog::numVerticesChanged, this,
+            &VxSliceEditWidgetMediatorReoriginDelegate::originChange);
+    return dialog;
 }
+
+void VxSliceEditWidgetMediatorReoriginDelegate::computeInitialPreview()
+{
+    originChange(0);
+}
+
+void VxSliceEditWidgetMediatorReoriginDelegate::originChange(int k)
+{
+    previewGuarded([&] {
+        Vertices<int> vertices(getSourceItem()->getVertices());
+        vertices.shift(k);
+        showPreview(vertices, true);
+    });
+}
+
 } // namespace voxira

@@ -1,19 +1,24 @@
 #pragma once
 
-#include "gui/views/VxSliceEditWidgetMediatorDelegate.h"
+#include "gui/views/VxSliceEditWidgetMediatorReshapingDelegate.h"
 
 namespace voxira {
 
-// Moves the first vertex of the selected contour.
-class VxSliceEditWidgetMediatorReoriginDelegate : public VxSliceEditWidgetMediatorDelegate {
+// Moves the first vertex of the selected contour along it, the cyclic order kept.
+class VxSliceEditWidgetMediatorReoriginDelegate
+    : public VxSliceEditWidgetMediatorReshapingDelegate {
     Q_OBJECT
 public:
     explicit VxSliceEditWidgetMediatorReoriginDelegate(VxSliceEditWidgetMediator* mediator);
     ~VxSliceEditWidgetMediatorReoriginDelegate() override;
 
 public slots:
-    // Ends at once: the tool has no work yet.
-    void activate() override;
+    // The former vertex k becomes the first.
+    virtual void originChange(int k);
+
+protected:
+    std::unique_ptr<QDialog> createDialog() override;
+    void computeInitialPreview() override;
 };
 
 } // namespace voxira

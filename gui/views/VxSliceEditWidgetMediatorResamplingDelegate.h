@@ -1,19 +1,32 @@
 #pragma once
 
-#include "gui/views/VxSliceEditWidgetMediatorDelegate.h"
+#include "gui/views/VxSliceEditWidgetMediatorReshapingDelegate.h"
 
 namespace voxira {
 
-// Resamples the selected contour at an even spacing.
-class VxSliceEditWidgetMediatorResamplingDelegate : public VxSliceEditWidgetMediatorDelegate {
+template <class T> class Curve;
+
+// Resamples the selected contour to a number of vertices evenly spaced along it; vertices
+// that round onto the pixel of the one before are dropped.
+class VxSliceEditWidgetMediatorResamplingDelegate
+    : public VxSliceEditWidgetMediatorReshapingDelegate {
     Q_OBJECT
 public:
     explicit VxSliceEditWidgetMediatorResamplingDelegate(VxSliceEditWidgetMediator* mediator);
     ~VxSliceEditWidgetMediatorResamplingDelegate() override;
 
 public slots:
-    // Ends at once: the tool has no work yet.
-    void activate() override;
+    virtual void numVerticesChange(int m);
+
+protected:
+    std::unique_ptr<QDialog> createDialog() override;
+    void computeInitialPreview() override;
+    // Fewer than 3 vertices are refused.
+    bool acceptPreview() override;
+    void endUse() override;
+
+private:
+    std::unique_ptr<Curve<float>> sourceCurve_;
 };
 
 } // namespace voxira

@@ -1,0 +1,7 @@
+#include "gui/editing/VxSnakeConfig.h"
+
+namespace voxira {
+
+VxSnakeConfig::~VxSnakeConfig() = default;
+
+} // namespace voxira

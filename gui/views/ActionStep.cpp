@@ -1,0 +1,22 @@
+#include "gui/views/ActionStep.h"
+
+#include "gui/editing/VxAction.h"
+#include "gui/editing/VxActionHistory.h"
+
+namespace voxira {
+
+void applyInOwnStep(VxActionHistory& history, std::unique_ptr<VxAction> action)
+{
+    history.openStep();
+    try {
+        action->apply();
+        history.push(action.get(), false);
+        action.release();
+    } catch (...) {
+        history.abortStep();
+        throw;
+    }
+    history.closeStep();
+}
+
+} // namespace voxira

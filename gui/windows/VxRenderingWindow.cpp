@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
+#include <QPointer>
 #include <QSettings>
 #include <QVBoxLayout>
 
@@ -156,15 +157,17 @@ void VxRenderingWindow::editModels()
 
 void VxRenderingWindow::runAnimationAngleDialog()
 {
+    const QPointer<VxRenderingWindow> alive(this);
     bool ok = false;
     const int angle =
         VxPrompter::getInt(this, renderingTitle, QStringLiteral("Enter animation angle (deg.):"),
                            mediator_->getMotionAngle(), -180, 180, 1, &ok);
-    if (ok) mediator_->setMotionAngle(angle);
+    if (ok && !alive.isNull()) mediator_->setMotionAngle(angle);
 }
 
 void VxRenderingWindow::runAnimationTimeoutDialog()
 {
+    const QPointer<VxRenderingWindow> alive(this);
     bool ok = false;
     const int timeout =
         VxPrompter::getInt(this, renderingTitle, QStringLiteral("Enter animation interval (msec):"),
@@ -200,16 +203,17 @@ void VxRenderingWindow::updatePoseMenu()
 
 void VxRenderingWindow::recordPose()
 {
-    VxStack* stack = getStack();
-    if (stack == nullptr) return;
+    if (getStack() == nullptr) return;
+    const QPointer<VxRenderingWindow> alive(this);
     bool ok = false;
     const QString name =
         VxPrompter::getText(this, renderingTitle, QStringLiteral("Enter pose name:"),
                             QLineEdit::Normal, QString(), &ok);
-    if (!ok) return;
+    // The stack may have closed while the dialog ran.
+    if (!ok || alive.isNull() || getStack() == nullptr) return;
     auto* pose = new Pose(canvas_->getPose());
     pose->setName(name.toStdString());
-    pose->setOwner(stack);
+    pose->setOwner(getStack());
     pose->attach();
     VxPoseCreateEvent event(pose);
     send(event);

@@ -335,6 +335,44 @@ TEST_F(RenderingWindowTest, RecordedPosesAreListedSelectedAndDeletedByPosition)
     EXPECT_TRUE(window->getDeleteMenu()->actions().isEmpty());
 }
 
+// Accepts every dialog with a name after running the given action, as if it happened while
+// the dialog was open.
+class RenderingMeanwhilePrompter : public VxPrompter {
+public:
+    explicit RenderingMeanwhilePrompter(std::function<void()> meanwhile)
+        : meanwhile_(std::move(meanwhile)), previous_(VxPrompter::install(this))
+    {
+    }
+    ~RenderingMeanwhilePrompter() override { VxPrompter::install(previous_); }
+    VxPromptAnswer prompt(const VxPromptRequest&) override
+    {
+        meanwhile_();
+        VxPromptAnswer a;
+        a.accepted = true;
+        a.textValue = QStringLiteral("late");
+        return a;
+    }
+
+private:
+    std::function<void()> meanwhile_;
+    VxPrompter* previous_;
+};
+
+TEST_F(RenderingWindowTest, AStackClosedWhileThePoseNameIsAskedGetsNoPose)
+{
+    RenderingServedStack served(doc);
+    QPointer<VxRenderingWindow> window = new VxRenderingWindow;
+    window->setStack(served.stack);
+    {
+        RenderingMeanwhilePrompter meanwhile([&served] { served.close(); });
+        window->recordPose();
+    }
+    ASSERT_FALSE(window.isNull());
+    EXPECT_EQ(window->getStack(), nullptr);
+    settleRenderingWindows();
+    EXPECT_TRUE(window.isNull());
+}
+
 struct RenderingToggleCase {
     const char* entry;
     const char* key;

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMetaMethod>
 #include <QPointer>
 #include <QScreen>
 #include <QSettings>
@@ -171,6 +172,16 @@ TEST_F(RenderingWindowTest, IsATopLevelWindowThatDeletesItselfWhenClosed)
     EXPECT_EQ(window->getMediator()->getPosePanel(), window->getPosePanel());
     EXPECT_TRUE(window->isAncestorOf(window->getCanvas()));
     EXPECT_TRUE(window->isAncestorOf(window->getToolbar()));
+    std::vector<std::string> slotNames;
+    const QMetaObject* meta = window->metaObject();
+    for (int i = meta->methodOffset(); i < meta->methodCount(); ++i)
+        if (meta->method(i).methodType() == QMetaMethod::Slot)
+            slotNames.push_back(meta->method(i).methodSignature().toStdString());
+    EXPECT_EQ(slotNames, (std::vector<std::string>{"editModels()", "runAnimationAngleDialog()",
+                                                   "runAnimationTimeoutDialog()", "initPoseMenu()",
+                                                   "updatePoseMenu()", "recordPose()",
+                                                   "selectPose(QAction*)", "deletePose(QAction*)",
+                                                   "togglePanel()", "toggleToolBar()"}));
     window->setStack(doc.stack.get());
     EXPECT_EQ(window->windowTitle(), QStringLiteral("rendered"));
     window->show();

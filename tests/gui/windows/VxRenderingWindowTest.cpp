@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "core/stack/Pose.h"
+#include "gui/editing/VxModelDialog.h"
+#include "gui/editing/VxModelListWidget.h"
 #include "gui/shell/VxEvents.h"
 #include "gui/shell/VxRootMediator.h"
 #include "gui/shell/VxRootWindow.h"
@@ -31,7 +33,9 @@
 #include "gui/windows/VxRenderingToolbar.h"
 #include "tests/gui/windows/RenderingTestSupport.h"
 #include "tests/gui/windows/ViewerTestSupport.h"
+#include "tests/support/ModalDialogDriver.h"
 #include "tests/support/ScriptedPrompter.h"
+#include "tests/support/TopLevelWindows.h"
 
 namespace voxira {
 namespace {
@@ -41,16 +45,12 @@ using testing::ScriptedPrompter;
 
 std::vector<VxRenderingWindow*> openRenderingWindows()
 {
-    std::vector<VxRenderingWindow*> windows;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* r = qobject_cast<VxRenderingWindow*>(w)) windows.push_back(r);
-    return windows;
+    return testing::topLevelWindowsOf<VxRenderingWindow>();
 }
 
 void settleRenderingWindows()
 {
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    testing::settleClosedWindows();
 }
 
 // The texts of a menu's entries: "-" for a separator, "name>" for a submenu.
@@ -382,6 +382,24 @@ TEST_F(RenderingWindowTest, AStackClosedWhileThePoseNameIsAskedGetsNoPose)
     EXPECT_EQ(window->getStack(), nullptr);
     settleRenderingWindows();
     EXPECT_TRUE(window.isNull());
+}
+
+TEST_F(RenderingWindowTest, EditModelsRunsTheModelDialogOnTheStack)
+{
+    VxRenderingWindow* window = open();
+    bool seen = false;
+    {
+        testing::ModalDialogDriver driver([&](QWidget* modal) {
+            auto* dialog = qobject_cast<VxModelDialog*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            seen = true;
+            EXPECT_EQ(dialog->parentWidget(), nullptr);
+            EXPECT_EQ(dialog->modelList()->count(), 2);
+            dialog->reject();
+        });
+        renderingEntry(*window, "Edit", "Edit models...")->trigger();
+    }
+    EXPECT_TRUE(seen);
 }
 
 struct RenderingToggleCase {

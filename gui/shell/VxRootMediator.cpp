@@ -645,8 +645,9 @@ void VxRootMediator::registerCurrentStack()
 void VxRootMediator::renderCurrentStack()
 {
     if (!stack_) return;
-    auto* window = new VxRenderingWindow;
+    // Before the window exists, so that a failure leaves no hidden window behind.
     stack_->updateReconstruction();
+    auto* window = new VxRenderingWindow;
     window->setStack(stack_);
     window->show();
 }

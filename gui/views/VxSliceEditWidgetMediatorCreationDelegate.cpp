@@ -40,11 +40,6 @@ const char* const OpenTooShortText =
 // A pen lighter than this hovers and does not draw.
 constexpr qreal DrawingPressure = 0.25;
 
-bool leftButtonOnly(const QMouseEvent* event)
-{
-    return event->buttons() == Qt::LeftButton;
-}
-
 // The fewest vertices an item of the primitive may keep after decimation.
 int decimationMinimum(int primitive)
 {

@@ -49,18 +49,6 @@ const char* const OpenMinimumText =
     "with less than 2 vertices.";
 const char* const LastPointText = "You cannot remove this vertex.\n\nReason: it is the last one.";
 
-bool leftButtonOnly(const QMouseEvent* event)
-{
-    return event->buttons() == Qt::LeftButton;
-}
-
-int primitiveOf(const ModelItem& item)
-{
-    const Model* model = item.getModel();
-    if (!model || !model->getProperties().hasPrimitive()) return Primitive::Unknown;
-    return model->getProperties().getPrimitive();
-}
-
 // The 32 x 32 icons of the three modes: a segment between two vertices, with a four-way
 // arrow on its middle vertex (move), a plus (insert) or a cross (delete).
 enum class EditionIcon { Move, Insert, Delete };

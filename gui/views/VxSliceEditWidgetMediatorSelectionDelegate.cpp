@@ -51,12 +51,6 @@ int minimumVertices(int primitive)
     }
 }
 
-int primitiveOf(const ModelItem& item)
-{
-    const Model* model = item.getModel();
-    return model ? model->getProperties().getPrimitive() : Primitive::Unknown;
-}
-
 QString modelNameOf(const ModelItem& item)
 {
     const Model* model = item.getModel();

@@ -31,7 +31,7 @@ namespace {
 
 const int kMaxIterations = 5000;
 const int kPreviewPeriod = 5;
-const char* const kTitle = "Snake";
+const char* const kSnakeTitle = "Snake";
 const char* const kAborted = "The snake has aborted. Suggestions:\n"
                              "- change the original contour;\n"
                              "- change the snake parameters.";
@@ -67,7 +67,7 @@ void VxSliceEditWidgetMediatorSnakeDelegate::activate()
     if (sourceItem_) failure = run();
     deactivate();
     if (!failure.isEmpty())
-        VxPrompter::critical(mediator->getCanvas(), QString::fromLatin1(kTitle), failure);
+        VxPrompter::critical(mediator->getCanvas(), QString::fromLatin1(kSnakeTitle), failure);
 }
 
 void VxSliceEditWidgetMediatorSnakeDelegate::deactivate()
@@ -214,7 +214,7 @@ void VxSliceEditWidgetMediatorSnakeDelegate::runOnSlice(StackSlice& slice, Curve
         driver_.run(snake_, kMaxIterations);
     } catch (const Exception&) {
         if (!allSlices)
-            VxPrompter::critical(canvas, QString::fromLatin1(kTitle),
+            VxPrompter::critical(canvas, QString::fromLatin1(kSnakeTitle),
                                  QString::fromLatin1(kAborted));
         discardCurrentItem();
         return;

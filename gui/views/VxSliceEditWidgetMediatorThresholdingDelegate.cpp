@@ -30,7 +30,7 @@ namespace voxira {
 
 namespace {
 
-const char* const kTitle = "Automatic thresholding";
+const char* const kThresholdingTitle = "Automatic thresholding";
 const char* const kResultTitle = "Automatic thresholding result";
 
 // The levels last accepted, shared by every thresholding tool for the program's run.
@@ -143,7 +143,7 @@ void VxSliceEditWidgetMediatorThresholdingDelegate::extractContour(const QPoint&
 
     bool ok = false;
     const int s =
-        VxPrompter::getInt(canvas, QString::fromLatin1(kTitle),
+        VxPrompter::getInt(canvas, QString::fromLatin1(kThresholdingTitle),
                            QStringLiteral("Enter smoothing level:"), smoothingLevel, 0, 50, 1, &ok);
     if (!ok) return;
     smoothingLevel = s;
@@ -178,12 +178,12 @@ void VxSliceEditWidgetMediatorThresholdingDelegate::extractContour(const QPoint&
     for (int j = x0; j <= x1 && start < 0; ++j)
         if (m(ym, j) == thresholding.getHighValue()) start = j;
     if (start < 0) {
-        VxPrompter::warning(canvas, QString::fromLatin1(kTitle),
+        VxPrompter::warning(canvas, QString::fromLatin1(kThresholdingTitle),
                             QStringLiteral("No starting point found. Retry with another ROI."));
         return;
     }
 
-    const int d = VxPrompter::getInt(canvas, QString::fromLatin1(kTitle),
+    const int d = VxPrompter::getInt(canvas, QString::fromLatin1(kThresholdingTitle),
                                      QStringLiteral("Enter decimation level:"), decimationLevel, 0,
                                      100, 5, &ok);
     if (!ok) return;

@@ -336,6 +336,7 @@ void VxFusionWindowMediator::clearFusion()
 void VxFusionWindowMediator::deletePainters()
 {
     for (VxFusionShapeViewerPainterGL* painter : painters) {
+        if (getCanvas()) getCanvas()->removePainter(painter);
         delete painter->getPainter();
         delete painter;
     }

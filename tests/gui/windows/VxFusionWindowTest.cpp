@@ -11,7 +11,9 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextEdit>
@@ -32,6 +34,7 @@
 #include "gui/shell/VxRootWindow.h"
 #include "gui/shell/VxSettings.h"
 #include "gui/shell/VxStackServer.h"
+#include "gui/shell/VxStatusBar.h"
 #include "gui/views/VxStackListWidget.h"
 #include "gui/windows/ShapeViewerAttributesEditor.h"
 #include "gui/windows/ViewerCanvasGL.h"
@@ -255,6 +258,7 @@ TEST_F(FusionWindowTest, ARunFillsTableViewerAndDensityTabWithItsShapes)
     w->show();
     VxFusionWindowMediator& m = *w->getMediator();
     const int before = VxFusionWindowMediator::getRunCount();
+    QSignalSpy messages(m.getStatusBar()->findChild<QStatusBar*>(), &QStatusBar::messageChanged);
     startRun(*w, VxFusionStrategy());
     EXPECT_EQ(proposedName, QStringLiteral("normalization") + QString::number(before + 1));
     EXPECT_EQ(VxFusionWindowMediator::getRunCount(), before + 1);
@@ -263,6 +267,13 @@ TEST_F(FusionWindowTest, ARunFillsTableViewerAndDensityTabWithItsShapes)
     }
     waitForRun(*w);
     EXPECT_EQ(fusionWindowState(*w), "1111 111 " + proposedName.toStdString());
+    // The worker's status texts reach the window's status bar.
+    QStringList shownMessages;
+    for (const QList<QVariant>& args : messages)
+        shownMessages << args.value(0).toString();
+    EXPECT_TRUE(shownMessages.contains("Initializing shape sets..."))
+        << shownMessages.join('|').toStdString();
+    EXPECT_TRUE(shownMessages.contains("Averaging shapes..."));
 
     // alpha and beta: cell, dots, nucleus; gamma: cell, dots; the mean: cell, nucleus.
     const std::vector<VxFusionShapeViewerPainterGL*>& painters = m.getPainters();

@@ -81,6 +81,13 @@ bool colorsDiffer(const Vector<int>& a, const Vector<int>& b)
     return false;
 }
 
+// The report holds names from stack files: never read as rich text.
+void showFailure(QWidget* window, const QString& report)
+{
+    VxPrompter::message(QMessageBox::Critical, window, QStringLiteral("Normalization failed"),
+                        report, QMessageBox::Ok, QMessageBox::NoButton, true);
+}
+
 } // namespace
 
 VxFusionWindowMediator::VxFusionWindowMediator(QWidget* window)
@@ -198,8 +205,7 @@ void VxFusionWindowMediator::newFusion()
         // Takes the stacks' shapes here, in the GUI thread that owns the stacks.
         worker->setConfiguration(configuration);
     } catch (...) {
-        VxPrompter::critical(window, QStringLiteral("Normalization failed"),
-                             VxExceptionBox::report(std::current_exception()));
+        showFailure(window, VxExceptionBox::report(std::current_exception()));
         return;
     }
     fusion = worker.release();
@@ -257,7 +263,7 @@ void VxFusionWindowMediator::fusionFailed(const QString& message)
 {
     stopFusion();
     enterState(State::Idle);
-    VxPrompter::critical(window, QStringLiteral("Normalization failed"), message);
+    showFailure(window, message);
 }
 
 void VxFusionWindowMediator::addResultShape(Shape<float>* shape, const std::string& stackName,

@@ -354,6 +354,7 @@ TEST_F(FusionWindowTest, FailedRunIsReportedAndLeavesTheWindowIdle)
     EXPECT_EQ(prompter.last().title, "Normalization failed");
     EXPECT_EQ(prompter.last().icon, QMessageBox::Critical);
     EXPECT_FALSE(prompter.last().text.isEmpty());
+    EXPECT_TRUE(prompter.last().plainText);
     EXPECT_EQ(fusionWindowState(*w), "0000 100 Voxira - Fusion");
     EXPECT_EQ(w->getMediator()->getFusion(), nullptr);
 }

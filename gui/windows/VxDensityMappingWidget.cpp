@@ -7,8 +7,10 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <iostream>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "core/foundation/Exception.h"
 #include "core/fusion/HistogramDensityEstimator.h"
@@ -101,6 +103,23 @@ std::unique_ptr<TriMesh<float>> isosurface(const VxDensityMap& map, float isoVal
     mesh->scale(step);
     mesh->translate(offset);
     return mesh;
+}
+
+// Runs a slot's work and reports what it throws in a message box; a file error names its file.
+template <class Command> void guarded(QWidget* parent, Command&& command)
+{
+    try {
+        std::forward<Command>(command)();
+    } catch (const FileError& e) {
+        QString text = VxExceptionBox::report(std::current_exception());
+        if (!e.getFileName().empty())
+            text += QStringLiteral("\n  File: ") + QFile::decodeName(e.getFileName().c_str());
+        std::cout << "*** Exception ***" << std::endl << text.toStdString() << std::endl;
+        VxPrompter::message(QMessageBox::Critical, parent, QStringLiteral("Error"), text,
+                            QMessageBox::Ok, QMessageBox::NoButton, true);
+    } catch (...) {
+        VxExceptionBox::show(parent, std::current_exception());
+    }
 }
 
 // The file of view i's mesh when the map is saved as fileName.
@@ -220,7 +239,7 @@ void VxDensityMappingWidget::mapSelectionChange()
 
 void VxDensityMappingWidget::viewAttributesChange()
 {
-    VxExceptionBox::guard(this, [this] {
+    guarded(this, [this] {
         const ShapePainterAttributesGL edited = editor->getUserAttributes();
         for (const QTreeWidgetItem* item : list->selectedItems()) {
             if (ShapePainterGL<float>* view = shapeViewOf(item)) {
@@ -235,7 +254,7 @@ void VxDensityMappingWidget::viewAttributesChange()
 
 void VxDensityMappingWidget::newButtonClick()
 {
-    VxExceptionBox::guard(this, [this] {
+    guarded(this, [this] {
         VxDensityMappingDialog dialog(this);
         connect(&dialog, &VxDensityMappingDialog::boundingBoxChanged, this,
                 &VxDensityMappingWidget::boundingBoxChange);
@@ -294,7 +313,7 @@ void VxDensityMappingWidget::infoButtonClick() {}
 
 void VxDensityMappingWidget::viewButtonClick()
 {
-    VxExceptionBox::guard(this, [this] {
+    guarded(this, [this] {
         const QList<QTreeWidgetItem*> selected = list->selectedItems();
         if (selected.size() != 1 || selected.front()->parent()) return;
         QTreeWidgetItem* mapItem = selected.front();
@@ -343,6 +362,7 @@ void VxDensityMappingWidget::viewButtonClick()
         auto* item = new QTreeWidgetItem(QStringList(viewConfig.getName()));
         item->setData(0, Qt::UserRole, QVariant::fromValue(view.get()));
         mapItem->addChild(item);
+        mapItem->setExpanded(true);
         map->addView(view.get());
         if (canvas) canvas->addPainter(view.get());
         view.release();
@@ -352,7 +372,7 @@ void VxDensityMappingWidget::viewButtonClick()
 
 void VxDensityMappingWidget::saveButtonClick()
 {
-    VxExceptionBox::guard(this, [this] {
+    guarded(this, [this] {
         const QList<QTreeWidgetItem*> selected = list->selectedItems();
         if (selected.size() != 1 || selected.front()->parent()) return;
         const QString answer =

@@ -145,7 +145,10 @@ void VxSpotExtractionProcess::findSpots(Stack& stack)
 {
     const VxSpotExtractionConfig& config = VxSpotExtractionConfig::defaultConfig();
     VxProgressDialog dialog;
-    // Our own record of the Cancel button: the dialog forgets it when its bar completes.
+    // The dialog stays up, and keeps a cancel, from the first filter to the last spot, although
+    // its bar is full after the filters.
+    dialog.setAutoReset(false);
+    dialog.setAutoClose(false);
     bool canceled = false;
     QObject::connect(&dialog, &QProgressDialog::canceled, &dialog, [&canceled] { canceled = true; });
 

@@ -63,8 +63,8 @@ VxSpotExtractionConfigEditor::VxSpotExtractionConfigEditor(QWidget* parent) : QW
     for (int axis = 0; axis < 3; ++axis) {
         resizeGrid->addWidget(new QLabel(QString::fromLatin1(axisNames[axis]), resizeGroup_),
                               axis + 1, 0, Qt::AlignCenter);
-        sizeBoxes_[axis] = axis < 2 ? spotSpinBox(resizeGroup_, 10, 4096)
-                                    : spotSpinBox(resizeGroup_, 2, 250);
+        sizeBoxes_[axis] =
+            axis < 2 ? spotSpinBox(resizeGroup_, 10, 4096) : spotSpinBox(resizeGroup_, 2, 250);
         resolutionBoxes_[axis] = spotResolutionBox(resizeGroup_);
         resizeGrid->addWidget(sizeBoxes_[axis], axis + 1, 1);
         resizeGrid->addWidget(resolutionBoxes_[axis], axis + 1, 2);

@@ -136,8 +136,8 @@ void VxSpotExtractionProcess::run(Stack& stack)
         removePreview();
         VoxelMatrix<double>().swap(volume);
         VxPrompter::message(QMessageBox::Critical, nullptr, findSpotsTitle,
-                            VxExceptionBox::report(error), QMessageBox::Ok,
-                            QMessageBox::NoButton, true);
+                            VxExceptionBox::report(error), QMessageBox::Ok, QMessageBox::NoButton,
+                            true);
     }
 }
 
@@ -150,7 +150,8 @@ void VxSpotExtractionProcess::findSpots(Stack& stack)
     dialog.setAutoReset(false);
     dialog.setAutoClose(false);
     bool canceled = false;
-    QObject::connect(&dialog, &QProgressDialog::canceled, &dialog, [&canceled] { canceled = true; });
+    QObject::connect(&dialog, &QProgressDialog::canceled, &dialog,
+                     [&canceled] { canceled = true; });
 
     VolumeResize<double> downResizer;
     VolumeResize<double> upResizer;

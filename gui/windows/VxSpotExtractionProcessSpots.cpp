@@ -126,8 +126,7 @@ void VxSpotExtractionProcess::addSpots(int n, Stack& stack)
             const float meanRow = static_cast<float>(rowSums[i] / counts[i]);
             const float meanCol = static_cast<float>(colSums[i] / counts[i]);
             const float meanPlane = static_cast<float>(planeSums[i] / counts[i]);
-            const float radius =
-                std::pow(volumeOfVoxel * count * 3.0f / spotFourPi, spotOneThird);
+            const float radius = std::pow(volumeOfVoxel * count * 3.0f / spotFourPi, spotOneThird);
             SpotItemPlan plan;
             plan.model = modelOf(i);
             plan.plane = round(meanPlane);

@@ -180,11 +180,8 @@ TEST_F(VxSpotExtractionDialog, KeepsEachAxisExtentWhenSizeOrResolutionChanges)
         int expectedSize;
         double expectedResolution;
     } steps[] = {
-        {true, 200, 200, 1.00},
-        {false, 0.25, 800, 0.25},
-        {false, 0.5, 400, 0.5},
-        {true, 4096, 4096, 0.05},
-        {false, 50, 10, 50.0}, // 4 voxels, clamped to the minimum
+        {true, 200, 200, 1.00},   {false, 0.25, 800, 0.25}, {false, 0.5, 400, 0.5},
+        {true, 4096, 4096, 0.05}, {false, 50, 10, 50.0}, // 4 voxels, clamped to the minimum
     };
     for (const auto& step : steps) {
         if (step.size)

@@ -103,8 +103,12 @@ TEST(VxSpotExtractionPieces, StartsTheThresholdWhereTheHistogramRises)
         std::vector<unsigned int> histogram;
         int threshold;
     } cases[] = {
-        {{100, 50, 20, 25, 10}, 3}, {{9, 7, 7, 3}, 0}, {{4, 4, 4}, 0},
-        {{0, 5}, 1},                {{7}, 0},          {{}, 0},
+        {{100, 50, 20, 25, 10}, 3},
+        {{9, 7, 7, 3}, 0},
+        {{4, 4, 4}, 0},
+        {{0, 5}, 1},
+        {{7}, 0},
+        {{}, 0},
     };
     for (const auto& c : cases) {
         Vector<unsigned int> h(static_cast<int>(c.histogram.size()));
@@ -371,13 +375,16 @@ TEST_F(VxSpotRun, RunsTheChosenFiltersInOrder)
         int shape;
         std::vector<std::string> statuses;
     } cases[] = {
-        {1, 1,
+        {1,
+         1,
          {"Running: median filter...", "Running: erosion...", "Running: dilatation...",
           "Running: isotropy filter...", "Thresholding...", "Labelling connected components..."}},
-        {0, 0,
+        {0,
+         0,
          {"Running: average filter...", "Running: erosion...", "Running: dilatation...",
           "Running: isotropy filter...", "Thresholding...", "Labelling connected components..."}},
-        {2, 1,
+        {2,
+         1,
          {"Running: Gaussian filter...", "Running: erosion...", "Running: dilatation...",
           "Running: isotropy filter...", "Thresholding...", "Labelling connected components..."}},
     };
@@ -524,12 +531,14 @@ TEST_F(VxSpotRun, ExplainsWhyAStackCannotBeTreated)
         std::function<void(Stack&)> spoil;
     } cases[] = {
         {"one slice", [](Stack& s) { delete s.removeSlice(1); }},
-        {"shifted", [](Stack& s) {
+        {"shifted",
+         [](Stack& s) {
              SliceTransform t;
              t.setShiftX(3);
              s.getSlice(1)->setTransform(t);
          }},
-        {"rotated", [](Stack& s) {
+        {"rotated",
+         [](Stack& s) {
              SliceTransform t;
              t.setAngle(2.0f);
              s.getSlice(3)->setTransform(t);
@@ -587,7 +596,8 @@ TEST_F(VxSpotCommand, FindSpotsRunsOnTheCurrentStack)
     SpotConfigGuard guard;
     VxRootWindow window;
     QAction* action = window.getMediator()->getAction(VxRootMediator::FindSpots);
-    VxStack* stack = openStack(window, "spots.sdf", testing::StackFileSpec("spots", {"a", "b", "c"}));
+    VxStack* stack =
+        openStack(window, "spots.sdf", testing::StackFileSpec("spots", {"a", "b", "c"}));
     ASSERT_NE(stack, nullptr);
     ASSERT_TRUE(action->isEnabled());
     SpotDialogScript script;

@@ -124,8 +124,7 @@ TEST_F(VxSpotModels, AddsNoSpotsAsNoModelOrOneEmptyModel)
         if (c.models == 1) {
             EXPECT_EQ(stack->getModel(0)->getName(), "spot");
             EXPECT_EQ(stack->getModel(0)->getNumItems(), 0);
-            EXPECT_EQ(stack->getModel(0)->getItemProperties().getColor(),
-                      spotRgb(255, 0, 0));
+            EXPECT_EQ(stack->getModel(0)->getItemProperties().getColor(), spotRgb(255, 0, 0));
         }
     }
 }
@@ -154,8 +153,7 @@ TEST_F(VxSpotModels, NamesAndColoursOneModelPerSpot)
         EXPECT_EQ(m->getProperties().getPrimitive(), 2);
         const ModelItemProperties& p = m->getItemProperties();
         const int* rgb = distinct[i % 14 + 2];
-        EXPECT_EQ(p.getColor(), spotRgb(rgb[0], rgb[1], rgb[2]))
-            << name;
+        EXPECT_EQ(p.getColor(), spotRgb(rgb[0], rgb[1], rgb[2])) << name;
         EXPECT_EQ(p.getVertexSymbol(), 0);
         EXPECT_FLOAT_EQ(p.getPointSize(), 1.0f);
         ASSERT_EQ(m->getNumItems(), 1);
@@ -207,9 +205,8 @@ TEST_F(VxSpotModels, GivesOneItemPerPlaneOfEachSpotInRowMajorOrder)
     EXPECT_EQ(spotVertexList(*second->getItem(1)),
               (std::vector<int>{0, 4, 1, 4, 2, 4, 3, 4, 4, 4}));
     EXPECT_EQ(stack->getSlice(1)->getNumItems(), 0);
-    EXPECT_EQ(progress.events,
-              (std::vector<std::string>{"startedAdding 2 spots", "1/6", "2/6", "3/6", "4/6",
-                                        "5/6", "6/6", "finished"}));
+    EXPECT_EQ(progress.events, (std::vector<std::string>{"startedAdding 2 spots", "1/6", "2/6",
+                                                         "3/6", "4/6", "5/6", "6/6", "finished"}));
 
     // One model for all: every item in it.
     auto shared = spotModelStack(6);

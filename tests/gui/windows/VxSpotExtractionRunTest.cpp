@@ -600,14 +600,32 @@ TEST_F(VxSpotCommand, FindSpotsRunsOnTheCurrentStack)
         openStack(window, "spots.sdf", testing::StackFileSpec("spots", {"a", "b", "c"}));
     ASSERT_NE(stack, nullptr);
     ASSERT_TRUE(action->isEnabled());
-    SpotDialogScript script;
-    script.on<VxSpotExtractionConfigDialog>([](VxSpotExtractionConfigDialog* d) {
-        EXPECT_EQ(d->windowTitle(), "Find spots");
-        d->reject();
-    });
-    action->trigger();
+    {
+        SpotDialogScript script;
+        script.on<VxSpotExtractionConfigDialog>([](VxSpotExtractionConfigDialog* d) {
+            EXPECT_EQ(d->windowTitle(), "Find spots");
+            d->reject();
+        });
+        action->trigger();
+    }
     EXPECT_EQ(VxSpotExtractionConfig::defaultConfig().getVolumeSize()[2], 3);
     EXPECT_EQ(stack->getNumModels(), 0);
+
+    // The lowest threshold keeps every voxel: one spot through the three slices.
+    spotFiltersOff();
+    {
+        SpotDialogScript script;
+        script.on<VxSpotExtractionConfigDialog>(spotPressRun);
+        script.on<QInputDialog>([](QInputDialog* d) {
+            d->setIntValue(d->intMinimum());
+            d->accept();
+        });
+        action->trigger();
+    }
+    ASSERT_EQ(stack->getNumModels(), 1);
+    EXPECT_EQ(stack->getModel(0)->getName(), "spot000");
+    EXPECT_EQ(stack->getModel(0)->getNumItems(), 3);
+    EXPECT_TRUE(stack->isModified());
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include <QInputDialog>
 
+#include <climits>
 #include <string>
 
 #include "core/filters/Thresholding.h"
@@ -26,7 +27,7 @@ bool VxSpotExtractionProcess::selectThreshold()
     const int a = round(range[0]);
     const int b = round(range[1]);
     // A volume without positive values has no bin to rise in.
-    const int t0 = b >= 0 ? initialThreshold(volume.histogram(0.0, 1.0, b + 1)) : 0;
+    const int t0 = b >= 0 && b < INT_MAX ? initialThreshold(volume.histogram(0.0, 1.0, b + 1)) : 0;
 
     if (canvas) canvasItem = canvas->getEditedItem();
     QInputDialog dialog;

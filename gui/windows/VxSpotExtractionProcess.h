@@ -1,18 +1,102 @@
 #pragma once
 
+#include <QObject>
+
+#include <cstddef>
+#include <string>
+
+#include "core/foundation/ProgressSubject.h"
+#include "core/foundation/Vector.h"
+#include "core/imaging/VoxelMatrix.h"
+#include "gui/shell/VxEventClient.h"
+
 namespace voxira {
 
+class Model;
+class ModelItem;
+class Stack;
 class VxSliceEditWidgetCanvas;
-class VxStack;
+template <class T> class ComponentLabelling;
+template <class T> class GaussianFilter;
+template <class T> class IsotropyFilter;
+template <class T> class MaxFilter;
+template <class T> class MedianFilter;
+template <class T> class MinFilter;
+template <class T> class SumFilter;
+template <class T> class VolumeResize;
+template <class T> class VoxelMatrixDilatation;
+template <class T> class VoxelMatrixErosion;
 
-// Finds spots in the slices of a stack. It does nothing yet.
-class VxSpotExtractionProcess {
+// One spot extraction on a stack, from the settings dialog to the new models: the volume of
+// one image channel is smoothed, top-hat filtered and weighted by its isotropy, the user picks
+// a threshold while the current slice previews it, and the connected components become models
+// of the stack. Lives for one run, in the GUI thread; it listens to no event.
+class VxSpotExtractionProcess : public QObject, public ProgressSubject, public VxEventClient {
+    Q_OBJECT
+
 public:
-    void setCanvas(VxSliceEditWidgetCanvas* canvas) { canvas_ = canvas; }
-    void run(VxStack& /*stack*/) {}
+    VxSpotExtractionProcess();
+    ~VxSpotExtractionProcess() override;
+
+    // The canvas that shows the threshold preview; not owned.
+    void setCanvas(VxSliceEditWidgetCanvas* canvas) { this->canvas = canvas; }
+
+    // The whole operation. Nothing escapes: an error is shown in a critical box and leaves the
+    // stack as it was.
+    void run(Stack& stack);
+    // The filters, the threshold and the labelling of the volume, then addSpots.
+    void findSpots(Stack& stack);
+    // The threshold dialog with its preview; true when the user chose OK, the volume then
+    // holding 0 and 255.
+    bool selectThreshold();
+    // Turns the labels 1..n of the volume into models and items of the stack.
+    void addSpots(int n, Stack& stack);
+
+    // A grey-level ball of radius R: 200 at the centre, lower towards the rim, 0 outside.
+    static VoxelMatrix<double> makeSphericalElement(int radius);
+    // The first bin where the histogram rises again; 0 when it never does.
+    static int initialThreshold(const Vector<unsigned int>& histogram);
+
+    void resizeVolume(VolumeResize<double>& resizer);
+    void averageFilter(SumFilter<double>& filter);
+    void medianFilter(MedianFilter<double>& filter);
+    void gaussianFilter(GaussianFilter<double>& filter);
+    void erode(MinFilter<double>& filter);
+    void dilate(MaxFilter<double>& filter);
+    void erode(VoxelMatrixErosion<double>& filter);
+    void dilate(VoxelMatrixDilatation<double>& filter);
+    void isotropyFilter(IsotropyFilter<double>& filter);
+    // The number of components.
+    int labelComponents(ComponentLabelling<double>& labelling);
+
+    VoxelMatrix<double>& getVolume() { return volume; }
+    void setVolume(const VoxelMatrix<double>& v) { volume = v; }
+    const Vector<int>& getStackSize() const { return stackSize; }
+    int getChannel() const { return channel; }
+    Model* getPreviewModel() const { return previewModel; }
+    ModelItem* getPreviewItem() const { return previewItem; }
+
+public slots:
+    void thresholdChanged(int threshold);
+
+protected:
+    // The memory the system can give the process now, in bytes; 0 when unknown.
+    virtual std::size_t availableMemory() const;
 
 private:
-    VxSliceEditWidgetCanvas* canvas_ = nullptr;
+    bool hasMemoryFor(const Stack& stack) const;
+    void removePreview();
+    void status(const char* text) { notifyProgressed(std::string(text)); }
+
+    Vector<int> stackSize;
+    VoxelMatrix<double> volume;
+    VoxelMatrix<double> structuringElement;
+    int channel = 2;
+    VxSliceEditWidgetCanvas* canvas = nullptr;
+    ModelItem* previewItem = nullptr;
+    Model* previewModel = nullptr;
+    // What the canvas showed before the threshold dialog, given back afterwards.
+    ModelItem* canvasItem = nullptr;
 };
 
 } // namespace voxira

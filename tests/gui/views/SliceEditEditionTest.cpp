@@ -411,9 +411,14 @@ TEST(SliceEditEdition, ShowsItsModesInTheToolBarAndTheContextMenu)
     EXPECT_FALSE(bar->isVisible());
     EXPECT_EQ(view.statusBar.getModeText(), "");
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-    // Idle, the tool lets the canvas's events pass.
-    EXPECT_FALSE(view.press({10, 10}));
-    EXPECT_FALSE(view.release({10, 10}));
+    // Idle, the tool lets the canvas's events pass (to the selection tool).
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, QPointF(10, 10), QPointF(view.canvas().mapToGlobal(QPoint(10, 10))),
+                          Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                          Qt::NoModifier);
+        EXPECT_FALSE(static_cast<QObject&>(tool).eventFilter(&view.canvas(), &event));
+    }
 }
 
 TEST(SliceEditEdition, PicksTheLastSelectedItemAndNeedsOne)

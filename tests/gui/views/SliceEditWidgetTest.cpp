@@ -30,6 +30,7 @@
 #include "gui/views/VxSliceEditWidgetMediatorCreationDelegate.h"
 #include "gui/views/VxSliceEditWidgetMediatorEditionDelegate.h"
 #include "gui/views/VxSliceEditWidgetMediatorSelectionDelegate.h"
+#include "gui/views/VxSliceEditWidgetMediatorSnakeDelegate.h"
 #include "gui/views/VxSliceEditWidgetMediatorSplitDelegate.h"
 #include "gui/views/VxSliceEditWidgetStatusBar.h"
 #include "tests/gui/views/SliceEditCreationTestSupport.h"
@@ -340,14 +341,14 @@ TEST(VxSliceEditWidget, ShowsAToolErrorInABoxAndLeavesTheEventLoopAlone)
     SliceViewsStack::select(item, "111");
     view.widget.setSlice(*view.doc.slice(0));
     M& m = view.mediator();
-    ASSERT_TRUE(view.enabled(M::SplitContour));
+    ASSERT_TRUE(view.enabled(M::RunSnake));
     // A tool that is running already refuses to start again.
     const struct {
         const char* name;
         VxImageWidgetMediatorDelegate* tool;
         std::function<void()> start;
     } cases[] = {
-        {"action", m.getSplitDelegate(), [&m] { m.getEditAction(M::SplitContour)->trigger(); }},
+        {"action", m.getSnakeDelegate(), [&m] { m.getEditAction(M::RunSnake)->trigger(); }},
         {"menu entry", m.getCreationDelegate(),
          [&m] { emit m.getManualMenu()->triggered(QStringLiteral("contours")); }},
     };

@@ -19,7 +19,7 @@
 #include "gui/shell/VxMenu.h"
 #include "gui/shell/VxPreferences.h"
 #include "gui/views/VxSliceEditWidgetMediatorCreationDelegate.h"
-#include "tests/gui/views/SliceEditCreationTestSupport.h"
+#include "tests/gui/views/SliceEditTestSupport.h"
 #include "tests/support/ScriptedPrompter.h"
 
 namespace voxira {

@@ -20,7 +20,7 @@
 #include "gui/editing/VxItemDeletionAction.h"
 #include "gui/shell/VxVertexEditionToolBar.h"
 #include "gui/views/VxSliceEditWidgetMediatorEditionDelegate.h"
-#include "tests/gui/views/SliceEditCreationTestSupport.h"
+#include "tests/gui/views/SliceEditTestSupport.h"
 #include "tests/support/ScriptedPrompter.h"
 
 namespace voxira {

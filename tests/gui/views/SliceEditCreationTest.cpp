@@ -75,7 +75,7 @@ TEST(SliceEditCreation, BuildsItemsFromGestures)
 
     const struct {
         const char* name;
-        const char* model;
+        const char* model = "contours";
         bool autoDecimation = false;
         std::function<void(View&)> setup = [](View&) {}; // items already on slice 0
         std::function<void(View&)> gesture;
@@ -86,13 +86,11 @@ TEST(SliceEditCreation, BuildsItemsFromGestures)
         const char* warning = nullptr;
     } cases[] = {
         {.name = "two presses on one pixel add one vertex",
-         .model = "contours",
          .gesture = clicks({{10, 10}, {10, 10}, {20, 10}}),
          .active = true,
          .building = {{10, 10}, {20, 10}},
          .steps = 0},
         {.name = "a drag on a contour adds each new pixel",
-         .model = "contours",
          .gesture =
              [](View& v) {
                  v.press({10, 10});
@@ -117,7 +115,6 @@ TEST(SliceEditCreation, BuildsItemsFromGestures)
          .building = {{10, 10}},
          .steps = 0},
         {.name = "a drag with two buttons adds nothing",
-         .model = "contours",
          .gesture =
              [](View& v) {
                  v.drag({11, 10}, Qt::LeftButton | Qt::MiddleButton);
@@ -125,38 +122,31 @@ TEST(SliceEditCreation, BuildsItemsFromGestures)
          .active = true,
          .steps = 0},
         {.name = "points outside the image are refused",
-         .model = "contours",
          .gesture = clicks({{64, 10}, {10, 10}, {10, 64}, {-1, 5}}),
          .active = true,
          .building = {{10, 10}},
          .steps = 0},
         {.name = "backspace takes the last vertex back",
-         .model = "contours",
          .gesture = then(clicks({{10, 10}, {20, 10}}), key(Qt::Key_Backspace)),
          .active = true,
          .building = {{10, 10}},
          .steps = 0},
         {.name = "backspace on one vertex ends the creation",
-         .model = "contours",
          .gesture = then(clicks({{10, 10}}), key(Qt::Key_Backspace)),
          .steps = 0},
         {.name = "backspace on no vertex does nothing",
-         .model = "contours",
          .gesture = key(Qt::Key_Backspace),
          .active = true,
          .steps = 0},
         {.name = "other keys do nothing",
-         .model = "contours",
          .gesture = then(clicks({{10, 10}}), key(Qt::Key_A)),
          .active = true,
          .building = {{10, 10}},
          .steps = 0},
         {.name = "return without a vertex ends silently",
-         .model = "contours",
          .gesture = key(Qt::Key_Return),
          .steps = 0},
         {.name = "return with two vertices on a contour warns",
-         .model = "contours",
          .gesture = then(clicks({{10, 10}, {20, 10}}), key(Qt::Key_Return)),
          .steps = 0,
          .warning = creationClosedWarning},
@@ -171,7 +161,6 @@ TEST(SliceEditCreation, BuildsItemsFromGestures)
          .created = {{{10, 10}, {20, 10}}},
          .steps = 1},
         {.name = "a double click ends a contour",
-         .model = "contours",
          .gesture =
              [](View& v) {
                  v.click({10, 10});
@@ -181,7 +170,6 @@ TEST(SliceEditCreation, BuildsItemsFromGestures)
          .created = {{{10, 10}, {30, 10}, {30, 30}}},
          .steps = 1},
         {.name = "a contour drawn the other way round is reversed",
-         .model = "contours",
          .gesture = then(clicks({{10, 10}, {30, 30}, {30, 10}}), key(Qt::Key_Return)),
          .created = {{{30, 10}, {30, 30}, {10, 10}}},
          .steps = 1},
@@ -210,18 +198,15 @@ TEST(SliceEditCreation, BuildsItemsFromGestures)
          .created = {{{50, 50}}, {{10, 10}}},
          .steps = 1},
         {.name = "decimation off keeps collinear vertices",
-         .model = "contours",
          .gesture = then(clicks({{10, 10}, {20, 10}, {30, 10}, {30, 30}}), key(Qt::Key_Return)),
          .created = {{{10, 10}, {20, 10}, {30, 10}, {30, 30}}},
          .steps = 1},
         {.name = "decimation removes collinear vertices",
-         .model = "contours",
          .autoDecimation = true,
          .gesture = then(clicks({{10, 10}, {20, 10}, {30, 10}, {30, 30}}), key(Qt::Key_Return)),
          .created = {{{10, 10}, {30, 10}, {30, 30}}},
          .steps = 1},
         {.name = "a straight contour keeps its drawn vertices",
-         .model = "contours",
          .autoDecimation = true,
          .gesture = then(clicks({{10, 10}, {20, 10}, {30, 10}}), key(Qt::Key_Return)),
          .created = {{{10, 10}, {20, 10}, {30, 10}}},
@@ -245,7 +230,6 @@ TEST(SliceEditCreation, BuildsItemsFromGestures)
          .created = {{{10, 10}, {20, 10}, {30, 10}}},
          .steps = 1},
         {.name = "a right press discards the item",
-         .model = "contours",
          .gesture =
              [](View& v) {
                  v.click({10, 10});
@@ -254,7 +238,6 @@ TEST(SliceEditCreation, BuildsItemsFromGestures)
              },
          .steps = 0},
         {.name = "a pen draws above a quarter of its pressure",
-         .model = "contours",
          .gesture =
              [](View& v) {
                  v.pen(QEvent::TabletPress, {10, 10}, 0.2);
@@ -277,7 +260,6 @@ TEST(SliceEditCreation, BuildsItemsFromGestures)
          .building = {{12, 10}},
          .steps = 0},
         {.name = "X adds the pixel under the mouse cursor",
-         .model = "contours",
          .gesture =
              [](View& v) {
                  QCursor::setPos(v.canvas().mapToGlobal(QPoint(15, 25)));

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <utility>
 
 #include "core/analysis/CollinearVertexRemoval.h"
 #include "core/geometry/Curve.h"
@@ -18,6 +20,7 @@
 #include "core/stack/Stack.h"
 #include "core/stack/StackSlice.h"
 #include "core/stack/VertexSelection.h"
+#include "gui/editing/VxAction.h"
 #include "gui/editing/VxActionHistory.h"
 #include "gui/editing/VxHistoryStep.h"
 #include "gui/editing/VxItemDeletionAction.h"
@@ -275,13 +278,19 @@ void VxSliceEditWidgetMediatorSelectionDelegate::convertSelection(const QString&
         if (item->getSelection().isEmpty() || item->getModel() == target) continue;
         auto action = std::make_unique<VxItemSelectionConversionAction>(item);
         action->setTargetModel(target);
-        action->apply();
-        step.push(action.get());
-        action.release();
+        pushApplied(step, std::move(action));
         pushed = true;
     }
     step.commit();
     if (pushed) announceSelection(*slice);
+}
+
+void VxSliceEditWidgetMediatorSelectionDelegate::pushApplied(VxHistoryStep& step,
+                                                             std::unique_ptr<VxAction> action)
+{
+    action->apply();
+    step.push(action.get());
+    action.release();
 }
 
 void VxSliceEditWidgetMediatorSelectionDelegate::decimateSelection()
@@ -303,9 +312,7 @@ void VxSliceEditWidgetMediatorSelectionDelegate::decimateSelection()
         if (after >= before || after < minimumVertices(primitive)) continue;
         auto action = std::make_unique<VxItemVerticesChangeAction>(item);
         action->setVertices(curve);
-        action->apply();
-        step.push(action.get());
-        action.release();
+        pushApplied(step, std::move(action));
         const int removed = before - after;
         showBox(QMessageBox::Information, QStringLiteral("Contour decimation"),
                 modelNameOf(*item) + QStringLiteral("\n\nRemoved ") + QString::number(removed) +
@@ -328,9 +335,7 @@ void VxSliceEditWidgetMediatorSelectionDelegate::removeSelection()
         if (selection.isEmpty()) continue;
         if (selection.isFull()) {
             auto action = std::make_unique<VxItemDeletionAction>(item);
-            action->apply();
-            step.push(action.get());
-            action.release();
+            pushApplied(step, std::move(action));
             pushed = true;
             continue;
         }
@@ -348,9 +353,7 @@ void VxSliceEditWidgetMediatorSelectionDelegate::removeSelection()
             continue;
         }
         auto action = std::make_unique<VxRemoveSelectionAction>(item);
-        action->apply();
-        step.push(action.get());
-        action.release();
+        pushApplied(step, std::move(action));
         pushed = true;
     }
     step.commit();

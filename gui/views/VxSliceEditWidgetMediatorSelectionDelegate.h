@@ -17,7 +17,9 @@ namespace voxira {
 class ModelItem;
 class StackSlice;
 class VertexSelection;
+class VxAction;
 class VxActionHistory;
+class VxHistoryStep;
 
 // The resting tool: selects items and vertices of the shown slice by clicks and a rubber
 // band, and acts on the selection. Selection changes are applied at once and not recorded;
@@ -56,6 +58,8 @@ private:
     // Installs the selection in the item through a selection action that is dropped at once.
     static void applySelection(ModelItem& item, const VertexSelection& selection);
     void announceSelection(StackSlice& slice);
+    // Applies the action and hands it to the step.
+    static void pushApplied(VxHistoryStep& step, std::unique_ptr<VxAction> action);
     void clickSelect(const Vector<int>& point, bool additive);
     void boxSelect(const BoundingBox<int>& box);
 

@@ -15,7 +15,7 @@
 #include "gui/views/VxSliceEditWidgetMediatorReoriginDelegate.h"
 #include "gui/views/VxSliceEditWidgetMediatorResamplingDelegate.h"
 #include "gui/windows/QInputBox.h"
-#include "tests/gui/views/SliceEditToolsTestSupport.h"
+#include "tests/gui/views/SliceEditTestSupport.h"
 #include "tests/support/ModalDialogDriver.h"
 #include "tests/support/ScriptedPrompter.h"
 
@@ -24,19 +24,20 @@ namespace {
 
 using testing::ModalDialogDriver;
 using testing::ScriptedPrompter;
-using testing::SliceEditToolsView;
+using testing::SliceEditView;
 using testing::ToolPoints;
 using testing::toolsButton;
 using testing::toolsVertices;
 using M = VxSliceEditWidgetMediator;
 
 // A view on one plain slice: the reshaped item first in its list, another contour after it.
-struct ReshapingView : SliceEditToolsView {
+struct ReshapingView : SliceEditView {
     explicit ReshapingView(const ToolPoints& points, bool line = false)
+        : SliceEditView(0, QSize(160, 140))
     {
         slice = addSlice(testing::toolsImage(64, 64, [](int, int) { return 200; }));
-        item = addItem(line ? lines : contours, slice, points);
-        other = addItem(contours, slice, {{50, 50}, {60, 50}, {60, 60}});
+        item = addItem(line ? doc.lines : doc.contours, slice, points);
+        other = addItem(doc.contours, slice, {{50, 50}, {60, 50}, {60, 60}});
         show(slice);
         select(item);
     }

@@ -19,7 +19,7 @@
 #include "gui/shell/VxMenu.h"
 #include "gui/shell/VxPreferences.h"
 #include "gui/views/VxSliceEditWidgetMediatorCreationDelegate.h"
-#include "tests/gui/views/SliceEditCreationTestSupport.h"
+#include "tests/gui/views/SliceEditTestSupport.h"
 #include "tests/support/ScriptedPrompter.h"
 
 namespace voxira {
@@ -72,340 +72,204 @@ TEST(SliceEditCreation, BuildsItemsFromGestures)
         };
     };
     const auto key = [](Qt::Key k) { return [k](View& v) { v.key(k); }; };
-    const auto none = [](View&) {};
 
     const struct {
         const char* name;
-        const char* model;
-        bool autoDecimation;
-        std::function<void(View&)> setup; // items already on slice 0
+        const char* model = "contours";
+        bool autoDecimation = false;
+        std::function<void(View&)> setup = [](View&) {}; // items already on slice 0
         std::function<void(View&)> gesture;
-        bool active;                 // still building afterwards
-        Pixels building;             // the item being built, when active
-        std::vector<Pixels> created; // the model's items on slice 0 afterwards
-        int steps;
-        const char* warning;
+        bool active = false;              // still building afterwards
+        Pixels building = {};             // the item being built, when active
+        std::vector<Pixels> created = {}; // the model's items on slice 0 afterwards
+        int steps = 0;
+        const char* warning = nullptr;
     } cases[] = {
-        {"two presses on one pixel add one vertex",
-         "contours",
-         false,
-         none,
-         clicks({{10, 10}, {10, 10}, {20, 10}}),
-         true,
-         {{10, 10}, {20, 10}},
-         {},
-         0,
-         nullptr},
-        {"a drag on a contour adds each new pixel",
-         "contours",
-         false,
-         none,
-         [](View& v) {
-             v.press({10, 10});
-             v.drag({11, 10});
-             v.drag({11, 10});
-             v.drag({12, 11});
-             v.release({12, 11});
-         },
-         true,
-         {{10, 10}, {11, 10}, {12, 11}},
-         {},
-         0,
-         nullptr},
-        {"a drag on a point set adds nothing",
-         "points",
-         false,
-         none,
-         [](View& v) {
-             v.press({10, 10});
-             v.drag({11, 10});
-             v.drag({12, 12});
-             v.release({12, 12});
-         },
-         true,
-         {{10, 10}},
-         {},
-         0,
-         nullptr},
-        {"a drag with two buttons adds nothing",
-         "contours",
-         false,
-         none,
-         [](View& v) {
-             v.drag({11, 10}, Qt::LeftButton | Qt::MiddleButton);
-         },
-         true,
-         {},
-         {},
-         0,
-         nullptr},
-        {"points outside the image are refused",
-         "contours",
-         false,
-         none,
-         clicks({{64, 10}, {10, 10}, {10, 64}, {-1, 5}}),
-         true,
-         {{10, 10}},
-         {},
-         0,
-         nullptr},
-        {"backspace takes the last vertex back",
-         "contours",
-         false,
-         none,
-         then(clicks({{10, 10}, {20, 10}}), key(Qt::Key_Backspace)),
-         true,
-         {{10, 10}},
-         {},
-         0,
-         nullptr},
-        {"backspace on one vertex ends the creation",
-         "contours",
-         false,
-         none,
-         then(clicks({{10, 10}}), key(Qt::Key_Backspace)),
-         false,
-         {},
-         {},
-         0,
-         nullptr},
-        {"backspace on no vertex does nothing",
-         "contours",
-         false,
-         none,
-         key(Qt::Key_Backspace),
-         true,
-         {},
-         {},
-         0,
-         nullptr},
-        {"other keys do nothing",
-         "contours",
-         false,
-         none,
-         then(clicks({{10, 10}}), key(Qt::Key_A)),
-         true,
-         {{10, 10}},
-         {},
-         0,
-         nullptr},
-        {"return without a vertex ends silently",
-         "contours",
-         false,
-         none,
-         key(Qt::Key_Return),
-         false,
-         {},
-         {},
-         0,
-         nullptr},
-        {"return with two vertices on a contour warns",
-         "contours",
-         false,
-         none,
-         then(clicks({{10, 10}, {20, 10}}), key(Qt::Key_Return)),
-         false,
-         {},
-         {},
-         0,
-         creationClosedWarning},
-        {"return with one vertex on a line warns",
-         "lines",
-         false,
-         none,
-         then(clicks({{10, 10}}), key(Qt::Key_Return)),
-         false,
-         {},
-         {},
-         0,
-         creationOpenWarning},
-        {"return with two vertices on a line creates it",
-         "lines",
-         false,
-         none,
-         then(clicks({{10, 10}, {20, 10}}), key(Qt::Key_Return)),
-         false,
-         {},
-         {{{10, 10}, {20, 10}}},
-         1,
-         nullptr},
-        {"a double click ends a contour",
-         "contours",
-         false,
-         none,
-         [](View& v) {
-             v.click({10, 10});
-             v.click({30, 10});
-             v.doubleClick({30, 30});
-         },
-         false,
-         {},
-         {{{10, 10}, {30, 10}, {30, 30}}},
-         1,
-         nullptr},
-        {"a contour drawn the other way round is reversed",
-         "contours",
-         false,
-         none,
-         then(clicks({{10, 10}, {30, 30}, {30, 10}}), key(Qt::Key_Return)),
-         false,
-         {},
-         {{{30, 10}, {30, 30}, {10, 10}}},
-         1,
-         nullptr},
-        {"a point set becomes an item",
-         "points",
-         false,
-         none,
-         then(clicks({{10, 10}, {20, 30}}), key(Qt::Key_Return)),
-         false,
-         {},
-         {{{10, 10}, {20, 30}}},
-         1,
-         nullptr},
-        {"a point set joins the model's item of the slice",
-         "points",
-         false,
-         [](View& v) {
-             v.doc.addItem(v.doc.points, v.doc.slice(0), {{50, 50}});
-         },
-         then(clicks({{10, 10}, {20, 30}}), key(Qt::Key_Return)),
-         false,
-         {},
-         {{{50, 50}, {10, 10}, {20, 30}}},
-         1,
-         nullptr},
-        {"a point set passes by an item with its own colour",
-         "points",
-         false,
-         [](View& v) {
-             ModelItem* item = v.doc.addItem(v.doc.points, v.doc.slice(0), {{50, 50}});
-             item->getProperties().setThickness(4.0f);
-         },
-         then(clicks({{10, 10}}), key(Qt::Key_Return)),
-         false,
-         {},
-         {{{50, 50}}, {{10, 10}}},
-         1,
-         nullptr},
-        {"decimation off keeps collinear vertices",
-         "contours",
-         false,
-         none,
-         then(clicks({{10, 10}, {20, 10}, {30, 10}, {30, 30}}), key(Qt::Key_Return)),
-         false,
-         {},
-         {{{10, 10}, {20, 10}, {30, 10}, {30, 30}}},
-         1,
-         nullptr},
-        {"decimation removes collinear vertices",
-         "contours",
-         true,
-         none,
-         then(clicks({{10, 10}, {20, 10}, {30, 10}, {30, 30}}), key(Qt::Key_Return)),
-         false,
-         {},
-         {{{10, 10}, {30, 10}, {30, 30}}},
-         1,
-         nullptr},
-        {"a straight contour keeps its drawn vertices",
-         "contours",
-         true,
-         none,
-         then(clicks({{10, 10}, {20, 10}, {30, 10}}), key(Qt::Key_Return)),
-         false,
-         {},
-         {{{10, 10}, {20, 10}, {30, 10}}},
-         1,
-         nullptr},
-        {"decimation keeps the open end of a line",
-         "lines",
-         true,
-         none,
-         then(clicks({{0, 0}, {0, 10}, {10, 10}, {10, 0}, {5, 0}}), key(Qt::Key_Return)),
-         false,
-         {},
-         {{{0, 0}, {0, 10}, {10, 10}, {10, 0}, {5, 0}}},
-         1,
-         nullptr},
-        {"a straight line decimates to its ends",
-         "lines",
-         true,
-         none,
-         then(clicks({{10, 10}, {20, 10}, {30, 10}}), key(Qt::Key_Return)),
-         false,
-         {},
-         {{{10, 10}, {30, 10}}},
-         1,
-         nullptr},
-        {"point sets are not decimated",
-         "points",
-         true,
-         none,
-         then(clicks({{10, 10}, {20, 10}, {30, 10}}), key(Qt::Key_Return)),
-         false,
-         {},
-         {{{10, 10}, {20, 10}, {30, 10}}},
-         1,
-         nullptr},
-        {"a right press discards the item",
-         "contours",
-         false,
-         none,
-         [](View& v) {
-             v.click({10, 10});
-             v.click({20, 10});
-             v.press({20, 20}, Qt::RightButton);
-         },
-         false,
-         {},
-         {},
-         0,
-         nullptr},
-        {"a pen draws above a quarter of its pressure",
-         "contours",
-         false,
-         none,
-         [](View& v) {
-             v.pen(QEvent::TabletPress, {10, 10}, 0.2);
-             v.pen(QEvent::TabletPress, {12, 10}, 0.5);
-             v.pen(QEvent::TabletMove, {13, 11}, 0.5);
-             v.pen(QEvent::TabletMove, {14, 12}, 0.2);
-             v.pen(QEvent::TabletRelease, {14, 12}, 0.0);
-         },
-         true,
-         {{12, 10}, {13, 11}},
-         {},
-         0,
-         nullptr},
-        {"a pen moved on a point set adds nothing",
-         "points",
-         false,
-         none,
-         [](View& v) {
-             v.pen(QEvent::TabletPress, {12, 10}, 0.5);
-             v.pen(QEvent::TabletMove, {13, 11}, 0.5);
-         },
-         true,
-         {{12, 10}},
-         {},
-         0,
-         nullptr},
-        {"X adds the pixel under the mouse cursor",
-         "contours",
-         false,
-         none,
-         [](View& v) {
-             QCursor::setPos(v.canvas().mapToGlobal(QPoint(15, 25)));
-             EXPECT_TRUE(QTest::qWaitFor(
-                 [&v] { return v.canvas().mapFromGlobal(QCursor::pos()) == QPoint(15, 25); }));
-             v.key(Qt::Key_X);
-         },
-         true,
-         {{15, 25}},
-         {},
-         0,
-         nullptr},
+        {.name = "two presses on one pixel add one vertex",
+         .gesture = clicks({{10, 10}, {10, 10}, {20, 10}}),
+         .active = true,
+         .building = {{10, 10}, {20, 10}},
+         .steps = 0},
+        {.name = "a drag on a contour adds each new pixel",
+         .gesture =
+             [](View& v) {
+                 v.press({10, 10});
+                 v.drag({11, 10});
+                 v.drag({11, 10});
+                 v.drag({12, 11});
+                 v.release({12, 11});
+             },
+         .active = true,
+         .building = {{10, 10}, {11, 10}, {12, 11}},
+         .steps = 0},
+        {.name = "a drag on a point set adds nothing",
+         .model = "points",
+         .gesture =
+             [](View& v) {
+                 v.press({10, 10});
+                 v.drag({11, 10});
+                 v.drag({12, 12});
+                 v.release({12, 12});
+             },
+         .active = true,
+         .building = {{10, 10}},
+         .steps = 0},
+        {.name = "a drag with two buttons adds nothing",
+         .gesture =
+             [](View& v) {
+                 v.drag({11, 10}, Qt::LeftButton | Qt::MiddleButton);
+             },
+         .active = true,
+         .steps = 0},
+        {.name = "points outside the image are refused",
+         .gesture = clicks({{64, 10}, {10, 10}, {10, 64}, {-1, 5}}),
+         .active = true,
+         .building = {{10, 10}},
+         .steps = 0},
+        {.name = "backspace takes the last vertex back",
+         .gesture = then(clicks({{10, 10}, {20, 10}}), key(Qt::Key_Backspace)),
+         .active = true,
+         .building = {{10, 10}},
+         .steps = 0},
+        {.name = "backspace on one vertex ends the creation",
+         .gesture = then(clicks({{10, 10}}), key(Qt::Key_Backspace)),
+         .steps = 0},
+        {.name = "backspace on no vertex does nothing",
+         .gesture = key(Qt::Key_Backspace),
+         .active = true,
+         .steps = 0},
+        {.name = "other keys do nothing",
+         .gesture = then(clicks({{10, 10}}), key(Qt::Key_A)),
+         .active = true,
+         .building = {{10, 10}},
+         .steps = 0},
+        {.name = "return without a vertex ends silently",
+         .gesture = key(Qt::Key_Return),
+         .steps = 0},
+        {.name = "return with two vertices on a contour warns",
+         .gesture = then(clicks({{10, 10}, {20, 10}}), key(Qt::Key_Return)),
+         .steps = 0,
+         .warning = creationClosedWarning},
+        {.name = "return with one vertex on a line warns",
+         .model = "lines",
+         .gesture = then(clicks({{10, 10}}), key(Qt::Key_Return)),
+         .steps = 0,
+         .warning = creationOpenWarning},
+        {.name = "return with two vertices on a line creates it",
+         .model = "lines",
+         .gesture = then(clicks({{10, 10}, {20, 10}}), key(Qt::Key_Return)),
+         .created = {{{10, 10}, {20, 10}}},
+         .steps = 1},
+        {.name = "a double click ends a contour",
+         .gesture =
+             [](View& v) {
+                 v.click({10, 10});
+                 v.click({30, 10});
+                 v.doubleClick({30, 30});
+             },
+         .created = {{{10, 10}, {30, 10}, {30, 30}}},
+         .steps = 1},
+        {.name = "a contour drawn the other way round is reversed",
+         .gesture = then(clicks({{10, 10}, {30, 30}, {30, 10}}), key(Qt::Key_Return)),
+         .created = {{{30, 10}, {30, 30}, {10, 10}}},
+         .steps = 1},
+        {.name = "a point set becomes an item",
+         .model = "points",
+         .gesture = then(clicks({{10, 10}, {20, 30}}), key(Qt::Key_Return)),
+         .created = {{{10, 10}, {20, 30}}},
+         .steps = 1},
+        {.name = "a point set joins the model's item of the slice",
+         .model = "points",
+         .setup =
+             [](View& v) {
+                 v.doc.addItem(v.doc.points, v.doc.slice(0), {{50, 50}});
+             },
+         .gesture = then(clicks({{10, 10}, {20, 30}}), key(Qt::Key_Return)),
+         .created = {{{50, 50}, {10, 10}, {20, 30}}},
+         .steps = 1},
+        {.name = "a point set passes by an item with its own colour",
+         .model = "points",
+         .setup =
+             [](View& v) {
+                 ModelItem* item = v.doc.addItem(v.doc.points, v.doc.slice(0), {{50, 50}});
+                 item->getProperties().setThickness(4.0f);
+             },
+         .gesture = then(clicks({{10, 10}}), key(Qt::Key_Return)),
+         .created = {{{50, 50}}, {{10, 10}}},
+         .steps = 1},
+        {.name = "decimation off keeps collinear vertices",
+         .gesture = then(clicks({{10, 10}, {20, 10}, {30, 10}, {30, 30}}), key(Qt::Key_Return)),
+         .created = {{{10, 10}, {20, 10}, {30, 10}, {30, 30}}},
+         .steps = 1},
+        {.name = "decimation removes collinear vertices",
+         .autoDecimation = true,
+         .gesture = then(clicks({{10, 10}, {20, 10}, {30, 10}, {30, 30}}), key(Qt::Key_Return)),
+         .created = {{{10, 10}, {30, 10}, {30, 30}}},
+         .steps = 1},
+        {.name = "a straight contour keeps its drawn vertices",
+         .autoDecimation = true,
+         .gesture = then(clicks({{10, 10}, {20, 10}, {30, 10}}), key(Qt::Key_Return)),
+         .created = {{{10, 10}, {20, 10}, {30, 10}}},
+         .steps = 1},
+        {.name = "decimation keeps the open end of a line",
+         .model = "lines",
+         .autoDecimation = true,
+         .gesture = then(clicks({{0, 0}, {0, 10}, {10, 10}, {10, 0}, {5, 0}}), key(Qt::Key_Return)),
+         .created = {{{0, 0}, {0, 10}, {10, 10}, {10, 0}, {5, 0}}},
+         .steps = 1},
+        {.name = "a straight line decimates to its ends",
+         .model = "lines",
+         .autoDecimation = true,
+         .gesture = then(clicks({{10, 10}, {20, 10}, {30, 10}}), key(Qt::Key_Return)),
+         .created = {{{10, 10}, {30, 10}}},
+         .steps = 1},
+        {.name = "point sets are not decimated",
+         .model = "points",
+         .autoDecimation = true,
+         .gesture = then(clicks({{10, 10}, {20, 10}, {30, 10}}), key(Qt::Key_Return)),
+         .created = {{{10, 10}, {20, 10}, {30, 10}}},
+         .steps = 1},
+        {.name = "a right press discards the item",
+         .gesture =
+             [](View& v) {
+                 v.click({10, 10});
+                 v.click({20, 10});
+                 v.press({20, 20}, Qt::RightButton);
+             },
+         .steps = 0},
+        {.name = "a pen draws above a quarter of its pressure",
+         .gesture =
+             [](View& v) {
+                 v.pen(QEvent::TabletPress, {10, 10}, 0.2);
+                 v.pen(QEvent::TabletPress, {12, 10}, 0.5);
+                 v.pen(QEvent::TabletMove, {13, 11}, 0.5);
+                 v.pen(QEvent::TabletMove, {14, 12}, 0.2);
+                 v.pen(QEvent::TabletRelease, {14, 12}, 0.0);
+             },
+         .active = true,
+         .building = {{12, 10}, {13, 11}},
+         .steps = 0},
+        {.name = "a pen moved on a point set adds nothing",
+         .model = "points",
+         .gesture =
+             [](View& v) {
+                 v.pen(QEvent::TabletPress, {12, 10}, 0.5);
+                 v.pen(QEvent::TabletMove, {13, 11}, 0.5);
+             },
+         .active = true,
+         .building = {{12, 10}},
+         .steps = 0},
+        {.name = "X adds the pixel under the mouse cursor",
+         .gesture =
+             [](View& v) {
+                 QCursor::setPos(v.canvas().mapToGlobal(QPoint(15, 25)));
+                 EXPECT_TRUE(QTest::qWaitFor(
+                     [&v] { return v.canvas().mapFromGlobal(QCursor::pos()) == QPoint(15, 25); }));
+                 v.key(Qt::Key_X);
+             },
+         .active = true,
+         .building = {{15, 25}},
+         .steps = 0},
     };
     SliceEditView view;
     ASSERT_TRUE(view.showSlice(0));

@@ -16,17 +16,17 @@
 #include "gui/editing/VxModelNameEditor.h"
 #include "gui/shell/VxMenu.h"
 #include "gui/views/VxSliceEditWidgetMediatorSelectionDelegate.h"
-#include "tests/gui/views/SliceEditSelectionTestSupport.h"
+#include "tests/gui/views/SliceEditTestSupport.h"
 #include "tests/support/ModalDialogDriver.h"
 #include "tests/support/ScriptedPrompter.h"
 
 namespace voxira {
 namespace {
 
+using testing::SliceEditView;
 using testing::sliceSelectBits;
 using testing::SliceSelectEventLog;
 using testing::sliceSelectItemPixels;
-using testing::SliceSelectView;
 using M = VxSliceEditWidgetMediator;
 
 // Slice 0 of the selection tests: a square contour (sides of 16, so that distances to its
@@ -60,11 +60,13 @@ struct SelectionScene {
     }
     void click(QPoint at, Qt::KeyboardModifiers modifiers)
     {
-        view.mouse(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton, modifiers);
-        view.mouse(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton, modifiers);
+        view.mouseUnaccepted(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton,
+                             modifiers);
+        view.mouseUnaccepted(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton,
+                             modifiers);
     }
 
-    SliceSelectView view;
+    SliceEditView view{2, QSize(200, 160)};
     ModelItem* contour;
     ModelItem* points;
     ModelItem* line;
@@ -175,7 +177,7 @@ TEST(VxSliceEditSelection, ClicksSelectVerticesAndItemsWithinTheZoomedTolerance)
          false},
     };
     SelectionScene scene;
-    SliceSelectView& view = scene.view;
+    SliceEditView& view = scene.view;
     ASSERT_TRUE(view.show());
     // The resting tool never locks the view.
     QSignalSpy lock(&view.mediator(), &M::lockRequested);
@@ -218,19 +220,21 @@ TEST(VxSliceEditSelection, ABandTogglesTheVerticesInsideIt)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SelectionScene scene;
-        SliceSelectView& view = scene.view;
+        SliceEditView& view = scene.view;
         ASSERT_TRUE(view.show());
         scene.select({"1000", "010", "010"});
         SliceSelectEventLog log;
         const QPoint from(62, 2);
         const QPoint to(8, 32);
-        view.mouse(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton, c.modifiers);
-        view.mouse(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton, c.modifiers);
+        view.mouseUnaccepted(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton,
+                             c.modifiers);
+        view.mouseUnaccepted(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton, c.modifiers);
         const QList<QRubberBand*> bands = view.canvas().findChildren<QRubberBand*>();
         ASSERT_EQ(bands.size(), 1);
         EXPECT_TRUE(bands[0]->isVisible());
         EXPECT_EQ(bands[0]->geometry(), QRect(QPoint(8, 2), QPoint(62, 32)));
-        view.mouse(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton, c.modifiers);
+        view.mouseUnaccepted(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton,
+                             c.modifiers);
         EXPECT_TRUE(view.canvas().findChildren<QRubberBand*>().isEmpty());
         EXPECT_EQ(scene.bits(), c.after);
         EXPECT_EQ(log.events.size(), c.events);
@@ -243,7 +247,7 @@ TEST(VxSliceEditSelection, PressesWithoutAnImageOrWithAnotherButtonDoNothing)
     {
         SCOPED_TRACE("before the image arrives");
         SelectionScene scene;
-        SliceSelectView& view = scene.view;
+        SliceEditView& view = scene.view;
         view.widget.setSlice(*view.doc.slice(0));
         ASSERT_FALSE(view.canvas().getImageProxy()->hasImage());
         SliceSelectEventLog log;
@@ -259,7 +263,7 @@ TEST(VxSliceEditSelection, PressesWithoutAnImageOrWithAnotherButtonDoNothing)
     {
         SCOPED_TRACE("outside the image and other buttons");
         SelectionScene scene;
-        SliceSelectView& view = scene.view;
+        SliceEditView& view = scene.view;
         ASSERT_TRUE(view.show());
         scene.select({"1100"});
         EXPECT_TRUE(view.offer(scene.tool(), QEvent::MouseButtonPress, QPoint(70, 20),
@@ -278,7 +282,7 @@ TEST(VxSliceEditSelection, PressesWithoutAnImageOrWithAnotherButtonDoNothing)
 TEST(VxSliceEditSelection, SelectAllByModelAndCancelAnnounceTheSelection)
 {
     SelectionScene scene;
-    SliceSelectView& view = scene.view;
+    SliceEditView& view = scene.view;
     ModelItem* second =
         view.doc.addItem(view.doc.contours, view.doc.slice(0), {{2, 40}, {8, 40}, {8, 50}});
     Model* upper = view.doc.addModel(Primitive::Polygon, "Contours");
@@ -353,7 +357,7 @@ TEST(VxSliceEditSelection, SelectAllByModelAndCancelAnnounceTheSelection)
 
 TEST(VxSliceEditSelection, SlotsDoNothingWithoutASlice)
 {
-    SliceSelectView view;
+    SliceEditView view{2, QSize(200, 160)};
     SliceSelectEventLog log;
     testing::ScriptedPrompter prompter; // no box, no error
     VxSliceEditWidgetMediatorSelectionDelegate& tool = *view.mediator().getSelectionDelegate();
@@ -400,7 +404,7 @@ void runSelectionEditCases(const std::vector<SelectionEditCase>& cases, M::Actio
 {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        SliceSelectView view;
+        SliceEditView view{2, QSize(200, 160)};
         view.doc.addModel(Primitive::Polygon, "others");
         for (std::size_t i = 0; i < c.items.size(); ++i) {
             Model* model =
@@ -582,7 +586,7 @@ TEST(VxSliceEditSelection, ConvertMovesTheSelectedItemsToAnotherModel)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        SliceSelectView view;
+        SliceEditView view{2, QSize(200, 160)};
         view.doc.addModel(Primitive::Polygon, "others");
         ModelItem* first = view.doc.addItem(view.doc.contours, view.doc.slice(0), square);
         ModelItem* second = view.doc.addItem(view.doc.contours, view.doc.slice(0), triangle);
@@ -606,7 +610,7 @@ TEST(VxSliceEditSelection, ConvertMovesTheSelectedItemsToAnotherModel)
 TEST(VxSliceEditSelection, PropertiesEditTheFirstSelectedItem)
 {
     SelectionScene scene;
-    SliceSelectView& view = scene.view;
+    SliceEditView& view = scene.view;
     ASSERT_TRUE(view.show());
     {
         SCOPED_TRACE("nothing selected");

@@ -9,14 +9,14 @@
 #include "core/stack/ModelItem.h"
 #include "core/stack/StackSlice.h"
 #include "gui/views/VxSliceEditWidgetMediatorSplitDelegate.h"
-#include "tests/gui/views/SliceEditSelectionTestSupport.h"
+#include "tests/gui/views/SliceEditTestSupport.h"
 #include "tests/support/ScriptedPrompter.h"
 
 namespace voxira {
 namespace {
 
+using testing::SliceEditView;
 using testing::sliceSelectItemPixels;
-using testing::SliceSelectView;
 using M = VxSliceEditWidgetMediator;
 
 const test::Pixels splitTwelveGon = {{22, 12}, {32, 10}, {42, 12}, {50, 20}, {52, 30}, {50, 40},
@@ -56,7 +56,7 @@ struct SplitScene {
     }
     VxSliceEditWidgetMediatorSplitDelegate& tool() { return *view.mediator().getSplitDelegate(); }
 
-    SliceSelectView view;
+    SliceEditView view{2, QSize(200, 160)};
     ModelItem* source;
     QSignalSpy lock{&view.mediator(), &M::lockRequested};
 };
@@ -97,7 +97,7 @@ TEST(VxSliceEditSplit, CutsTheContourAlongTheLineInOneStep)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SplitScene scene(c.contour);
-        SliceSelectView& view = scene.view;
+        SliceEditView& view = scene.view;
         testing::ScriptedPrompter prompter; // no box in any case
         ASSERT_TRUE(scene.start());
         EXPECT_EQ(scene.tool().getSourceItem(), scene.source);
@@ -105,14 +105,14 @@ TEST(VxSliceEditSplit, CutsTheContourAlongTheLineInOneStep)
         EXPECT_TRUE(scene.lock[0][0].toBool());
         EXPECT_TRUE(splitHandCursor());
 
-        view.mouse(QEvent::MouseButtonPress, c.from, Qt::LeftButton, Qt::LeftButton);
+        view.mouseUnaccepted(QEvent::MouseButtonPress, c.from, Qt::LeftButton, Qt::LeftButton);
         ASSERT_NE(view.canvas().getLine(), nullptr);
         EXPECT_EQ(*view.canvas().getLine(), QLine(c.from, c.from));
-        view.mouse(QEvent::MouseMove, c.to, Qt::NoButton, Qt::LeftButton);
+        view.mouseUnaccepted(QEvent::MouseMove, c.to, Qt::NoButton, Qt::LeftButton);
         EXPECT_EQ(*view.canvas().getLine(), QLine(c.from, c.to));
         // The selection tool behind it saw nothing.
         EXPECT_TRUE(scene.source->getSelection().isFull());
-        view.mouse(QEvent::MouseButtonRelease, c.to, Qt::LeftButton, Qt::NoButton);
+        view.mouseUnaccepted(QEvent::MouseButtonRelease, c.to, Qt::LeftButton, Qt::NoButton);
 
         // One cut per activation, whatever it did.
         EXPECT_EQ(view.canvas().getLine(), nullptr);
@@ -148,7 +148,7 @@ TEST(VxSliceEditSplit, CutsTheContourAlongTheLineInOneStep)
 TEST(VxSliceEditSplit, OnlyTheLeftButtonDrawsAndEndsTheCut)
 {
     SplitScene scene(splitHexagon);
-    SliceSelectView& view = scene.view;
+    SliceEditView& view = scene.view;
     ASSERT_TRUE(scene.start());
     // A second start while it runs does nothing.
     scene.tool().activate();
@@ -158,8 +158,8 @@ TEST(VxSliceEditSplit, OnlyTheLeftButtonDrawsAndEndsTheCut)
     EXPECT_FALSE(view.offer(scene.tool(), QEvent::MouseButtonPress, QPoint(59, 17), Qt::RightButton,
                             Qt::RightButton));
     EXPECT_EQ(view.canvas().getLine(), nullptr);
-    view.mouse(QEvent::MouseButtonPress, QPoint(59, 17), Qt::LeftButton, Qt::LeftButton);
-    view.mouse(QEvent::MouseMove, QPoint(5, 47), Qt::NoButton, Qt::LeftButton);
+    view.mouseUnaccepted(QEvent::MouseButtonPress, QPoint(59, 17), Qt::LeftButton, Qt::LeftButton);
+    view.mouseUnaccepted(QEvent::MouseMove, QPoint(5, 47), Qt::NoButton, Qt::LeftButton);
     // While the line exists, other presses stop at the tool; a move with another button does
     // not follow.
     EXPECT_TRUE(view.offer(scene.tool(), QEvent::MouseButtonPress, QPoint(30, 30), Qt::RightButton,
@@ -175,7 +175,7 @@ TEST(VxSliceEditSplit, OnlyTheLeftButtonDrawsAndEndsTheCut)
     EXPECT_EQ(view.slice().getNumItems(), 1);
 
     // The left release cuts with the line as drawn.
-    view.mouse(QEvent::MouseButtonRelease, QPoint(30, 30), Qt::LeftButton, Qt::NoButton);
+    view.mouseUnaccepted(QEvent::MouseButtonRelease, QPoint(30, 30), Qt::LeftButton, Qt::NoButton);
     EXPECT_FALSE(scene.tool().isActive());
     EXPECT_EQ(view.slice().getNumItems(), 2);
     EXPECT_EQ(scene.lock.size(), 2);
@@ -185,14 +185,14 @@ TEST(VxSliceEditSplit, OnlyTheLeftButtonDrawsAndEndsTheCut)
 TEST(VxSliceEditSplit, AContourDeletedBeforeTheCutIsNotSplit)
 {
     SplitScene scene(splitTwelveGon);
-    SliceSelectView& view = scene.view;
+    SliceEditView& view = scene.view;
     ASSERT_TRUE(scene.start());
-    view.mouse(QEvent::MouseButtonPress, QPoint(53, 9), Qt::LeftButton, Qt::LeftButton);
-    view.mouse(QEvent::MouseMove, QPoint(11, 51), Qt::NoButton, Qt::LeftButton);
+    view.mouseUnaccepted(QEvent::MouseButtonPress, QPoint(53, 9), Qt::LeftButton, Qt::LeftButton);
+    view.mouseUnaccepted(QEvent::MouseMove, QPoint(11, 51), Qt::NoButton, Qt::LeftButton);
     // Delete stays live while the tool runs.
     view.trigger(M::Delete);
     ASSERT_EQ(view.slice().getNumItems(), 0);
-    view.mouse(QEvent::MouseButtonRelease, QPoint(11, 51), Qt::LeftButton, Qt::NoButton);
+    view.mouseUnaccepted(QEvent::MouseButtonRelease, QPoint(11, 51), Qt::LeftButton, Qt::NoButton);
     EXPECT_FALSE(scene.tool().isActive());
     EXPECT_EQ(view.slice().getNumItems(), 0);
     EXPECT_EQ(view.doc.contours->getNumItems(), 0);
@@ -204,7 +204,7 @@ TEST(VxSliceEditSplit, AContourDeletedBeforeTheCutIsNotSplit)
 
 TEST(VxSliceEditSplit, WithoutASelectedContourACutChangesNothing)
 {
-    SliceSelectView view;
+    SliceEditView view{2, QSize(200, 160)};
     ModelItem* item = view.doc.addItem(view.doc.contours, view.doc.slice(0), splitHexagon);
     ASSERT_TRUE(view.show());
     VxSliceEditWidgetMediatorSplitDelegate& tool = *view.mediator().getSplitDelegate();

@@ -33,7 +33,7 @@
 #include "gui/views/VxSliceEditWidgetMediatorSnakeDelegate.h"
 #include "gui/views/VxSliceEditWidgetMediatorSplitDelegate.h"
 #include "gui/views/VxSliceEditWidgetStatusBar.h"
-#include "tests/gui/views/SliceEditCreationTestSupport.h"
+#include "tests/gui/views/SliceEditTestSupport.h"
 #include "tests/gui/views/SliceViewsTestSupport.h"
 #include "tests/support/ScriptedPrompter.h"
 

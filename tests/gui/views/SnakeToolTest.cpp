@@ -16,7 +16,7 @@
 #include "gui/editing/VxSnakeConfigDialog.h"
 #include "gui/editing/VxSnakeConfigEditor.h"
 #include "gui/views/VxSliceEditWidgetMediatorSnakeDelegate.h"
-#include "tests/gui/views/SliceEditToolsTestSupport.h"
+#include "tests/gui/views/SliceEditTestSupport.h"
 #include "tests/support/ModalDialogDriver.h"
 #include "tests/support/ScriptedPrompter.h"
 
@@ -25,7 +25,7 @@ namespace {
 
 using testing::ModalDialogDriver;
 using testing::ScriptedPrompter;
-using testing::SliceEditToolsView;
+using testing::SliceEditView;
 using testing::ToolPoints;
 using testing::toolsVertices;
 using M = VxSliceEditWidgetMediator;
@@ -120,15 +120,15 @@ double snakeRadius(const std::pair<int, int>& p, double cx, double cy)
 }
 
 // One disc slice (or several) and a circle around the disc on the first, selected.
-struct SnakeView : SliceEditToolsView {
+struct SnakeView : SliceEditView {
     explicit SnakeView(int slices = 1, int cols = 128, int rows = 128, int radius = 30)
-        : cx(cols / 2), cy(rows / 2), discRadius(radius)
+        : SliceEditView(0, QSize(160, 140)), cx(cols / 2), cy(rows / 2), discRadius(radius)
     {
         for (int i = 0; i < slices; ++i)
             addSlice(testing::toolsImage(cols, rows, testing::toolsDisc(cx, cy, radius, 40, 220)));
-        source =
-            addItem(contours, stack->getSlice(0), testing::toolsCircle(cx, cy, radius * 1.4, 24));
-        show(stack->getSlice(0));
+        source = addItem(doc.contours, doc.stack->getSlice(0),
+                         testing::toolsCircle(cx, cy, radius * 1.4, 24));
+        show(doc.stack->getSlice(0));
         select(source);
     }
     SnakeProbeDelegate* probe()
@@ -185,10 +185,10 @@ TEST(SnakeTool, FitsTheDiscAndUndoes)
         });
     view.action(M::RunSnake)->trigger();
 
-    StackSlice* slice = view.stack->getSlice(0);
+    StackSlice* slice = view.doc.stack->getSlice(0);
     ASSERT_EQ(slice->getNumItems(), 2);
     const ModelItem* fitted = slice->getItem(1);
-    EXPECT_EQ(fitted->getModel(), view.contours);
+    EXPECT_EQ(fitted->getModel(), view.doc.contours);
     view.expectOnTheEdge(*fitted, 3.0);
     view.expectAtRest();
     // The run kept every action but "Cancel" off, and gave them back.
@@ -203,10 +203,10 @@ TEST(SnakeTool, FitsTheDiscAndUndoes)
     EXPECT_FALSE(lock[1][0].toBool());
 
     // The model now carries the parameters, with the run's search range and Reg. min.
-    ASSERT_TRUE(view.contours->hasSnakeConfig());
-    EXPECT_EQ(view.contours->getSnakeConfig()->getSearchRange(), 50);
-    EXPECT_FLOAT_EQ(view.contours->getSnakeConfig()->getRegMin(), 1.25f);
-    EXPECT_FLOAT_EQ(view.contours->getSnakeConfig()->getThreshold(), 7.0f);
+    ASSERT_TRUE(view.doc.contours->hasSnakeConfig());
+    EXPECT_EQ(view.doc.contours->getSnakeConfig()->getSearchRange(), 50);
+    EXPECT_FLOAT_EQ(view.doc.contours->getSnakeConfig()->getRegMin(), 1.25f);
+    EXPECT_FLOAT_EQ(view.doc.contours->getSnakeConfig()->getThreshold(), 7.0f);
 
     ASSERT_TRUE(view.history().canUndo());
     view.history().undo();
@@ -220,7 +220,7 @@ TEST(SnakeTool, CancelDuringARunLeavesNothing)
     SnakeDialogAnswer answer(
         {}, {}, [&] { QTimer::singleShot(0, [&] { view.action(M::Cancel)->trigger(); }); });
     view.action(M::RunSnake)->trigger();
-    EXPECT_EQ(view.stack->getSlice(0)->getNumItems(), 1);
+    EXPECT_EQ(view.doc.stack->getSlice(0)->getNumItems(), 1);
     EXPECT_FALSE(view.history().canUndo());
     view.expectAtRest();
 }
@@ -255,10 +255,10 @@ TEST(SnakeTool, EndsWithNothingWhenAPromptIsCancelled)
             EXPECT_EQ(r.intMaximum, 100);
             EXPECT_EQ(r.parent, nullptr);
         }
-        EXPECT_EQ(view.stack->getSlice(0)->getNumItems(), 1);
-        EXPECT_EQ(view.stack->getSlice(1)->getNumItems(), 0);
+        EXPECT_EQ(view.doc.stack->getSlice(0)->getNumItems(), 1);
+        EXPECT_EQ(view.doc.stack->getSlice(1)->getNumItems(), 0);
         EXPECT_FALSE(view.history().canUndo());
-        EXPECT_EQ(view.contours->hasSnakeConfig(), c.choice.ok);
+        EXPECT_EQ(view.doc.contours->hasSnakeConfig(), c.choice.ok);
         view.expectAtRest();
     }
 }
@@ -283,11 +283,11 @@ TEST(SnakeTool, VisitsTheSlicesInSweepOrder)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        SliceEditToolsView view;
+        SliceEditView view{0, QSize(160, 140)};
         for (int i = 0; i < 10; ++i)
             view.addSlice(testing::toolsImage(16, 16, [](int, int) { return 100; }));
-        StackSlice* slice = view.stack->getSlice(c.slice);
-        ModelItem* source = view.addItem(view.contours, slice, {{3, 3}, {12, 3}, {12, 12}});
+        StackSlice* slice = view.doc.stack->getSlice(c.slice);
+        ModelItem* source = view.addItem(view.doc.contours, slice, {{3, 3}, {12, 3}, {12, 12}});
         view.show(slice);
         view.select(source);
         auto* probe = new SnakeProbeDelegate(&view.mediator());
@@ -325,17 +325,17 @@ TEST(SnakeTool, RunsOnTheReducedImageAtScaleTwo)
         EXPECT_FLOAT_EQ(probe->firstContour[i].second, source[i].second / 2.0f);
     }
     // The result is back at full size.
-    StackSlice* slice = view.stack->getSlice(0);
+    StackSlice* slice = view.doc.stack->getSlice(0);
     ASSERT_EQ(slice->getNumItems(), 2);
     view.expectOnTheEdge(*slice->getItem(1), 5.0);
 }
 
 TEST(SnakeTool, ReadsTheChannelOfAOneColourImage)
 {
-    SliceEditToolsView view;
+    SliceEditView view{0, QSize(160, 140)};
     const auto disc = testing::toolsDisc(16, 16, 5, 40, 220);
     StackSlice* slice = view.addSlice(testing::toolsImage(32, 32, disc, 24, 1));
-    ModelItem* source = view.addItem(view.contours, slice, {{3, 3}, {28, 3}, {28, 28}});
+    ModelItem* source = view.addItem(view.doc.contours, slice, {{3, 3}, {28, 3}, {28, 28}});
     view.show(slice);
     view.select(source);
     auto* probe = new SnakeProbeDelegate(&view.mediator());
@@ -351,7 +351,7 @@ TEST(SnakeTool, ReadsTheChannelOfAOneColourImage)
 TEST(SnakeTool, AnUnreadableImageAbortsTheRun)
 {
     SnakeView view(1, 32, 32, 8);
-    std::remove(view.dir.file("t0.tif").c_str());
+    std::remove(view.doc.dir.file("t0.tif").c_str());
     ScriptedPrompter prompter;
     prompter.answerButton(QMessageBox::Ok);
     {
@@ -361,7 +361,7 @@ TEST(SnakeTool, AnUnreadableImageAbortsTheRun)
     ASSERT_EQ(prompter.requests().size(), 1u);
     EXPECT_EQ(prompter.last().title, "Snake");
     EXPECT_EQ(prompter.last().icon, QMessageBox::Critical);
-    EXPECT_EQ(view.stack->getSlice(0)->getNumItems(), 1);
+    EXPECT_EQ(view.doc.stack->getSlice(0)->getNumItems(), 1);
     EXPECT_FALSE(view.history().canUndo());
     view.expectAtRest();
     // A later run can open its step.
@@ -369,19 +369,27 @@ TEST(SnakeTool, AnUnreadableImageAbortsTheRun)
     view.history().closeStep();
 }
 
+// A circle of radius 17 about (32, 32) on the first slice, shown and selected, and a probe
+// that runs the real snake.
+SnakeProbeDelegate* snakeRealProbe(SliceEditView& view)
+{
+    ModelItem* source = view.addItem(view.doc.contours, view.doc.stack->getSlice(0),
+                                     testing::toolsCircle(32, 32, 17, 16));
+    view.show(view.doc.stack->getSlice(0));
+    view.select(source);
+    auto* probe = new SnakeProbeDelegate(&view.mediator());
+    probe->fake = false;
+    return probe;
+}
+
 TEST(SnakeTool, ASliceWhereTheSnakeCollapsesGetsNoItem)
 {
-    SliceEditToolsView view;
+    SliceEditView view{0, QSize(160, 140)};
     const auto disc = testing::toolsDisc(32, 32, 12, 40, 220);
     view.addSlice(testing::toolsImage(64, 64, disc));
     view.addSlice(testing::toolsImage(64, 64, [](int, int) { return 220; }));
     view.addSlice(testing::toolsImage(64, 64, disc));
-    ModelItem* source =
-        view.addItem(view.contours, view.stack->getSlice(0), testing::toolsCircle(32, 32, 17, 16));
-    view.show(view.stack->getSlice(0));
-    view.select(source);
-    auto* probe = new SnakeProbeDelegate(&view.mediator());
-    probe->fake = false;
+    auto* probe = snakeRealProbe(view);
     probe->tinyStartSlice = 1;
     ScriptedPrompter prompter; // no box in the multi-slice mode
     prompter.answerInt(0);
@@ -390,24 +398,19 @@ TEST(SnakeTool, ASliceWhereTheSnakeCollapsesGetsNoItem)
         probe->activate();
     }
     EXPECT_EQ(probe->order, (std::vector<int>{0, 1, 2}));
-    EXPECT_EQ(view.stack->getSlice(0)->getNumItems(), 2);
-    EXPECT_EQ(view.stack->getSlice(1)->getNumItems(), 0);
-    EXPECT_EQ(view.stack->getSlice(2)->getNumItems(), 1);
+    EXPECT_EQ(view.doc.stack->getSlice(0)->getNumItems(), 2);
+    EXPECT_EQ(view.doc.stack->getSlice(1)->getNumItems(), 0);
+    EXPECT_EQ(view.doc.stack->getSlice(2)->getNumItems(), 1);
     view.history().undo();
-    EXPECT_EQ(view.stack->getSlice(0)->getNumItems(), 1);
-    EXPECT_EQ(view.stack->getSlice(2)->getNumItems(), 0);
+    EXPECT_EQ(view.doc.stack->getSlice(0)->getNumItems(), 1);
+    EXPECT_EQ(view.doc.stack->getSlice(2)->getNumItems(), 0);
 }
 
 TEST(SnakeTool, ACollapseOnTheOnlySliceIsReported)
 {
-    SliceEditToolsView view;
+    SliceEditView view{0, QSize(160, 140)};
     view.addSlice(testing::toolsImage(64, 64, [](int, int) { return 220; }));
-    ModelItem* source =
-        view.addItem(view.contours, view.stack->getSlice(0), testing::toolsCircle(32, 32, 17, 16));
-    view.show(view.stack->getSlice(0));
-    view.select(source);
-    auto* probe = new SnakeProbeDelegate(&view.mediator());
-    probe->fake = false;
+    auto* probe = snakeRealProbe(view);
     probe->tinyStartSlice = 0;
     ScriptedPrompter prompter;
     prompter.answerButton(QMessageBox::Ok);
@@ -421,7 +424,7 @@ TEST(SnakeTool, ACollapseOnTheOnlySliceIsReported)
     EXPECT_EQ(prompter.last().text, "The snake has aborted. Suggestions:\n"
                                     "- change the original contour;\n"
                                     "- change the snake parameters.");
-    EXPECT_EQ(view.stack->getSlice(0)->getNumItems(), 1);
+    EXPECT_EQ(view.doc.stack->getSlice(0)->getNumItems(), 1);
     EXPECT_FALSE(view.history().canUndo());
     EXPECT_FALSE(probe->isActive());
     EXPECT_EQ(view.canvas().getEditedItem(), nullptr);

@@ -10,14 +10,14 @@
 #include "core/imaging/PixelMatrix.h"
 #include "gui/shell/VxMenu.h"
 #include "gui/views/VxSliceEditWidgetMediatorThresholdingDelegate.h"
-#include "tests/gui/views/SliceEditToolsTestSupport.h"
+#include "tests/gui/views/SliceEditTestSupport.h"
 #include "tests/support/ScriptedPrompter.h"
 
 namespace voxira {
 namespace {
 
 using testing::ScriptedPrompter;
-using testing::SliceEditToolsView;
+using testing::SliceEditView;
 using testing::ToolPoints;
 using testing::toolsVertices;
 
@@ -43,8 +43,8 @@ std::set<std::pair<int, int>> thresholdingOutline(const ThresholdingPixelFunctio
     return outline;
 }
 
-struct ThresholdingView : SliceEditToolsView {
-    explicit ThresholdingView(const Image& image)
+struct ThresholdingView : SliceEditView {
+    explicit ThresholdingView(const Image& image) : SliceEditView(0, QSize(160, 140))
     {
         slice = addSlice(image);
         show(slice);
@@ -96,7 +96,7 @@ TEST(ThresholdingTool, TracesTheDarkDiscInTheRegion)
 
         ASSERT_EQ(view.slice->getNumItems(), 1);
         const ModelItem* item = view.slice->getItem(0);
-        EXPECT_EQ(item->getModel(), view.contours);
+        EXPECT_EQ(item->getModel(), view.doc.contours);
         const ToolPoints vertices = toolsVertices(*item);
         ASSERT_GE(vertices.size(), 3u);
         const auto outline = thresholdingOutline(disc, 64, 64, 50);

@@ -1,12 +1,15 @@
 #pragma once
 
-// Point sets and grids built in code for the density-map tests.
+// Point sets, grids and shape painters built in code for the density-map tests.
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "core/geometry/Grid.h"
 #include "core/geometry/Vertices.h"
+#include "core/gl/ShapePainterGL.h"
+#include "gui/windows/VxFusionShapeViewerPainterGL.h"
 #include "tests/core/geometry/GeometryTestSupport.h"
 
 namespace voxira::testing {
@@ -41,6 +44,27 @@ struct DensityPointSets {
             all.push_back(s.get());
         return all;
     }
+};
+
+// Shape painters owned by the test, each wrapped in a fusion viewer painter of stack "s".
+struct DensityViewerPainters {
+    void add(std::unique_ptr<ShapePainterGL<float>> shapePainter)
+    {
+        shapePainters.push_back(std::move(shapePainter));
+        painters.push_back(std::make_unique<VxFusionShapeViewerPainterGL>());
+        painters.back()->setPainter(shapePainters.back().get());
+        painters.back()->setStackName("s");
+    }
+    std::vector<VxFusionShapeViewerPainterGL*> viewerPainters() const
+    {
+        std::vector<VxFusionShapeViewerPainterGL*> all;
+        for (const auto& p : painters)
+            all.push_back(p.get());
+        return all;
+    }
+
+    std::vector<std::unique_ptr<ShapePainterGL<float>>> shapePainters;
+    std::vector<std::unique_ptr<VxFusionShapeViewerPainterGL>> painters;
 };
 
 } // namespace voxira::testing

@@ -60,24 +60,15 @@ struct MappingDialogFixture {
         QObject::connect(
             &dialog, &VxDensityMappingDialog::boundingBoxChanged, &dialog,
             [this](const BoundingBox<float>& b) { boxes.push_back(mappingDialogCorners(b)); });
-        dialog.setShapePainters(viewerPainters());
+        dialog.setShapePainters(viewers.viewerPainters());
         dialog.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     }
     void add(Shape<float>* shape)
     {
-        shapePainters.push_back(std::make_unique<VertexStackPainterGL<float>>());
-        shapePainters.back()->ShapePainterGL<float>::setShape(shape);
-        painters.push_back(std::make_unique<VxFusionShapeViewerPainterGL>());
-        painters.back()->setPainter(shapePainters.back().get());
-        painters.back()->setStackName("s");
-    }
-    std::vector<VxFusionShapeViewerPainterGL*> viewerPainters() const
-    {
-        std::vector<VxFusionShapeViewerPainterGL*> all;
-        for (const auto& p : painters)
-            all.push_back(p.get());
-        return all;
+        auto painter = std::make_unique<VertexStackPainterGL<float>>();
+        painter->ShapePainterGL<float>::setShape(shape);
+        viewers.add(std::move(painter));
     }
     // The rows of a table by shape name, as sorted.
     static std::vector<std::string> names(const VxFusionWindowShapeTable* table)
@@ -104,8 +95,7 @@ struct MappingDialogFixture {
     QuadMesh<float> skin;
     QuadMesh<float> sheet{3, 0, 0, 1, 1, true};
     TriMesh<float> tri;
-    std::vector<std::unique_ptr<VertexStackPainterGL<float>>> shapePainters;
-    std::vector<std::unique_ptr<VxFusionShapeViewerPainterGL>> painters;
+    voxira::testing::DensityViewerPainters viewers;
     std::vector<std::string> boxes;
     VxDensityMappingDialog dialog;
 };

@@ -91,24 +91,15 @@ struct DensityWidgetFixture {
         add(sets.add("pair", {{1, 1, 1}, {3, 3, 3}}));
         widget = std::make_unique<VxDensityMappingWidget>();
         widget->setViewerCanvas(view.canvas.get());
-        widget->setShapePainters(viewerPainters());
+        widget->setShapePainters(viewers.viewerPainters());
         widget->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(widget.get()));
     }
     void add(Vertices<float>* shape)
     {
-        shapePainters.push_back(std::make_unique<VerticesPainterGL<float>>());
-        shapePainters.back()->setShape(shape);
-        painters.push_back(std::make_unique<VxFusionShapeViewerPainterGL>());
-        painters.back()->setPainter(shapePainters.back().get());
-        painters.back()->setStackName("s");
-    }
-    std::vector<VxFusionShapeViewerPainterGL*> viewerPainters() const
-    {
-        std::vector<VxFusionShapeViewerPainterGL*> all;
-        for (const auto& p : painters)
-            all.push_back(p.get());
-        return all;
+        auto painter = std::make_unique<VerticesPainterGL<float>>();
+        painter->setShape(shape);
+        viewers.add(std::move(painter));
     }
 
     QTreeWidget* list() const { return widget->mapList(); }
@@ -211,8 +202,7 @@ struct DensityWidgetFixture {
     // Declared first, so that the canvas outlives the widget.
     voxira::testing::ViewerShownCanvas view{QSize(96, 96)};
     voxira::testing::DensityPointSets sets;
-    std::vector<std::unique_ptr<VerticesPainterGL<float>>> shapePainters;
-    std::vector<std::unique_ptr<VxFusionShapeViewerPainterGL>> painters;
+    voxira::testing::DensityViewerPainters viewers;
     std::unique_ptr<VxDensityMappingWidget> widget;
 };
 

@@ -67,19 +67,9 @@ VxSliceEditWidgetMediatorCreationDelegate::~VxSliceEditWidgetMediatorCreationDel
     VxImageWidgetMediatorDelegate::deactivate();
 }
 
-void VxSliceEditWidgetMediatorCreationDelegate::setModeText(const QString& text) const
-{
-    VxSliceEditWidgetMediator* mediator = getMediator();
-    if (!mediator->hasStatusBar()) return;
-    if (auto* bar = dynamic_cast<VxSliceEditWidgetStatusBar*>(mediator->getStatusBar()))
-        bar->setModeText(text);
-}
-
 int VxSliceEditWidgetMediatorCreationDelegate::primitive() const
 {
-    const Model* model = item_ ? item_->getModel() : nullptr;
-    if (!model || !model->getProperties().hasPrimitive()) return Primitive::Unknown;
-    return model->getProperties().getPrimitive();
+    return item_ ? primitiveOf(*item_) : Primitive::Unknown;
 }
 
 void VxSliceEditWidgetMediatorCreationDelegate::activate(const QString& modelName)
@@ -174,7 +164,7 @@ void VxSliceEditWidgetMediatorCreationDelegate::commitItem()
 {
     VxSliceEditWidgetCanvas* canvas = getMediator()->getSliceEditCanvas();
     StackSlice& slice = canvas->getSlice();
-    VxActionHistory& history = *dynamic_cast<VxStack&>(*slice.getStack()).getActionHistory();
+    VxActionHistory& history = historyOf(slice);
     const int n = item_ ? item_->getNumVertices() : 0;
     if (n == 0) {
         cancel();

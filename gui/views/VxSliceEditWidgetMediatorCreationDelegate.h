@@ -54,7 +54,6 @@ protected:
 private:
     using VxSliceEditWidgetMediatorDelegate::activate;
 
-    void setModeText(const QString& text) const;
     // The primitive of the item's model; Unknown when it has none.
     int primitive() const;
     // Deletes the item and takes it off the canvas.

@@ -159,14 +159,6 @@ VxSliceEditWidgetMediatorEditionDelegate::~VxSliceEditWidgetMediatorEditionDeleg
     VxImageWidgetMediatorDelegate::deactivate();
 }
 
-void VxSliceEditWidgetMediatorEditionDelegate::setModeText(const QString& text) const
-{
-    VxSliceEditWidgetMediator* mediator = getMediator();
-    if (!mediator->hasStatusBar()) return;
-    if (auto* bar = dynamic_cast<VxSliceEditWidgetStatusBar*>(mediator->getStatusBar()))
-        bar->setModeText(text);
-}
-
 void VxSliceEditWidgetMediatorEditionDelegate::buildContextMenu(QMenu& menu) const
 {
     menu.addAction(tools_[MovePoints]);
@@ -242,12 +234,6 @@ void VxSliceEditWidgetMediatorEditionDelegate::setDeleteMode()
     setModeText(QStringLiteral("DELETE"));
 }
 
-int VxSliceEditWidgetMediatorEditionDelegate::clickTolerance() const
-{
-    const float zoom = getMediator()->getCanvas()->getZoom();
-    return VxPreferences::getClickTolerance() + static_cast<int>(std::trunc(1.0f / zoom));
-}
-
 bool VxSliceEditWidgetMediatorEditionDelegate::isItemListed() const
 {
     const VxSliceWidgetCanvas* canvas = getMediator()->getSliceEditCanvas();
@@ -267,10 +253,8 @@ bool VxSliceEditWidgetMediatorEditionDelegate::itemStillShown()
 
 void VxSliceEditWidgetMediatorEditionDelegate::record(VxAction* action, bool apply)
 {
-    auto& stack =
-        dynamic_cast<VxStack&>(*getMediator()->getSliceEditCanvas()->getSlice().getStack());
     std::unique_ptr<VxAction> owned(action);
-    VxHistoryStep step(*stack.getActionHistory());
+    VxHistoryStep step(historyOf(getMediator()->getSliceEditCanvas()->getSlice()));
     step.push(owned.release(), apply);
     step.commit();
 }
@@ -305,7 +289,7 @@ void VxSliceEditWidgetMediatorEditionDelegate::endMove()
 void VxSliceEditWidgetMediatorEditionDelegate::insertVertex(const Vector<int>& position)
 {
     if (!itemStillShown()) return;
-    const int index = item_->findInsertionIndex(position, clickTolerance());
+    const int index = item_->findInsertionIndex(position, getClickTolerance());
     if (index < 0) return;
     auto* action = new VxInsertVertexAction(item_);
     action->setVertexIndex(index);
@@ -316,7 +300,7 @@ void VxSliceEditWidgetMediatorEditionDelegate::insertVertex(const Vector<int>& p
 void VxSliceEditWidgetMediatorEditionDelegate::removeVertex(const Vector<int>& position)
 {
     if (!itemStillShown()) return;
-    const int index = item_->findVertex(position, clickTolerance());
+    const int index = item_->findVertex(position, getClickTolerance());
     if (index < 0) return;
     const int n = item_->getNumVertices();
     const char* refusal = nullptr;

@@ -66,9 +66,6 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    void setModeText(const QString& text) const;
-    // The tolerance of insertion and removal at the current zoom.
-    int clickTolerance() const;
     // The shown slice lists the item.
     bool isItemListed() const;
     // False, after ending the edition, when the item is no longer listed by the shown slice.

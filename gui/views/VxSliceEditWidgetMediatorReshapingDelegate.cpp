@@ -84,9 +84,7 @@ void VxSliceEditWidgetMediatorReshapingDelegate::commit()
 {
     auto action = std::make_unique<VxItemVerticesChangeAction>(sourceItem_);
     action->setVertices(previewItem_->getVertices());
-    VxActionHistory* history =
-        dynamic_cast<VxStack&>(*sourceItem_->getSlice()->getStack()).getActionHistory();
-    applyInOwnStep(*history, std::move(action));
+    applyInOwnStep(historyOf(*sourceItem_->getSlice()), std::move(action));
 }
 
 void VxSliceEditWidgetMediatorReshapingDelegate::reportPreviewFailure()

@@ -85,17 +85,6 @@ StackSlice* VxSliceEditWidgetMediatorSelectionDelegate::shownSlice() const
     return canvas->hasSlice() ? &canvas->getSlice() : nullptr;
 }
 
-VxActionHistory& VxSliceEditWidgetMediatorSelectionDelegate::historyOf(StackSlice& slice) const
-{
-    return *dynamic_cast<VxStack&>(*slice.getStack()).getActionHistory();
-}
-
-int VxSliceEditWidgetMediatorSelectionDelegate::getClickTolerance() const
-{
-    const float zoom = getMediator()->getSliceEditCanvas()->getZoom();
-    return VxPreferences::getClickTolerance() + static_cast<int>(std::trunc(1.0f / zoom));
-}
-
 void VxSliceEditWidgetMediatorSelectionDelegate::applySelection(ModelItem& item,
                                                                 const VertexSelection& selection)
 {
@@ -162,7 +151,7 @@ void VxSliceEditWidgetMediatorSelectionDelegate::boxSelect(const BoundingBox<int
 
 void VxSliceEditWidgetMediatorSelectionDelegate::mousePressEvent(QMouseEvent* event)
 {
-    if (!isActive() || event->buttons() != Qt::LeftButton) {
+    if (!isActive() || !leftButtonOnly(event)) {
         event->setAccepted(bandOrigin_ != nullptr);
         return;
     }
@@ -180,7 +169,7 @@ void VxSliceEditWidgetMediatorSelectionDelegate::mousePressEvent(QMouseEvent* ev
 
 void VxSliceEditWidgetMediatorSelectionDelegate::mouseMoveEvent(QMouseEvent* event)
 {
-    if (event->buttons() != Qt::LeftButton || !bandOrigin_) {
+    if (!leftButtonOnly(event) || !bandOrigin_) {
         event->ignore();
         return;
     }

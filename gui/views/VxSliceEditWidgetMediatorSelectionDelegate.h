@@ -32,9 +32,6 @@ public:
     explicit VxSliceEditWidgetMediatorSelectionDelegate(VxSliceEditWidgetMediator* mediator);
     ~VxSliceEditWidgetMediatorSelectionDelegate() override;
 
-    // The click tolerance in image pixels at the canvas's zoom.
-    int getClickTolerance() const;
-
 public slots:
     // Every slot does nothing while the canvas shows no slice.
     void selectAllModelItems();
@@ -54,7 +51,6 @@ protected:
 
 private:
     StackSlice* shownSlice() const;
-    VxActionHistory& historyOf(StackSlice& slice) const;
     // Installs the selection in the item through a selection action that is dropped at once.
     static void applySelection(ModelItem& item, const VertexSelection& selection);
     void announceSelection(StackSlice& slice);

@@ -74,7 +74,7 @@ void VxSliceEditWidgetMediatorSplitDelegate::deactivate()
 
 void VxSliceEditWidgetMediatorSplitDelegate::mousePressEvent(QMouseEvent* event)
 {
-    if (!isActive() || event->buttons() != Qt::LeftButton) {
+    if (!isActive() || !leftButtonOnly(event)) {
         event->setAccepted(cutLine_ != nullptr);
         return;
     }
@@ -85,7 +85,7 @@ void VxSliceEditWidgetMediatorSplitDelegate::mousePressEvent(QMouseEvent* event)
 
 void VxSliceEditWidgetMediatorSplitDelegate::mouseMoveEvent(QMouseEvent* event)
 {
-    if (event->buttons() != Qt::LeftButton || !cutLine_) {
+    if (!leftButtonOnly(event) || !cutLine_) {
         event->ignore();
         return;
     }
@@ -131,7 +131,7 @@ void VxSliceEditWidgetMediatorSplitDelegate::split(const Curve<int>& cut)
     for (const Curve<int>& piece : pieces)
         if (piece.size() < splitMinimumPieceSize) return;
 
-    VxHistoryStep step(*dynamic_cast<VxStack&>(*source.getSlice()->getStack()).getActionHistory());
+    VxHistoryStep step(historyOf(*source.getSlice()));
     for (const Curve<int>& piece : pieces) {
         auto item = std::make_unique<ModelItem>();
         item->setModel(source.getModel());

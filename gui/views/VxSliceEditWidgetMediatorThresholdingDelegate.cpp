@@ -73,7 +73,7 @@ void VxSliceEditWidgetMediatorThresholdingDelegate::mousePressEvent(QMouseEvent*
         return;
     }
     event->accept();
-    if (event->buttons() != Qt::LeftButton) return;
+    if (!leftButtonOnly(event)) return;
     VxImageWidgetMediator* mediator = getMediator();
     VxImageWidgetCanvas* canvas = getCanvas();
     VxImageProxy* proxy = mediator->getImageProxy();
@@ -162,10 +162,7 @@ void VxSliceEditWidgetMediatorThresholdingDelegate::extractContour(const QPoint&
 
     // The threshold comes from the region alone; the derived apply would recompute it from
     // the whole image, so the base's apply thresholds at it.
-    PixelMatrix<int> region(y1 - y0 + 1, x1 - x0 + 1);
-    for (int i = y0; i <= y1; ++i)
-        for (int j = x0; j <= x1; ++j)
-            region(i - y0, j - x0) = m(i, j);
+    const PixelMatrix<int> region(m.getBlock(y0, y1, x0, x1));
     IsodataThresholding<int> thresholding;
     const int t = thresholding.computeThreshold(region);
     thresholding.setHighAbove(false);
@@ -212,8 +209,7 @@ void VxSliceEditWidgetMediatorThresholdingDelegate::extractContour(const QPoint&
     item->setOrientation(false);
 
     auto action = std::make_unique<VxItemCreationAction>(item.release());
-    VxActionHistory* history = dynamic_cast<VxStack&>(*slice.getStack()).getActionHistory();
-    applyInOwnStep(*history, std::move(action));
+    applyInOwnStep(historyOf(slice), std::move(action));
     VxPrompter::information(canvas, QString::fromLatin1(kResultTitle),
                             QStringLiteral("Curve created with %1 vertices").arg(n));
 }

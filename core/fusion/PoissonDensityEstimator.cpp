@@ -71,8 +71,7 @@ template <class T>
 void PoissonDensityEstimator<T>::estimate(VoxelMatrix<T>& density, const BoundingBox<T>& box)
 {
     this->checkEstimate(density, box, poissonEstimateWhere);
-    for (const Shape<T>* shape : this->getShapes())
-        if (k_ < 1 || k_ > shape->size()) throwError<UsageError>(poissonEstimateWhere, invalidRank);
+    checkRank(poissonEstimateWhere);
 
     const int rows = density.getRows();
     const int cols = density.getCols();
@@ -83,7 +82,7 @@ void PoissonDensityEstimator<T>::estimate(VoxelMatrix<T>& density, const Boundin
     const float dx = nodeSpacing(extents[0], rows);
     const float dy = nodeSpacing(extents[1], cols);
     const float dz = nodeSpacing(extents[2], planes);
-    const float c = static_cast<float>((static_cast<float>(k_ * n) - 1) * 0.75 / 3.141592653589793);
+    const float c = static_cast<float>((static_cast<float>(k_ * n) - 1) * 0.75 / pi);
 
     this->notifyStarted("Poisson density estimation");
     Vertices<T> nearest;
@@ -120,6 +119,11 @@ void PoissonDensityEstimator<T>::estimate(VoxelMatrix<T>& density, const Boundin
 template <class T> void PoissonDensityEstimator<T>::checkQuery(const char* where) const
 {
     if (trees_.empty()) throwError<UsageError>(where, poissonNoShape);
+    checkRank(where);
+}
+
+template <class T> void PoissonDensityEstimator<T>::checkRank(const char* where) const
+{
     for (const Shape<T>* shape : this->getShapes())
         if (k_ < 1 || k_ > shape->size()) throwError<UsageError>(where, invalidRank);
 }

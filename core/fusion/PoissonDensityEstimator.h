@@ -49,6 +49,8 @@ public:
 private:
     // The refusals of the density queries.
     void checkQuery(const char* where) const;
+    // UsageError "Invalid neighbour rank" unless 1 <= k <= every shape's vertex count.
+    void checkRank(const char* where) const;
     // (k N - 1) 0.75 / pi, k N - 1 in integers.
     T numerator() const;
     // The sum over the trees of the cubed distance from the point to its k-th nearest vertex;

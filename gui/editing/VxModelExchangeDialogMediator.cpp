@@ -226,8 +226,8 @@ void VxModelExchangeDialogMediator::transfer(VxModelListWidget* sourceList,
                                              VxStack* destination)
 {
     const QStringList names = sourceList->getSelectedNames();
-    action_ = 3;
-    appliedToAll_ = false;
+    int action = 3;
+    bool appliedToAll = false;
     for (const QString& name : names) {
         if (!VxModelListWidget::modelOfName(*source, name)) continue;
         if (!VxModelListWidget::modelOfName(*destination, name)) {
@@ -235,14 +235,14 @@ void VxModelExchangeDialogMediator::transfer(VxModelListWidget* sourceList,
             destinationList->addItem(name);
             continue;
         }
-        if (!appliedToAll_) {
+        if (!appliedToAll) {
             VxModelExchangeActionDialog actionDialog(dialog_);
             actionDialog.setModelName(name);
             actionDialog.exec();
-            action_ = actionDialog.getAction();
-            appliedToAll_ = actionDialog.isAppliedToAll();
+            action = actionDialog.getAction();
+            appliedToAll = actionDialog.isAppliedToAll();
         }
-        switch (action_) {
+        switch (action) {
         case 0:
             if (deleteModel(name, destination)) copyModel(name, source, destination, name);
             break;

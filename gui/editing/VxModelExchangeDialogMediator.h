@@ -71,8 +71,6 @@ private:
     QPushButton* toLeft_ = nullptr;
     QLabel* leftLabel_ = nullptr;
     QLabel* rightLabel_ = nullptr;
-    int action_ = 3;
-    bool appliedToAll_ = false;
 };
 
 } // namespace voxira

@@ -1,7 +1,6 @@
 #include "gui/editing/VxModelFilterDialogMediator.h"
 
 #include <QButtonGroup>
-#include <QGuiApplication>
 #include <QPushButton>
 
 #include <algorithm>
@@ -23,6 +22,7 @@
 #include "gui/editing/VxSelectionAction.h"
 #include "gui/shell/VxExceptionBox.h"
 #include "gui/shell/VxStack.h"
+#include "gui/shell/WaitCursor.h"
 
 namespace voxira {
 
@@ -130,18 +130,19 @@ void VxModelFilterDialogMediator::applyFilter()
     // end in any case.
     std::optional<VxHistoryStep> step(std::in_place, *stack_->getActionHistory());
     VxEventClient::enableEventBatch(true);
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     std::exception_ptr failure;
-    try {
-        if (choice == 0)
-            removeModels(*step, reference, models);
-        else if (choice == 1)
-            removePoints(*step, reference, models);
-    } catch (...) {
-        failure = std::current_exception();
-        step.reset(); // reverted while the batch is still open
+    {
+        const WaitCursor wait;
+        try {
+            if (choice == 0)
+                removeModels(*step, reference, models);
+            else if (choice == 1)
+                removePoints(*step, reference, models);
+        } catch (...) {
+            failure = std::current_exception();
+            step.reset(); // reverted while the batch is still open
+        }
     }
-    QGuiApplication::restoreOverrideCursor();
     try {
         VxEventClient::enableEventBatch(false);
     } catch (...) {

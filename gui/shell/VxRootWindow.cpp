@@ -8,19 +8,16 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
-#include <QScreen>
 #include <QSettings>
 #include <QToolBar>
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include <cmath>
-
+#include "gui/shell/DesktopFraction.h"
 #include "gui/shell/VxAboutWidget.h"
 #include "gui/shell/VxExceptionBox.h"
 #include "gui/shell/VxRootBrowser.h"
@@ -52,14 +49,6 @@ bool& rootQuitting()
 {
     static bool quitting = false;
     return quitting;
-}
-
-// Two thirds of the whole desktop, rounded to the nearest pixel.
-QSize defaultRootSize()
-{
-    const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
-    return QSize(static_cast<int>(std::lround(2.0 * desktop.width() / 3.0)),
-                 static_cast<int>(std::lround(2.0 * desktop.height() / 3.0)));
 }
 
 } // namespace
@@ -143,7 +132,7 @@ VxRootWindow::VxRootWindow()
 
     const QSettings settings;
     move(settings.value(posKey, QPoint(0, 0)).toPoint());
-    resize(settings.value(sizeKey, defaultRootSize()).toSize());
+    resize(settings.value(sizeKey, desktopFraction(2.0 / 3.0)).toSize());
     setWindowIcon(QIcon(QStringLiteral(":/icons/voxira.xpm")));
     setWindowFlags(Qt::Window);
     setAttribute(Qt::WA_DeleteOnClose);

@@ -121,20 +121,18 @@ void ViewerMediator::initialize()
     noRotation.fill(0.0f);
     Vector<int> noShift(2);
     noShift.fill(0);
-    canvas->setRotation(noRotation);
-    canvas->setTranslation(noShift);
-    canvas->setZoom(100);
-    canvas->setBoundingBoxScaling(110);
-    canvas->setAmbientLight(80);
-    canvas->setDiffuseLight(128);
-    canvas->setSpecularLight(128);
-    posePanel->setRotation(noRotation);
-    posePanel->setTranslation(noShift);
-    posePanel->setZoom(100);
-    posePanel->setBoundingBoxScaling(110);
-    posePanel->setAmbientLight(80);
-    posePanel->setDiffuseLight(128);
-    posePanel->setSpecularLight(128);
+    // The canvas and the panel start from the same pose and lights.
+    const auto start = [&](auto* target) {
+        target->setRotation(noRotation);
+        target->setTranslation(noShift);
+        target->setZoom(100);
+        target->setBoundingBoxScaling(110);
+        target->setAmbientLight(80);
+        target->setDiffuseLight(128);
+        target->setSpecularLight(128);
+    };
+    start(canvas);
+    start(posePanel);
 
     using Panel = ViewerPosePanel;
     using Canvas = ViewerCanvasGL;

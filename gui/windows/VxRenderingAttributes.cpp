@@ -8,21 +8,21 @@ namespace voxira {
 
 namespace {
 
-// Vertex symbols 0-5 of the item properties; -1 for a value without a glyph.
+// The glyph of an item properties vertex symbol; -1 for a value without one.
 int symbolTypeOf(int vertexSymbol)
 {
     switch (vertexSymbol) {
-    case 0:
+    case VertexSymbol::Cube:
         return SymbolCube;
-    case 1:
+    case VertexSymbol::Dot:
         return SymbolDot;
-    case 2:
+    case VertexSymbol::Diamond:
         return SymbolDiamond;
-    case 3:
+    case VertexSymbol::Sphere:
         return SymbolSphere;
-    case 4:
+    case VertexSymbol::Tetrahedron:
         return SymbolTetrahedron;
-    case 5:
+    case VertexSymbol::Unknown:
         return SymbolNone;
     default:
         return -1;
@@ -34,15 +34,14 @@ int symbolTypeOf(int vertexSymbol)
 ShapePainterAttributesGL makeItemAttributes(const ModelItemProperties& item,
                                             const ModelItemProperties& defaults)
 {
+    const ModelItemProperties v = item.merge(defaults);
     ShapePainterAttributesGL a;
-    a.setColor(item.hasColor() ? item.getColor() : defaults.getColor());
-    a.setVisibility(item.hasRenderingVisible() ? item.getRenderingVisible()
-                                               : defaults.getRenderingVisible());
-    const int symbol =
-        symbolTypeOf(item.hasVertexSymbol() ? item.getVertexSymbol() : defaults.getVertexSymbol());
+    a.setColor(v.getColor());
+    a.setVisibility(v.getRenderingVisible());
+    const int symbol = symbolTypeOf(v.getVertexSymbol());
     if (symbol >= 0) a.setSymbolType(symbol);
-    a.setSymbolSize(item.hasPointSize() ? item.getPointSize() : defaults.getPointSize());
-    a.setLineWidth(item.hasThickness() ? item.getThickness() : defaults.getThickness());
+    a.setSymbolSize(v.getPointSize());
+    a.setLineWidth(v.getThickness());
     return a;
 }
 

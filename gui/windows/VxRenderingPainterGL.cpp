@@ -110,8 +110,7 @@ void VxRenderingPainterGL::removeItem(ModelItem* item)
             itemPainters_.erase(it);
         }
     } else {
-        clear();
-        if (model_->getNumItems() > 0) buildModelPainter();
+        update();
     }
 }
 
@@ -128,9 +127,7 @@ void VxRenderingPainterGL::updateItem(ModelItem* item)
 
 void VxRenderingPainterGL::updateItemAttributes(ModelItem* item)
 {
-    if (!isItemWise()) return;
-    removeItem(item);
-    addItemPainter(item);
+    if (isItemWise()) updateItem(item);
 }
 
 void VxRenderingPainterGL::paint()

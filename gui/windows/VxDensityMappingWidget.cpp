@@ -178,10 +178,7 @@ VxDensityMappingWidget::~VxDensityMappingWidget()
     // The list goes with the widget's children; its items must not call back meanwhile.
     list->disconnect(this);
     for (int i = 0; i < list->topLevelItemCount(); ++i) {
-        VxDensityMap* map = mapOf(list->topLevelItem(i));
-        for (PainterGL<float>* view : map->getViews())
-            releaseView(view);
-        delete map;
+        releaseMap(mapOf(list->topLevelItem(i)));
     }
     list->clear();
     if (boxPainter) {
@@ -216,6 +213,13 @@ void VxDensityMappingWidget::releaseView(PainterGL<float>* view)
     if (canvas) canvas->removePainter(view);
     if (auto* shapeView = dynamic_cast<ShapePainterGL<float>*>(view)) delete shapeView->getShape();
     delete view;
+}
+
+void VxDensityMappingWidget::releaseMap(VxDensityMap* map)
+{
+    for (PainterGL<float>* view : map->getViews())
+        releaseView(view);
+    delete map;
 }
 
 void VxDensityMappingWidget::mapSelectionChange()
@@ -302,9 +306,7 @@ void VxDensityMappingWidget::deleteButtonClick()
         if (item->parent()) continue;
         VxDensityMap* map = mapOf(item);
         delete item;
-        for (PainterGL<float>* view : map->getViews())
-            releaseView(view);
-        delete map;
+        releaseMap(map);
     }
     refreshViewer();
 }

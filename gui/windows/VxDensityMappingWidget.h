@@ -75,6 +75,8 @@ private:
     void repaintViewer();
     // Deletes a view's painter with the mesh it draws, after taking it out of the viewer.
     void releaseView(PainterGL<float>* view);
+    // Releases the map's views, then deletes the map.
+    void releaseMap(VxDensityMap* map);
 
     QTreeWidget* list;
     QPushButton* newBtn;

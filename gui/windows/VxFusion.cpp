@@ -81,10 +81,7 @@ VxFusion::~VxFusion()
 
 void VxFusion::setConfiguration(const VxFusionConfig<float>& config)
 {
-    configuration.setName(config.getName());
-    configuration.setStacks(config.getStacks());
-    configuration.setStructures(config.getStructures());
-    configuration.setStrategy(config.getStrategy());
+    configuration = config;
     std::vector<VxFusionStackData> data;
     for (VxStack* stack : configuration.getStacks())
         data.push_back(VxFusionStackData::capture(*stack));

@@ -63,13 +63,7 @@ void VxFusionConfig<T>::setStructures(const std::vector<VxFusionSurfaceStructure
 
 template <class T> void VxFusionConfig<T>::setStrategy(const VxFusionStrategy& strategy)
 {
-    strategy_.setAlignment(strategy.getAlignment());
-    strategy_.setRegistration(strategy.getRegistration());
-    strategy_.setRegistrationMode(strategy.getRegistrationMode());
-    strategy_.setTemplateStack(strategy.getTemplateStack());
-    strategy_.setWarping(strategy.getWarping());
-    strategy_.setWarpingMethod(strategy.getWarpingMethod());
-    strategy_.setDegree(strategy.getDegree());
+    strategy_ = strategy;
 }
 
 #define VOXIRA_INSTANTIATE_FUSION_CONFIG(T) template class VxFusionConfig<T>;

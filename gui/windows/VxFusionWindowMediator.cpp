@@ -161,10 +161,7 @@ void VxFusionWindowMediator::addNormalizeActions(QMenu* menu)
 
 void VxFusionWindowMediator::setConfiguration(const VxFusionConfig<float>& config)
 {
-    configuration.setName(config.getName());
-    configuration.setStacks(config.getStacks());
-    configuration.setStructures(config.getStructures());
-    configuration.setStrategy(config.getStrategy());
+    configuration = config;
 }
 
 bool VxFusionWindowMediator::isRunning() const

@@ -1,9 +1,12 @@
 #include <benchmark/benchmark.h>
+#include <fftw3.h>
 
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "core/analysis/DouglasPeuckerDecimation.h"
+#include "core/analysis/FourierCurveSmoothing.h"
 #include "core/analysis/FourierTransform.h"
 #include "core/geometry/Curve.h"
 
@@ -82,5 +85,66 @@ void BM_ForwardTransform2D(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * n * n);
 }
 BENCHMARK(BM_ForwardTransform2D)->Arg(32)->Arg(256);
+
+} // namespace
+
+namespace {
+
+// 2,000 closed contours of 256 vertices, as the analysis window's smoothing meets them.
+std::vector<Curve<float>> descriptorContours()
+{
+    std::vector<Curve<float>> contours;
+    for (int c = 0; c < 2000; ++c) {
+        Curve<float> curve(2, 256, 0, 0, false);
+        for (int k = 0; k < 256; ++k) {
+            const double angle = 2 * std::numbers::pi * k / 256;
+            const double radius = 40 + 5 * std::sin(7 * angle + c);
+            curve.vertex(k)[0] = static_cast<float>(radius * std::cos(angle));
+            curve.vertex(k)[1] = static_cast<float>(radius * std::sin(angle));
+        }
+        contours.push_back(std::move(curve));
+    }
+    return contours;
+}
+
+void BM_FourierDescriptors(benchmark::State& state)
+{
+    const std::vector<Curve<float>> contours = descriptorContours();
+    Vector<float> re, im;
+    for (auto _ : state)
+        for (const Curve<float>& curve : contours) {
+            FourierCurveSmoothing<float>::computeDescriptors(curve, re, im);
+            benchmark::DoNotOptimize(re.getData());
+        }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(contours.size()));
+}
+BENCHMARK(BM_FourierDescriptors)->Unit(benchmark::kMillisecond);
+
+// The peer: the same scaled values copied into one FFTW array and one plan reused.
+void BM_FourierDescriptorsFftwOnePlan(benchmark::State& state)
+{
+    const std::vector<Curve<float>> contours = descriptorContours();
+    const int n = 256;
+    auto* data = static_cast<fftwf_complex*>(fftwf_malloc(n * sizeof(fftwf_complex)));
+    fftwf_plan plan = fftwf_plan_dft_1d(n, data, data, FFTW_FORWARD, FFTW_ESTIMATE);
+    std::vector<float> re(n), im(n);
+    for (auto _ : state)
+        for (const Curve<float>& curve : contours) {
+            for (int j = 0; j < n; ++j) {
+                data[j][0] = curve.vertex(j)[0] / static_cast<float>(n);
+                data[j][1] = curve.vertex(j)[1] / static_cast<float>(n);
+            }
+            fftwf_execute(plan);
+            for (int j = 0; j < n; ++j) {
+                re[j] = data[j][0];
+                im[j] = data[j][1];
+            }
+            benchmark::DoNotOptimize(re.data());
+        }
+    fftwf_destroy_plan(plan);
+    fftwf_free(data);
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(contours.size()));
+}
+BENCHMARK(BM_FourierDescriptorsFftwOnePlan)->Unit(benchmark::kMillisecond);
 
 } // namespace

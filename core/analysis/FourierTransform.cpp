@@ -5,8 +5,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdlib>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <new>
+#include <tuple>
 
 #include "core/foundation/Exception.h"
 
@@ -23,8 +27,8 @@ const char* const ishiftWhere = "void FourierTransform<T>::ishift(...) const";
 const char* const computeWhere = "void FourierTransform<T>::compute(...) const";
 const char* const differentSizes = "Real and imaginary parts have different sizes";
 
-// Only the execution of a plan is thread-safe in FFTW: planning, destroying plans and FFTW's
-// allocator share one lock across the three precisions.
+// Only the execution of a plan is thread-safe in FFTW: planning and destroying plans share one
+// lock across the three precisions.
 std::mutex& fftwLock()
 {
     static std::mutex lock;
@@ -51,7 +55,7 @@ template <class T> struct Fftw;
         {                                                                                          \
             return prefix##_plan_dft_2d(rows, columns, data, data, sign, FFTW_ESTIMATE);           \
         }                                                                                          \
-        static void execute(Plan plan) { prefix##_execute(plan); }                                 \
+        static void execute(Plan plan, Complex* data) { prefix##_execute_dft(plan, data, data); }  \
         static void destroy(Plan plan) { prefix##_destroy_plan(plan); }                            \
     };
 
@@ -60,52 +64,106 @@ VOXIRA_FFTW_INTERFACE(double, fftw)
 VOXIRA_FFTW_INTERFACE(long double, fftwl)
 #undef VOXIRA_FFTW_INTERFACE
 
-// An aligned interleaved array of complex values (real part first) with one in-place plan on
-// it, both made and released under the FFTW lock; the execution runs outside it.
+// The number of complex values of a shape; rows 0 stands for a sequence.
+inline std::size_t elementCount(int rows, int columns)
+{
+    return static_cast<std::size_t>(rows == 0 ? 1 : rows) * static_cast<std::size_t>(columns);
+}
+
+// One in-place plan, destroyed under the FFTW lock when its last user lets it go.
+template <class T> class Plan {
+public:
+    using F = Fftw<T>;
+
+    explicit Plan(typename F::Plan plan) : plan_(plan) {}
+    Plan(const Plan&) = delete;
+    Plan& operator=(const Plan&) = delete;
+    ~Plan()
+    {
+        std::lock_guard<std::mutex> guard(fftwLock());
+        F::destroy(plan_);
+    }
+
+    // Through the new-array interface: data must be aligned as the planner's array was.
+    void execute(typename F::Complex* data) const { F::execute(plan_, data); }
+
+private:
+    typename F::Plan plan_;
+};
+
+// The plans made so far, by shape (rows 0 for a sequence) and direction. Planning is far
+// slower than a short transform, and curves of a few hundred vertices are transformed by the
+// thousand. The cache is bounded: curves of many lengths would otherwise keep a plan each.
+template <class T> class PlanCache {
+public:
+    using F = Fftw<T>;
+
+    static std::shared_ptr<const Plan<T>> get(int rows, int columns, int sign)
+    {
+        static PlanCache cache;
+        return cache.find(rows, columns, sign);
+    }
+
+private:
+    static constexpr std::size_t capacity = 64;
+    using Key = std::tuple<int, int, int>;
+
+    // The lock exists before the cache and so outlives it.
+    PlanCache() { fftwLock(); }
+
+    std::shared_ptr<const Plan<T>> find(int rows, int columns, int sign)
+    {
+        const Key key{rows, columns, sign};
+        // Plans that leave the cache are destroyed here, after the lock is released.
+        std::map<Key, std::shared_ptr<const Plan<T>>> retired;
+        std::lock_guard<std::mutex> guard(fftwLock());
+        auto found = plans_.find(key);
+        if (found != plans_.end()) return found->second;
+        // With FFTW_ESTIMATE the planner leaves the array alone but reads its alignment.
+        typename F::Complex* data = F::allocate(elementCount(rows, columns));
+        if (data == nullptr) throw std::bad_alloc();
+        typename F::Plan made = rows == 0 ? F::plan(columns, data, sign)
+                                          : F::plan(rows, columns, data, sign);
+        F::release(data);
+        if (made == nullptr) throwError<ProgramError>(computeWhere, "FFTW made no plan");
+        auto plan = std::make_shared<const Plan<T>>(made);
+        if (plans_.size() >= capacity) retired.swap(plans_);
+        plans_.emplace(key, plan);
+        return plan;
+    }
+
+    std::map<Key, std::shared_ptr<const Plan<T>>> plans_;
+};
+
+// An aligned interleaved array of complex values (real part first) with the cached plan of
+// its shape; the transform runs outside the lock.
 template <class T> class PlannedArray {
 public:
     using F = Fftw<T>;
 
     // A one-dimensional plan of n > 0 values.
-    PlannedArray(int n, int sign)
+    PlannedArray(int n, int sign) : PlannedArray(0, n, sign) {}
+    // A two-dimensional plan of rows x columns values, both positive, in row-major order; rows 0
+    // stands for a sequence.
+    PlannedArray(int rows, int columns, int sign) : plan_(PlanCache<T>::get(rows, columns, sign))
     {
-        make(static_cast<std::size_t>(n),
-             [&](typename F::Complex* data) { return F::plan(n, data, sign); });
-    }
-    // A two-dimensional plan of rows x columns values, both positive, in row-major order.
-    PlannedArray(int rows, int columns, int sign)
-    {
-        make(static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns),
-             [&](typename F::Complex* data) { return F::plan(rows, columns, data, sign); });
+        // Outside the lock, so not FFTW's allocator; 64-byte alignment is at least the
+        // planner's, as the new-array interface requires.
+        const std::size_t bytes = elementCount(rows, columns) * sizeof(typename F::Complex);
+        data_ = static_cast<typename F::Complex*>(std::aligned_alloc(64, (bytes + 63) / 64 * 64));
+        if (data_ == nullptr) throw std::bad_alloc();
     }
     PlannedArray(const PlannedArray&) = delete;
     PlannedArray& operator=(const PlannedArray&) = delete;
-    ~PlannedArray()
-    {
-        std::lock_guard<std::mutex> guard(fftwLock());
-        F::destroy(plan_);
-        F::release(data_);
-    }
+    ~PlannedArray() { std::free(data_); }
 
-    void execute() { F::execute(plan_); }
+    void execute() { plan_->execute(data_); }
     T& re(std::size_t k) { return data_[k][0]; }
     T& im(std::size_t k) { return data_[k][1]; }
 
 private:
-    template <class MakePlan> void make(std::size_t count, MakePlan makePlan)
-    {
-        std::lock_guard<std::mutex> guard(fftwLock());
-        data_ = F::allocate(count);
-        if (data_ == nullptr) throw std::bad_alloc();
-        plan_ = makePlan(data_);
-        if (plan_ == nullptr) {
-            F::release(data_);
-            throwError<ProgramError>(computeWhere, "FFTW made no plan");
-        }
-    }
-
+    std::shared_ptr<const Plan<T>> plan_;
     typename F::Complex* data_ = nullptr;
-    typename F::Plan plan_ = nullptr;
 };
 
 template <class T> bool sameShape(const Matrix<T>& a, const Matrix<T>& b)

@@ -1,9 +1,11 @@
 #include "core/analysis/FourierTransform.h"
 
+#include <fftw3.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <latch>
 #include <limits>
@@ -459,4 +461,110 @@ TEST(FourierTransformThreads, ConcurrentTransformsGiveTheSerialResults)
     for (std::thread& thread : threads)
         thread.join();
     EXPECT_EQ(mismatches, std::vector<int>(jobs.size(), 0));
+}
+
+namespace {
+
+// The transform as a fresh FFTW plan made on the data's own array gives it: the cached plans
+// executed on other arrays must give the same bits.
+template <class T> struct FreshPlan;
+#define VOXIRA_FRESH_PLAN(T, prefix)                                                               \
+    template <> struct FreshPlan<T> {                                                              \
+        static std::vector<T> run(int rows, int columns, const std::vector<T>& in, int sign)       \
+        {                                                                                          \
+            const std::size_t n = in.size() / 2;                                                   \
+            auto* data = static_cast<prefix##_complex*>(prefix##_malloc(n * sizeof(prefix##_complex)));  \
+            prefix##_plan plan =                                                                   \
+                rows == 0                                                                          \
+                    ? prefix##_plan_dft_1d(columns, data, data, sign, FFTW_ESTIMATE)               \
+                    : prefix##_plan_dft_2d(rows, columns, data, data, sign, FFTW_ESTIMATE);        \
+            for (std::size_t k = 0; k < n; ++k) {                                                  \
+                data[k][0] = in[2 * k];                                                            \
+                data[k][1] = in[2 * k + 1];                                                        \
+            }                                                                                      \
+            prefix##_execute(plan);                                                                \
+            std::vector<T> out(in.size());                                                         \
+            for (std::size_t k = 0; k < n; ++k) {                                                  \
+                out[2 * k] = data[k][0];                                                           \
+                out[2 * k + 1] = data[k][1];                                                       \
+            }                                                                                      \
+            prefix##_destroy_plan(plan);                                                           \
+            prefix##_free(data);                                                                   \
+            return out;                                                                            \
+        }                                                                                          \
+    };
+VOXIRA_FRESH_PLAN(float, fftwf)
+VOXIRA_FRESH_PLAN(double, fftw)
+VOXIRA_FRESH_PLAN(long double, fftwl)
+#undef VOXIRA_FRESH_PLAN
+
+template <class T> std::vector<T> interleaved(const Vector<T>& re, const Vector<T>& im)
+{
+    std::vector<T> v;
+    for (int k = 0; k < re.getSize(); ++k)
+        v.insert(v.end(), {re[k], im[k]});
+    return v;
+}
+
+template <class T> std::vector<T> interleaved(const Matrix<T>& re, const Matrix<T>& im)
+{
+    std::vector<T> v;
+    for (int r = 0; r < re.getRows(); ++r)
+        for (int c = 0; c < re.getCols(); ++c)
+            v.insert(v.end(), {re(r, c), im(r, c)});
+    return v;
+}
+
+// Bitwise, so that -0 and NaN payloads count too; an x87 long double has 10 bytes of value in
+// its 16 bytes of storage.
+template <class T> bool sameBits(const std::vector<T>& a, const std::vector<T>& b)
+{
+    const std::size_t bytes = std::numeric_limits<T>::digits == 64 ? 10 : sizeof(T);
+    if (a.size() != b.size()) return false;
+    for (std::size_t k = 0; k < a.size(); ++k)
+        if (std::memcmp(&a[k], &b[k], bytes) != 0) return false;
+    return true;
+}
+
+} // namespace
+
+TYPED_TEST(FourierTransformTest, ReusedPlansGiveTheBitsOfAFreshPlan)
+{
+    using T = TypeParam;
+    const FourierTransform<T> ft;
+    // More shapes than the plan cache keeps, each visited twice, with both directions; among
+    // the values -0, NaN and infinities.
+    std::vector<int> lengths;
+    for (int n = 1; n <= 90; ++n)
+        lengths.push_back(n);
+    for (int n : {128, 256, 257, 1000, 4096})
+        lengths.push_back(n);
+    for (int pass = 0; pass < 2; ++pass)
+        for (int n : lengths) {
+            SCOPED_TRACE("length " + std::to_string(n) + ", pass " + std::to_string(pass));
+            Vector<T> re = randomVector<T>(n, 3 * n), im = randomVector<T>(n, 3 * n + 1);
+            if (n > 4) {
+                re[1] = -0.0;
+                im[2] = std::numeric_limits<T>::quiet_NaN();
+                re[3] = std::numeric_limits<T>::infinity();
+            }
+            const std::vector<T> in = interleaved(re, im);
+            const int sign = (n + pass) % 2 == 0 ? FFTW_FORWARD : FFTW_BACKWARD;
+            if (sign == FFTW_FORWARD)
+                ft.computeForward(re, im);
+            else
+                ft.computeBackward(re, im);
+            EXPECT_TRUE(sameBits(interleaved(re, im), FreshPlan<T>::run(0, n, in, sign)));
+        }
+    for (auto [rows, columns] : {std::pair{1, 1}, {1, 7}, {7, 1}, {24, 40}, {33, 17}, {64, 64}}) {
+        SCOPED_TRACE(std::to_string(rows) + " x " + std::to_string(columns));
+        Matrix<T> re(rows, columns), im(rows, columns);
+        re.fill(0.5);
+        im.fill(-0.25);
+        re(rows / 2, columns / 2) = 3;
+        im(0, columns - 1) = -0.0;
+        const std::vector<T> in = interleaved(re, im);
+        ft.computeBackward(re, im);
+        EXPECT_TRUE(sameBits(interleaved(re, im), FreshPlan<T>::run(rows, columns, in, FFTW_BACKWARD)));
+    }
 }

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -38,6 +39,42 @@ protected:
         canvas.drawItems(*doc.slice(0), painter);
         painter.end();
         return image;
+    }
+    // The same view, but every item drawn whatever the view shows.
+    QImage drawEveryItem(float zoom, QPoint origin, QSize size)
+    {
+        draw(zoom, origin, size);
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(overlayBackground);
+        QPainter painter(&image);
+        painter.setTransform(canvas.imageTransform());
+        for (int i = 0; i < doc.slice(0)->getNumItems(); ++i)
+            canvas.drawItem(*doc.slice(0)->getItem(i), painter);
+        painter.end();
+        return image;
+    }
+    // The same view through the canvas's item layer, as the canvas paints itself.
+    QImage drawThroughLayer(float zoom, QPoint origin, QSize size)
+    {
+        draw(zoom, origin, size);
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(overlayBackground);
+        QPainter painter(&image);
+        canvas.drawItemLayer(*doc.slice(0), painter);
+        painter.end();
+        return image;
+    }
+    static int largestChannelDifference(const QImage& a, const QImage& b)
+    {
+        int largest = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) {
+                const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+                largest = std::max({largest, std::abs(qRed(p) - qRed(q)),
+                                    std::abs(qGreen(p) - qGreen(q)),
+                                    std::abs(qBlue(p) - qBlue(q))});
+            }
+        return largest;
     }
     static bool near(QRgb pixel, int r, int g, int b)
     {
@@ -187,6 +224,59 @@ TEST_F(SliceOverlay, FollowsTheViewOrigin)
     const QImage image = draw(2.0f, QPoint(20, 20), QSize(64, 64));
     // (35, 30) - (20, 20) = (15, 10), at zoom 2 the centre (31, 21).
     EXPECT_TRUE(near(image.pixel(31, 21), 255, 0, 0));
+}
+
+// Items around the view's edges, each with selection markers: the ones whose glyphs, pens or
+// markers reach into the view must be drawn as if nothing were left out.
+class SliceOverlayEdges : public SliceOverlay {
+protected:
+    void SetUp() override
+    {
+        setLook(doc.points, VertexSymbol::Tetrahedron, 5.0f, 3.0f, true);
+        doc.points->getProperties().setTransparency(255.0f);
+        doc.contours->getItemProperties().setThickness(4.0f);
+        int x = 0;
+        for (int y : {0, 1, 2, 3, 5, 8, 13, 19, 26, 34, 43, 53, 63}) {
+            doc.addItem(doc.points, doc.slice(0), {{x % 64, y}});
+            doc.addItem(doc.contours, doc.slice(0), {{y, x % 64}, {y + 1, x % 64}, {y, (x + 2) % 64}});
+            x += 23;
+        }
+        for (int i = 0; i < doc.slice(0)->getNumItems(); ++i) {
+            ModelItem* item = doc.slice(0)->getItem(i);
+            SliceViewsStack::select(item, std::string(item->getVertices().size(), '1'));
+        }
+    }
+};
+
+TEST_F(SliceOverlayEdges, LeavingOutItemsBeyondTheViewChangesNoPixel)
+{
+    const struct {
+        float zoom;
+        QPoint origin;
+    } views[] = {{4.0f, {20, 20}}, {4.0f, {0, 0}}, {2.0f, {30, 10}}, {8.0f, {25, 40}},
+                 {0.5f, {0, 0}},   {1.0f, {40, 40}}, {3.0f, {-5, 50}}};
+    for (const auto& v : views) {
+        SCOPED_TRACE("zoom " + std::to_string(v.zoom) + " at " + std::to_string(v.origin.x()) +
+                     ", " + std::to_string(v.origin.y()));
+        const QImage culled = draw(v.zoom, v.origin, QSize(96, 80));
+        EXPECT_EQ(culled, drawEveryItem(v.zoom, v.origin, QSize(96, 80)));
+    }
+}
+
+TEST_F(SliceOverlayEdges, TheItemLayerShowsWhatDrawingOnTheTargetShows)
+{
+    // Opaque items: the same pixels; translucent point sets: within the rounding of one more
+    // composition.
+    for (float transparency : {255.0f, 100.0f}) {
+        doc.points->getProperties().setTransparency(transparency);
+        for (float zoom : {0.5f, 1.0f, 4.0f}) {
+            SCOPED_TRACE("transparency " + std::to_string(transparency) + ", zoom " +
+                         std::to_string(zoom));
+            const QImage direct = draw(zoom, QPoint(5, 5), QSize(120, 100));
+            const QImage layered = drawThroughLayer(zoom, QPoint(5, 5), QSize(120, 100));
+            EXPECT_LE(largestChannelDifference(direct, layered), transparency == 255.0f ? 0 : 1);
+        }
+    }
 }
 
 } // namespace

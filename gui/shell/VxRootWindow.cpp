@@ -12,10 +12,13 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QToolBar>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "gui/shell/DesktopFraction.h"
 #include "gui/shell/VxAboutWidget.h"
@@ -132,8 +135,8 @@ VxRootWindow::VxRootWindow()
 
     const QSettings settings;
     move(settings.value(posKey, QPoint(0, 0)).toPoint());
-    resize(settings.value(sizeKey, desktopFraction(2.0 / 3.0)).toSize());
-    setWindowIcon(QIcon(QStringLiteral(":/icons/voxira.xpm")));
+    resize(settings.value(sizeKey, defaultSize()).toSize());
+    setWindowIcon(QIcon(QStringLiteral(":/logo/voxira.png")));
     setWindowFlags(Qt::Window);
     setAttribute(Qt::WA_DeleteOnClose);
 
@@ -158,6 +161,19 @@ QAction* VxRootWindow::addShowEntry(QMenu* menu, const char* text, const char* k
     entry->setChecked(visible);
     widget->setVisible(visible);
     return entry;
+}
+
+QSize VxRootWindow::defaultSize() const
+{
+    // Two thirds of the desktop, widened so that the whole tool bar shows (a narrower one
+    // hides its last tools in an extension menu), as far as the screen allows.
+    QSize size = desktopFraction(2.0 / 3.0);
+    const int toolBarWidth = toolBar_->sizeHint().width();
+    if (toolBarWidth > size.width()) {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        size.setWidth(std::min(toolBarWidth, screen->availableGeometry().width()));
+    }
+    return size;
 }
 
 void VxRootWindow::openStack(const std::string& path)

@@ -40,6 +40,9 @@ public:
     VxPanorama* getPanorama() const { return panorama_; }
     VxRootSliceEditWidget* getSliceEditWidget() const { return sliceEdit_; }
 
+    // The size of a first start: two thirds of the desktop, wide enough for the tool bar.
+    QSize defaultSize() const;
+
     static int getNumWindows();
     // The root windows now open, oldest first.
     static std::vector<VxRootWindow*> getWindows();

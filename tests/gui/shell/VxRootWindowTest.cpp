@@ -22,6 +22,7 @@
 #include <QToolBar>
 #include <QUrl>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <set>
@@ -97,7 +98,11 @@ TEST_F(RootWindowTest, FirstStartUsesTwoThirdsOfTheDesktopAndShowsEveryBar)
 {
     auto* w = new VxRootWindow;
     const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
-    EXPECT_EQ(w->size(), QSize(static_cast<int>(std::lround(2.0 * desktop.width() / 3)),
+    // Two thirds of the desktop, wider only where the tool bar needs more.
+    const int third = static_cast<int>(std::lround(2.0 * desktop.width() / 3));
+    const int toolBar = std::min(w->getToolBar()->sizeHint().width(),
+                                 QGuiApplication::primaryScreen()->availableGeometry().width());
+    EXPECT_EQ(w->size(), QSize(std::max(third, toolBar),
                                static_cast<int>(std::lround(2.0 * desktop.height() / 3))));
     EXPECT_EQ(w->windowTitle(), "Voxira");
     EXPECT_TRUE(w->getToolBar()->isVisibleTo(w));

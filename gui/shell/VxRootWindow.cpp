@@ -4,9 +4,11 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QMenuBar>
@@ -23,6 +25,7 @@
 #include "gui/shell/DesktopFraction.h"
 #include "gui/shell/VxAboutWidget.h"
 #include "gui/shell/VxExceptionBox.h"
+#include "gui/shell/VxPrompter.h"
 #include "gui/shell/VxRootBrowser.h"
 #include "gui/shell/VxRootMediator.h"
 #include "gui/shell/VxRootStatusBar.h"
@@ -103,10 +106,13 @@ VxRootWindow::VxRootWindow()
     addShowEntry(showMenu, "Browser", browserKey, browser_, &VxRootWindow::toggleBrowser);
     addShowEntry(showMenu, "Status bar", statusBarKey, statusBar_, &VxRootWindow::toggleStatusBar);
 
-    help->addAction(QStringLiteral("Voxira Homepage [web]"), this, &VxRootWindow::openHomepage);
+    homepageEntry_ =
+        help->addAction(QStringLiteral("Voxira Homepage [web]"), this, &VxRootWindow::openHomepage);
     help->addAction(QStringLiteral("Voxira Manual [web]"), this, &VxRootWindow::openPDFManual);
-    help->addAction(QStringLiteral("Subscribe mailing list [web]"), this,
-                    &VxRootWindow::subscribeMailingList);
+    mailingListEntry_ = help->addAction(QStringLiteral("Subscribe mailing list [web]"), this,
+                                        &VxRootWindow::subscribeMailingList);
+    updateHelpEntries();
+    connect(help, &QMenu::aboutToShow, this, &VxRootWindow::updateHelpEntries);
     help->addSeparator();
     help->addAction(QStringLiteral("About Voxira"), this, &VxRootWindow::about);
 
@@ -249,19 +255,57 @@ void VxRootWindow::about()
     dialog.exec();
 }
 
+QString VxRootWindow::manualIndex()
+{
+    return QDir::cleanPath(QDir(QCoreApplication::applicationDirPath())
+                               .filePath(QString::fromLatin1(manualIndexFromProgram)));
+}
+
+QString VxRootWindow::webAddress(const char* key)
+{
+    return QSettings().value(QString::fromLatin1(key)).toString().trimmed();
+}
+
+void VxRootWindow::updateHelpEntries()
+{
+    homepageEntry_->setEnabled(!webAddress(homepageAddressKey).isEmpty());
+    mailingListEntry_->setEnabled(!webAddress(mailingListAddressKey).isEmpty());
+}
+
+void VxRootWindow::openInBrowser(const QUrl& url, const QString& title)
+{
+    // The address comes from the settings: shown as plain text.
+    if (!QDesktopServices::openUrl(url))
+        VxPrompter::message(QMessageBox::Warning, this, title,
+                            QStringLiteral("No program could open %1.\nOpen it in a web browser.")
+                                .arg(url.toDisplayString()),
+                            QMessageBox::Ok, QMessageBox::NoButton, true);
+}
+
 void VxRootWindow::openHomepage()
 {
-    QDesktopServices::openUrl(QUrl(homepageAddress));
+    const QString address = webAddress(homepageAddressKey);
+    if (!address.isEmpty()) openInBrowser(QUrl(address), QStringLiteral("Voxira Homepage"));
 }
 
 void VxRootWindow::openPDFManual()
 {
-    QDesktopServices::openUrl(QUrl(manualAddress));
+    // The manual ships with the program as HTML pages.
+    const QString index = manualIndex();
+    if (!QFileInfo::exists(index)) {
+        VxPrompter::message(QMessageBox::Warning, this, QStringLiteral("Voxira Manual"),
+                            QStringLiteral("The manual is not installed: %1 was not found.")
+                                .arg(QDir::toNativeSeparators(index)),
+                            QMessageBox::Ok, QMessageBox::NoButton, true);
+        return;
+    }
+    openInBrowser(QUrl::fromLocalFile(index), QStringLiteral("Voxira Manual"));
 }
 
 void VxRootWindow::subscribeMailingList()
 {
-    QDesktopServices::openUrl(QUrl(mailingListAddress));
+    const QString address = webAddress(mailingListAddressKey);
+    if (!address.isEmpty()) openInBrowser(QUrl(address), QStringLiteral("Mailing list"));
 }
 
 void VxRootWindow::moveEvent(QMoveEvent* event)

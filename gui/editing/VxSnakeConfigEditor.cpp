@@ -6,9 +6,17 @@
 #include <QLabel>
 #include <QSpinBox>
 
+#include <algorithm>
+
 namespace voxira {
 
 namespace {
+
+// The boxes are 50 x 25, or as wide as the style needs to show the widest value whole.
+void fixSnakeBoxSize(QAbstractSpinBox* box)
+{
+    box->setFixedSize(std::max(50, box->minimumSizeHint().width()), 25);
+}
 
 QDoubleSpinBox* snakeDecimalBox(QWidget* parent, double minimum, double maximum, double step)
 {
@@ -16,7 +24,7 @@ QDoubleSpinBox* snakeDecimalBox(QWidget* parent, double minimum, double maximum,
     box->setDecimals(1);
     box->setRange(minimum, maximum);
     box->setSingleStep(step);
-    box->setFixedSize(50, 25);
+    fixSnakeBoxSize(box);
     return box;
 }
 
@@ -31,7 +39,7 @@ VxSnakeConfigEditor::VxSnakeConfigEditor(QWidget* parent)
       propagation_(new QCheckBox(tr("Use propagation"), this))
 {
     scale_->setRange(1, 10);
-    scale_->setFixedSize(50, 25);
+    fixSnakeBoxSize(scale_);
     allSlices_->setChecked(false);
     allSlices_->setToolTip(tr("Check this option to run the snake on every slice of the stack."));
     propagation_->setChecked(false);

@@ -32,7 +32,7 @@ QString VxAboutWidget::text()
 VxAboutWidget::VxAboutWidget(QWidget* parent) : QFrame(parent)
 {
     auto* logo = new QLabel(this);
-    logo->setPixmap(QPixmap(QStringLiteral(":/icons/voxira.xpm")));
+    logo->setPixmap(QPixmap(QStringLiteral(":/logo/voxira.png")));
     auto* left = new QVBoxLayout;
     left->addWidget(logo);
     left->addStretch();

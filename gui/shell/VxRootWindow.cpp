@@ -4,22 +4,28 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QToolBar>
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "gui/shell/DesktopFraction.h"
 #include "gui/shell/VxAboutWidget.h"
 #include "gui/shell/VxExceptionBox.h"
+#include "gui/shell/VxPrompter.h"
 #include "gui/shell/VxRootBrowser.h"
 #include "gui/shell/VxRootMediator.h"
 #include "gui/shell/VxRootStatusBar.h"
@@ -100,10 +106,13 @@ VxRootWindow::VxRootWindow()
     addShowEntry(showMenu, "Browser", browserKey, browser_, &VxRootWindow::toggleBrowser);
     addShowEntry(showMenu, "Status bar", statusBarKey, statusBar_, &VxRootWindow::toggleStatusBar);
 
-    help->addAction(QStringLiteral("Voxira Homepage [web]"), this, &VxRootWindow::openHomepage);
+    homepageEntry_ =
+        help->addAction(QStringLiteral("Voxira Homepage [web]"), this, &VxRootWindow::openHomepage);
     help->addAction(QStringLiteral("Voxira Manual [web]"), this, &VxRootWindow::openPDFManual);
-    help->addAction(QStringLiteral("Subscribe mailing list [web]"), this,
-                    &VxRootWindow::subscribeMailingList);
+    mailingListEntry_ = help->addAction(QStringLiteral("Subscribe mailing list [web]"), this,
+                                        &VxRootWindow::subscribeMailingList);
+    updateHelpEntries();
+    connect(help, &QMenu::aboutToShow, this, &VxRootWindow::updateHelpEntries);
     help->addSeparator();
     help->addAction(QStringLiteral("About Voxira"), this, &VxRootWindow::about);
 
@@ -132,8 +141,8 @@ VxRootWindow::VxRootWindow()
 
     const QSettings settings;
     move(settings.value(posKey, QPoint(0, 0)).toPoint());
-    resize(settings.value(sizeKey, desktopFraction(2.0 / 3.0)).toSize());
-    setWindowIcon(QIcon(QStringLiteral(":/icons/voxira.xpm")));
+    resize(settings.value(sizeKey, defaultSize()).toSize());
+    setWindowIcon(QIcon(QStringLiteral(":/logo/voxira.png")));
     setWindowFlags(Qt::Window);
     setAttribute(Qt::WA_DeleteOnClose);
 
@@ -158,6 +167,19 @@ QAction* VxRootWindow::addShowEntry(QMenu* menu, const char* text, const char* k
     entry->setChecked(visible);
     widget->setVisible(visible);
     return entry;
+}
+
+QSize VxRootWindow::defaultSize() const
+{
+    // Two thirds of the desktop, widened so that the whole tool bar shows (a narrower one
+    // hides its last tools in an extension menu), as far as the screen allows.
+    QSize size = desktopFraction(2.0 / 3.0);
+    const int toolBarWidth = toolBar_->sizeHint().width();
+    if (toolBarWidth > size.width()) {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        size.setWidth(std::min(toolBarWidth, screen->availableGeometry().width()));
+    }
+    return size;
 }
 
 void VxRootWindow::openStack(const std::string& path)
@@ -233,19 +255,57 @@ void VxRootWindow::about()
     dialog.exec();
 }
 
+QString VxRootWindow::manualIndex()
+{
+    return QDir::cleanPath(QDir(QCoreApplication::applicationDirPath())
+                               .filePath(QString::fromLatin1(manualIndexFromProgram)));
+}
+
+QString VxRootWindow::webAddress(const char* key)
+{
+    return QSettings().value(QString::fromLatin1(key)).toString().trimmed();
+}
+
+void VxRootWindow::updateHelpEntries()
+{
+    homepageEntry_->setEnabled(!webAddress(homepageAddressKey).isEmpty());
+    mailingListEntry_->setEnabled(!webAddress(mailingListAddressKey).isEmpty());
+}
+
+void VxRootWindow::openInBrowser(const QUrl& url, const QString& title)
+{
+    // The address comes from the settings: shown as plain text.
+    if (!QDesktopServices::openUrl(url))
+        VxPrompter::message(QMessageBox::Warning, this, title,
+                            QStringLiteral("No program could open %1.\nOpen it in a web browser.")
+                                .arg(url.toDisplayString()),
+                            QMessageBox::Ok, QMessageBox::NoButton, true);
+}
+
 void VxRootWindow::openHomepage()
 {
-    QDesktopServices::openUrl(QUrl(homepageAddress));
+    const QString address = webAddress(homepageAddressKey);
+    if (!address.isEmpty()) openInBrowser(QUrl(address), QStringLiteral("Voxira Homepage"));
 }
 
 void VxRootWindow::openPDFManual()
 {
-    QDesktopServices::openUrl(QUrl(manualAddress));
+    // The manual ships with the program as HTML pages.
+    const QString index = manualIndex();
+    if (!QFileInfo::exists(index)) {
+        VxPrompter::message(QMessageBox::Warning, this, QStringLiteral("Voxira Manual"),
+                            QStringLiteral("The manual is not installed: %1 was not found.")
+                                .arg(QDir::toNativeSeparators(index)),
+                            QMessageBox::Ok, QMessageBox::NoButton, true);
+        return;
+    }
+    openInBrowser(QUrl::fromLocalFile(index), QStringLiteral("Voxira Manual"));
 }
 
 void VxRootWindow::subscribeMailingList()
 {
-    QDesktopServices::openUrl(QUrl(mailingListAddress));
+    const QString address = webAddress(mailingListAddressKey);
+    if (!address.isEmpty()) openInBrowser(QUrl(address), QStringLiteral("Mailing list"));
 }
 
 void VxRootWindow::moveEvent(QMoveEvent* event)

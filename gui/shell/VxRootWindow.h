@@ -9,6 +9,7 @@
 class QAction;
 class QMenuBar;
 class QToolBar;
+class QUrl;
 
 namespace voxira {
 
@@ -40,6 +41,14 @@ public:
     VxPanorama* getPanorama() const { return panorama_; }
     VxRootSliceEditWidget* getSliceEditWidget() const { return sliceEdit_; }
 
+    // The size of a first start: two thirds of the desktop, wide enough for the tool bar.
+    QSize defaultSize() const;
+
+    // The index page of the installed user manual (it may be missing).
+    static QString manualIndex();
+    // The address of a Help menu web page from the settings store; empty when unset.
+    static QString webAddress(const char* key);
+
     static int getNumWindows();
     // The root windows now open, oldest first.
     static std::vector<VxRootWindow*> getWindows();
@@ -66,6 +75,8 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    void updateHelpEntries();
+    void openInBrowser(const QUrl& url, const QString& title);
     QAction* addShowEntry(QMenu* menu, const char* text, const char* key, QWidget* widget,
                           void (VxRootWindow::*slot)());
 
@@ -77,6 +88,8 @@ private:
     VxRootSliceEditWidget* sliceEdit_;
     std::unique_ptr<VxRootMediator> mediator_;
     VxSplitter* splitter_ = nullptr;
+    QAction* homepageEntry_ = nullptr;
+    QAction* mailingListEntry_ = nullptr;
 };
 
 } // namespace voxira

@@ -9,6 +9,7 @@
 #include <locale>
 
 #include "core/foundation/Exception.h"
+#include "gui/shell/DialogPlacement.h"
 #include "gui/shell/VxPreferences.h"
 #include "gui/shell/VxRootWindow.h"
 #include "gui/shell/VxSettings.h"
@@ -23,6 +24,7 @@ int VxWorkbench::run(QApplication& application, const QStringList& stackFiles)
     QCoreApplication::setApplicationName(QStringLiteral("Voxira"));
     VxSettings::load();
     VxPreferences::load();
+    DialogPlacement::install();
     QObject::connect(&application, &QGuiApplication::lastWindowClosed, &application,
                      &QCoreApplication::quit);
     // Numbers are written and read with "." whatever the user's locale.

@@ -9,12 +9,14 @@
 
 #include <algorithm>
 
+#include "gui/windows/FloatValueSpinBox.h"
+
 namespace voxira {
 
 VxDensityMapViewConfigEditor::VxDensityMapViewConfigEditor(QWidget* parent)
     : QWidget(parent), name(new QLineEdit), type(new QComboBox),
       thresholdLabel(new QLabel(QStringLiteral("Threshold"))),
-      percentileLabel(new QLabel(QStringLiteral("Percentile"))), threshold(new QDoubleSpinBox),
+      percentileLabel(new QLabel(QStringLiteral("Percentile"))), threshold(new FloatValueSpinBox),
       percentile(new QDoubleSpinBox), range(new QLabel)
 {
     type->addItems(VxDensityMapViewConfig::viewNames());

@@ -18,6 +18,8 @@ namespace {
 const char* const posKey = "densityMappingDialog/pos";
 const char* const sizeKey = "densityMappingDialog/size";
 
+const char* const noPointSetText = "Choose at least one point-set model";
+
 enum ShapeCode { ClosedQuadMeshCode = 4, VerticesCode = 6, VertexStackCode = 7 };
 
 BoundingBox<float> originBoxOf3()
@@ -34,7 +36,8 @@ VxDensityMappingDialog::VxDensityMappingDialog(QWidget* parent)
     : QDialog(parent), name(new QLineEdit(QStringLiteral("densityMap"))),
       pointSets(new VxFusionWindowShapeTable), surfaces(new VxFusionWindowShapeTable),
       editor(new VxDensityMappingConfigEditor), ok(new QPushButton(QStringLiteral("OK"))),
-      cancel(new QPushButton(QStringLiteral("Cancel")))
+      cancel(new QPushButton(QStringLiteral("Cancel"))),
+      reason(new QLabel(QString::fromLatin1(noPointSetText)))
 {
     setWindowTitle(QStringLiteral("Density mapping"));
     auto* layout = new QVBoxLayout(this);
@@ -52,6 +55,7 @@ VxDensityMappingDialog::VxDensityMappingDialog(QWidget* parent)
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(5);
     buttons->addStretch();
+    buttons->addWidget(reason);
     buttons->addWidget(cancel);
     buttons->addWidget(ok);
     layout->addLayout(buttons);
@@ -135,7 +139,9 @@ void VxDensityMappingDialog::shapeSelectionChange()
 void VxDensityMappingDialog::updateOk()
 {
     VxDensityMappingConfig config = editor->getConfig();
-    ok->setEnabled(!pointSets->getSelectedShapes().empty() && config.hasUsableGrid());
+    const bool chosen = !pointSets->getSelectedShapes().empty();
+    ok->setEnabled(chosen && config.hasUsableGrid());
+    reason->setVisible(!chosen);
 }
 
 void VxDensityMappingDialog::moveEvent(QMoveEvent* event)

@@ -8,6 +8,7 @@
 #include "gui/windows/VxDensityMappingConfig.h"
 #include "gui/windows/VxFusionShapeViewerPainterGL.h"
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -37,6 +38,8 @@ public:
     VxDensityMappingConfigEditor* configEditor() const { return editor; }
     QPushButton* okButton() const { return ok; }
     QPushButton* cancelButton() const { return cancel; }
+    // Says why OK is disabled while no point set is chosen; hidden otherwise.
+    QLabel* okReason() const { return reason; }
 
 public slots:
     void shapeSelectionChange();
@@ -57,6 +60,7 @@ private:
     VxDensityMappingConfigEditor* editor;
     QPushButton* ok;
     QPushButton* cancel;
+    QLabel* reason;
 };
 
 } // namespace voxira

@@ -1,11 +1,15 @@
 #include "gui/windows/VxFusionWindow.h"
 
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QSettings>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "gui/shell/DesktopFraction.h"
 #include "gui/shell/VxStatusBar.h"
@@ -68,6 +72,8 @@ VxFusionWindow::VxFusionWindow() : QWidget(nullptr)
     mapsLayout->addWidget(densityMappingWidget);
     tabs->addTab(mapsPage, QStringLiteral("Density maps"));
 
+    // The tabs keep their own width (as the pose panel does); the 3-D view takes the rest.
+    tabs->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     auto* viewerRow = new QHBoxLayout;
     viewerRow->setContentsMargins(5, 5, 5, 5);
     viewerRow->setSpacing(5);
@@ -95,9 +101,17 @@ VxFusionWindow::~VxFusionWindow()
     delete mediator;
 }
 
-QSize VxFusionWindow::defaultSize()
+QSize VxFusionWindow::defaultSize() const
 {
-    return desktopFraction(2.0 / 3.0);
+    QSize size = desktopFraction(2.0 / 3.0);
+    // The row's margins and spacing take 20 pixels.
+    const int panels = posePanel->sizeHint().width() + tabs->sizeHint().width() + 20;
+    const int wanted = panels + size.height() * 2 / 3;
+    if (wanted > size.width()) {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        size.setWidth(std::min(wanted, screen->availableGeometry().width()));
+    }
+    return size;
 }
 
 void VxFusionWindow::setConfiguration(const VxFusionConfig<float>& configuration)

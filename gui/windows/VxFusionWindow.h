@@ -27,8 +27,9 @@ public:
     VxFusionWindow();
     ~VxFusionWindow() override;
 
-    // Two thirds of the desktop's width and height, rounded.
-    static QSize defaultSize();
+    // Two thirds of the desktop, widened (as far as the screen allows) so that the 3-D view
+    // beside the panels is at least two thirds as wide as the window is high.
+    QSize defaultSize() const;
 
     // The preset of the window's next run.
     void setConfiguration(const VxFusionConfig<float>& configuration);

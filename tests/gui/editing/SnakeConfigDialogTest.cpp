@@ -7,6 +7,8 @@
 #include <QSpinBox>
 #include <QTest>
 
+#include <algorithm>
+
 #include "gui/editing/VxSnakeConfig.h"
 #include "gui/editing/VxSnakeConfigDialog.h"
 #include "gui/editing/VxSnakeConfigEditor.h"
@@ -104,9 +106,10 @@ TEST(VxSnakeConfigEditor, BuildsItsWidgets)
         EXPECT_DOUBLE_EQ(b.box->maximum(), b.maximum);
         EXPECT_DOUBLE_EQ(b.box->singleStep(), b.step);
         EXPECT_EQ(b.box->decimals(), 1);
-        EXPECT_EQ(b.box->size(), QSize(50, 25));
+        EXPECT_EQ(b.box->size(), QSize(std::max(50, b.box->minimumSizeHint().width()), 25));
     }
-    EXPECT_EQ(editor.scaleBox()->size(), QSize(50, 25));
+    EXPECT_EQ(editor.scaleBox()->size(),
+              QSize(std::max(50, editor.scaleBox()->minimumSizeHint().width()), 25));
     EXPECT_EQ(editor.adaptiveBox()->text(), "Adaptive snake");
     EXPECT_EQ(editor.allSlicesBox()->text(), "Run on every slice");
     EXPECT_EQ(editor.allSlicesBox()->toolTip(),

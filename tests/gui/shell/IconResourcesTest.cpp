@@ -3,11 +3,12 @@
 #include <QIcon>
 #include <QImage>
 
-// The tool icons are compiled into the GUI library and reach a program that links it.
-TEST(IconResources, ProgramIconLoadsFromTheLibrary)
+// The program's picture is compiled into the GUI library and reaches a program that links it.
+TEST(IconResources, ProgramPictureLoadsFromTheLibrary)
 {
-    const QImage image(QStringLiteral(":/icons/voxira.xpm"));
+    const QImage image(QStringLiteral(":/logo/voxira.png"));
     ASSERT_FALSE(image.isNull());
-    EXPECT_EQ(image.size(), QSize(24, 24));
-    EXPECT_FALSE(QIcon(QStringLiteral(":/icons/voxira.xpm")).isNull());
+    EXPECT_EQ(image.size(), QSize(125, 100));
+    EXPECT_TRUE(image.hasAlphaChannel());
+    EXPECT_FALSE(QIcon(QStringLiteral(":/logo/voxira.png")).isNull());
 }

@@ -3,7 +3,10 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QDir>
 #include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QListWidget>
@@ -22,6 +25,7 @@
 #include <QToolBar>
 #include <QUrl>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <set>
@@ -69,6 +73,13 @@ const std::string rootExampleStack = std::string(VOXIRA_EXAMPLES_DIR) + "/cell.s
 // The root window tests share the fixture with the mediator's.
 class RootWindowTest : public voxira::testing::RootWindowFixture {};
 
+QMenu* rootMenu(VxRootWindow& w, const QString& title)
+{
+    for (QAction* m : w.getMenuBar()->actions())
+        if (m->text() == title) return m->menu();
+    return nullptr;
+}
+
 // Takes the addresses the desktop would open in a web browser, so that none starts.
 class RootUrlCapture : public QObject {
     Q_OBJECT
@@ -76,12 +87,12 @@ class RootUrlCapture : public QObject {
 public:
     RootUrlCapture()
     {
-        for (const char* scheme : {"http", "https"})
+        for (const char* scheme : {"http", "https", "file"})
             QDesktopServices::setUrlHandler(QString::fromUtf8(scheme), this, "capture");
     }
     ~RootUrlCapture() override
     {
-        for (const char* scheme : {"http", "https"})
+        for (const char* scheme : {"http", "https", "file"})
             QDesktopServices::unsetUrlHandler(QString::fromUtf8(scheme));
     }
 
@@ -97,7 +108,11 @@ TEST_F(RootWindowTest, FirstStartUsesTwoThirdsOfTheDesktopAndShowsEveryBar)
 {
     auto* w = new VxRootWindow;
     const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
-    EXPECT_EQ(w->size(), QSize(static_cast<int>(std::lround(2.0 * desktop.width() / 3)),
+    // Two thirds of the desktop, wider only where the tool bar needs more.
+    const int third = static_cast<int>(std::lround(2.0 * desktop.width() / 3));
+    const int toolBar = std::min(w->getToolBar()->sizeHint().width(),
+                                 QGuiApplication::primaryScreen()->availableGeometry().width());
+    EXPECT_EQ(w->size(), QSize(std::max(third, toolBar),
                                static_cast<int>(std::lround(2.0 * desktop.height() / 3))));
     EXPECT_EQ(w->windowTitle(), "Voxira");
     EXPECT_TRUE(w->getToolBar()->isVisibleTo(w));
@@ -331,8 +346,10 @@ TEST_F(RootWindowTest, HelpMenuHasTheWebPagesAndTheAboutBox)
     for (const char* entry : {"Voxira Homepage [web]", "Voxira Manual [web]",
                               "Subscribe mailing list [web]", "About Voxira"})
         EXPECT_NE(rootMenuEntry(*w, "Help", entry), nullptr) << entry;
-    for (const char* address : {homepageAddress, manualAddress, mailingListAddress})
-        EXPECT_EQ(QUrl(address).scheme(), "https") << address;
+    // No address is set by default: the two web pages are disabled, the manual is not.
+    EXPECT_FALSE(rootMenuEntry(*w, "Help", "Voxira Homepage [web]")->isEnabled());
+    EXPECT_FALSE(rootMenuEntry(*w, "Help", "Subscribe mailing list [web]")->isEnabled());
+    EXPECT_TRUE(rootMenuEntry(*w, "Help", "Voxira Manual [web]")->isEnabled());
     const QString about = VxAboutWidget::text();
     EXPECT_TRUE(about.startsWith(" <b>Voxira Version ")) << about.toStdString();
     EXPECT_TRUE(about.contains("General Public License"));
@@ -371,15 +388,70 @@ TEST_F(RootWindowTest, StartUpOpensTheGivenFilesAndSavesTheSettingsAtTheEnd)
     EXPECT_EQ(VxRootWindow::getNumWindows(), 0);
 }
 
-TEST_F(RootWindowTest, HelpEntriesOpenTheirAddressesInTheBrowser)
+TEST_F(RootWindowTest, HelpEntriesOpenTheAddressesOfTheSettingsInTheBrowser)
+{
+    QSettings().setValue(homepageAddressKey, "https://lab.example/voxira/");
+    auto* w = new VxRootWindow;
+    QAction* homepage = rootMenuEntry(*w, "Help", "Voxira Homepage [web]");
+    QAction* mailingList = rootMenuEntry(*w, "Help", "Subscribe mailing list [web]");
+    EXPECT_TRUE(homepage->isEnabled());
+    EXPECT_FALSE(mailingList->isEnabled());
+
+    // An address set while the program runs counts from the next opening of the menu.
+    QSettings().setValue(mailingListAddressKey, " https://lab.example/list ");
+    QMenu* help = rootMenu(*w, "Help");
+    ASSERT_NE(help, nullptr);
+    emit help->aboutToShow();
+    EXPECT_TRUE(mailingList->isEnabled());
+
+    RootUrlCapture browser;
+    homepage->trigger();
+    mailingList->trigger();
+    EXPECT_EQ(browser.urls,
+              (QList<QUrl>{QUrl("https://lab.example/voxira/"), QUrl("https://lab.example/list")}));
+
+    // Cleared again, the entry is disabled and opens nothing.
+    QSettings().setValue(homepageAddressKey, "");
+    emit help->aboutToShow();
+    EXPECT_FALSE(homepage->isEnabled());
+    w->openHomepage();
+    EXPECT_EQ(browser.urls.size(), 2);
+}
+
+TEST_F(RootWindowTest, ManualEntryOpensTheInstalledManualsIndex)
 {
     auto* w = new VxRootWindow;
+    const QString index = VxRootWindow::manualIndex();
+    EXPECT_TRUE(index.endsWith("/share/doc/voxira/manual/index.html")) << index.toStdString();
+    ASSERT_FALSE(QFileInfo::exists(index)) << "a manual lies in the test's tree";
+    const QString manualDir = QFileInfo(index).absolutePath();
+    const QString shareDir = QDir::cleanPath(manualDir + "/../../..");
+    ASSERT_TRUE(QDir().mkpath(manualDir));
+    {
+        QFile file(index);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<html><body>manual</body></html>");
+    }
     RootUrlCapture browser;
-    for (const char* entry :
-         {"Voxira Homepage [web]", "Voxira Manual [web]", "Subscribe mailing list [web]"})
-        rootMenuEntry(*w, "Help", entry)->trigger();
-    EXPECT_EQ(browser.urls,
-              (QList<QUrl>{QUrl(homepageAddress), QUrl(manualAddress), QUrl(mailingListAddress)}));
+    rootMenuEntry(*w, "Help", "Voxira Manual [web]")->trigger();
+    QDir(shareDir).removeRecursively();
+    EXPECT_EQ(browser.urls, QList<QUrl>{QUrl::fromLocalFile(index)});
+    EXPECT_TRUE(prompter.requests().empty());
+}
+
+TEST_F(RootWindowTest, AMissingManualSaysWhereItWasLookedFor)
+{
+    auto* w = new VxRootWindow;
+    const QString index = VxRootWindow::manualIndex();
+    ASSERT_FALSE(QFileInfo::exists(index));
+    RootUrlCapture browser;
+    prompter.answerButton(QMessageBox::Ok);
+    rootMenuEntry(*w, "Help", "Voxira Manual [web]")->trigger();
+    ASSERT_EQ(prompter.requests().size(), 1u);
+    EXPECT_EQ(prompter.last().title, "Voxira Manual");
+    EXPECT_EQ(prompter.last().text, "The manual is not installed: " + index + " was not found.");
+    EXPECT_TRUE(prompter.last().plainText);
+    EXPECT_TRUE(browser.urls.empty());
 }
 
 TEST_F(RootWindowTest, AboutBoxShowsTheAboutTextAndClosesWithOk)

@@ -132,3 +132,31 @@ TEST(VxDensityMapViewDialog, ReturnsEveryControlOnOk)
     QTest::mouseClick(other.dialog.cancelButton(), Qt::LeftButton);
     EXPECT_EQ(other.dialog.result(), QDialog::Rejected);
 }
+
+TEST(VxDensityMapViewDialog, ThresholdShowsTheDigitsOfAFloatNotFifteenDecimals)
+{
+    struct Case {
+        float value;
+        const char* shown;
+    };
+    const std::vector<Case> cases = {
+        {0.1f, "0.1"},
+        {150.25f, "150.25"},
+        {0, "0"},
+        {1.234e-5f, "0.00001234"},
+        {12345.678f, "12345.68"},
+        {-2.5f, "-2.5"},
+        {0.30000001f, "0.3"},
+    };
+    for (const Case& c : cases) {
+        ViewDialogFixture f;
+        f.dialog.setDensityRange(viewDialogRange(-3, 20000));
+        VxDensityMapViewConfig config;
+        config.setType("Isosurfaces");
+        config.setThreshold(c.value);
+        f.dialog.setViewConfig(config);
+        EXPECT_EQ(f.editor()->thresholdBox()->text().toStdString(), c.shown) << c.value;
+        // The value itself keeps every digit it was given.
+        EXPECT_EQ(f.dialog.getViewConfig().getThreshold(), c.value) << c.value;
+    }
+}

@@ -19,6 +19,7 @@
 #include <QTextEdit>
 #include <QThread>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -206,8 +207,15 @@ TEST_F(FusionWindowTest, StartsIdleWithItsMenusTabsAndDefaultGeometry)
 
     const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
     EXPECT_EQ(w->pos(), QPoint(0, 0));
-    EXPECT_EQ(w->size(), QSize(static_cast<int>(std::lround(desktop.width() * 2.0 / 3.0)),
-                               static_cast<int>(std::lround(desktop.height() * 2.0 / 3.0))));
+    // Two thirds of the desktop, wider only where the 3-D view would be narrower than two
+    // thirds of the window's height beside the panels.
+    EXPECT_EQ(w->size(), w->defaultSize());
+    const int third = static_cast<int>(std::lround(desktop.width() * 2.0 / 3.0));
+    EXPECT_EQ(w->height(), static_cast<int>(std::lround(desktop.height() * 2.0 / 3.0)));
+    const int panels =
+        w->getPosePanel()->sizeHint().width() + w->getTabs()->sizeHint().width() + 20;
+    const int available = QGuiApplication::primaryScreen()->availableGeometry().width();
+    EXPECT_EQ(w->width(), std::max(third, std::min(panels + w->height() * 2 / 3, available)));
     // Moved and resized, the next window opens there.
     w->show();
     w->move(30, 40);

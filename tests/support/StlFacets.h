@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -50,6 +51,15 @@ inline std::string keyOf(const std::vector<Facet>& facets, const std::vector<dou
                 1e-4)
                 return f.keys[q];
     return "";
+}
+
+// A facet's corners as written, rotated to start at the smallest: the same face whatever
+// corner it was written from, wound as written.
+inline std::vector<std::string> faceOf(const Facet& f)
+{
+    std::vector<std::string> keys = f.keys;
+    std::rotate(keys.begin(), std::min_element(keys.begin(), keys.end()), keys.end());
+    return keys;
 }
 
 } // namespace voxira::testing

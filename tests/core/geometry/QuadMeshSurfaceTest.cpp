@@ -16,6 +16,7 @@
 using namespace voxira;
 using namespace voxira::test;
 using voxira::testing::DirectedEdges;
+using voxira::testing::faceOf;
 using voxira::testing::Facet;
 using voxira::testing::keyOf;
 using voxira::testing::readFacets;
@@ -86,19 +87,6 @@ TYPED_TEST(QuadMeshSurfaceTest, ConcentricContoursGiveAClosedOrientedSurface)
     const int faces = static_cast<int>(facets.size()) + 2;
     EXPECT_EQ(vertices - edges.edgeCount() / 2 + faces, 2);
 }
-
-namespace {
-
-// A facet's corners as written, rotated to start at the smallest: the same face whatever
-// corner it was written from, wound as written.
-std::vector<std::string> faceOf(const Facet& f)
-{
-    std::vector<std::string> keys = f.keys;
-    std::rotate(keys.begin(), std::min_element(keys.begin(), keys.end()), keys.end());
-    return keys;
-}
-
-} // namespace
 
 TYPED_TEST(QuadMeshSurfaceTest, FacetsFaceAwayFromTheTubeWhicheverWayItsCurvesRun)
 {

@@ -37,6 +37,7 @@ int exportFacetCount(const std::string& stl)
     return n;
 }
 
+using voxira::testing::faceOf;
 using voxira::testing::Facet;
 using voxira::testing::keyOf;
 using voxira::testing::readFacets;
@@ -102,15 +103,6 @@ std::string endFacet(const std::vector<Facet>& facets, std::vector<std::vector<d
     }
     text << "    endloop\n  endfacet\n";
     return text.str();
-}
-
-// A facet's corners as written, rotated to start at the smallest: the same face whatever
-// corner it was written from, wound as written.
-std::vector<std::string> faceOf(const Facet& f)
-{
-    std::vector<std::string> keys = f.keys;
-    std::rotate(keys.begin(), std::min_element(keys.begin(), keys.end()), keys.end());
-    return keys;
 }
 
 class StackExporterTest : public StackFiles {

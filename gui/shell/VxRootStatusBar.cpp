@@ -62,7 +62,7 @@ VxRootStatusBar::VxRootStatusBar(QWidget* parent)
     layout->addWidget(sliceField_);
     layout->addWidget(sliceButton_);
     layout->addSpacing(5);
-    layout->addWidget(messageLine_, 1);
+    layout->addWidget(messageLine_);
     layout->addWidget(sliceEditStatusBar_);
     layout->addWidget(progressBar_);
 }

@@ -8,7 +8,7 @@ packages=(
   libgl-dev libglu1-mesa-dev libgl1-mesa-dri fonts-dejavu-core
   libtiff-dev libfftw3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth ffmpeg
+  xvfb xauth ffmpeg admesh
   liblapack-dev libopenblas-dev
 )
 

@@ -124,9 +124,10 @@ public:
     // Rotates every curve, and every cap curve, by findMatch(other); returns the shift.
     unsigned int match(const QuadMesh& other);
     // Vertex j of curve i becomes vertex i n + j of a 3-D triangle mesh, and each band gives
-    // two triangles per quad (the closing quad too when the mesh is closed). Caps are left
-    // out; normals and incidence lists are not computed. The flag changes nothing. TypeError
-    // for int.
+    // two triangles per quad (the closing quad too when the mesh is closed). The triangles of a
+    // closed mesh face away from the region its curves enclose, whichever way the curves turn;
+    // open meshes keep the order of their vertices. Caps are left out; normals and incidence
+    // lists are not computed. The flag changes nothing. TypeError for int.
     TriMesh<T> toTriMesh(const bool flag) const;
     // The curve stack's nearest positions as a quad mesh.
     QuadMesh<int> nearestVertexPositions(const VertexStack<T>& other) const;

@@ -1,8 +1,68 @@
+#include <array>
+
 #include "core/foundation/ElementTypes.h"
 #include "core/geometry/QuadMesh.h"
 #include "core/geometry/TriMesh.h"
 
 namespace voxira {
+
+namespace {
+
+using Triple = std::array<long double, 3>;
+
+// The centre (mean vertex) of a closed curve of n three-dimensional vertices and twice its
+// vector area, the sum of the cross products of consecutive vertices about the centre: it
+// points to the side from which the curve turns counter-clockwise.
+template <class T> bool curveSpan(const Curve<T>& curve, int n, Triple& centre, Triple& area)
+{
+    centre = {0, 0, 0};
+    area = {0, 0, 0};
+    for (int j = 0; j < n; ++j) {
+        const Vector<T>& v = curve.vertex(j);
+        if (v.getSize() < 3) return false;
+        for (int k = 0; k < 3; ++k)
+            centre[k] += static_cast<long double>(v[k]) / n;
+    }
+    for (int j = 0; j < n; ++j) {
+        const Vector<T>& a = curve.vertex(j);
+        const Vector<T>& b = curve.vertex((j + 1) % n);
+        Triple u, w;
+        for (int k = 0; k < 3; ++k) {
+            u[k] = static_cast<long double>(a[k]) - centre[k];
+            w[k] = static_cast<long double>(b[k]) - centre[k];
+        }
+        area[0] += u[1] * w[2] - u[2] * w[1];
+        area[1] += u[2] * w[0] - u[0] * w[2];
+        area[2] += u[0] * w[1] - u[1] * w[0];
+    }
+    return true;
+}
+
+// Whether the bands, triangulated in the order of their vertices, face into the region the
+// closed curves enclose. A face (lower j, lower j + 1, upper j) points along the curve's
+// tangent crossed with the step to the next curve: outward when the curves turn
+// counter-clockwise seen from where they step to. The vector areas of consecutive curves are
+// weighed against the steps between their centres over the whole mesh, so that one decision
+// keeps the bands consistent with one another.
+template <class T> bool facesInward(const QuadMesh<T>& mesh)
+{
+    const int h = mesh.height();
+    const int n = mesh.getCurveSize();
+    if (mesh.isOpen() || h < 2 || n < 3) return false;
+    Triple lowCentre, lowArea, centre, area;
+    if (!curveSpan(mesh.getCurve(0), n, lowCentre, lowArea)) return false;
+    long double agreement = 0;
+    for (int i = 1; i < h; ++i) {
+        if (!curveSpan(mesh.getCurve(i), n, centre, area)) return false;
+        for (int k = 0; k < 3; ++k)
+            agreement += (lowArea[k] + area[k]) * (centre[k] - lowCentre[k]);
+        lowCentre = centre;
+        lowArea = area;
+    }
+    return agreement < 0;
+}
+
+} // namespace
 
 template <class T> unsigned int QuadMesh<T>::findMatch(const QuadMesh& other) const
 {
@@ -73,18 +133,26 @@ template <class T> TriMesh<T> QuadMesh<T>::toTriMesh(const bool flag) const
             for (unsigned int j = 0; j < n; ++j)
                 mesh.vertex(static_cast<int>(i * n + j)) = curve.vertex(static_cast<int>(j));
         }
+        // Curves that turn the other way get each quad split along its other diagonal and
+        // wound backwards: the same faces as the reversed curves give, facing outward.
+        const bool reversed = facesInward(*this);
+        const auto addQuad = [&mesh, reversed](unsigned int a, unsigned int b, unsigned int c,
+                                               unsigned int d) {
+            if (reversed) {
+                mesh.addTriangle(a, c, d);
+                mesh.addTriangle(a, d, b);
+            } else {
+                mesh.addTriangle(a, b, c);
+                mesh.addTriangle(c, b, d);
+            }
+        };
         for (int i = 1; i < h && n > 0; ++i) {
             const unsigned int p = (i - 1) * n;
             const unsigned int q = i * n;
-            for (unsigned int j = 0; j + 1 < n; ++j) {
-                mesh.addTriangle(p + j, p + j + 1, q + j);
-                mesh.addTriangle(q + j, p + j + 1, q + j + 1);
-            }
-            if (!this->isOpen()) {
-                // The quad from the last vertex back to the first.
-                mesh.addTriangle(p + n - 1, p, q + n - 1);
-                mesh.addTriangle(q + n - 1, p, q);
-            }
+            for (unsigned int j = 0; j + 1 < n; ++j)
+                addQuad(p + j, p + j + 1, q + j, q + j + 1);
+            // The quad from the last vertex back to the first.
+            if (!this->isOpen()) addQuad(p + n - 1, p, q + n - 1, q);
         }
         return mesh;
     }

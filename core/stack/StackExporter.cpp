@@ -23,26 +23,29 @@ const char* const exportWhere = "void StackExporter::export2AsciiSTL(...)";
 
 } // namespace
 
-void StackExporter::export2AsciiSTL(const Stack& stack, const std::string& directory,
-                                    bool overwrite)
+int StackExporter::export2AsciiSTL(const Stack& stack, const std::string& directory, bool overwrite)
 {
     const StackReconstruction<float> reconstruction(stack);
+    int written = 0;
     for (int i = 0; i < stack.getNumModels(); ++i)
-        export2AsciiSTL(*stack.getModel(i), reconstruction, directory, stack.getName(), overwrite);
+        if (export2AsciiSTL(*stack.getModel(i), reconstruction, directory, stack.getName(),
+                            overwrite))
+            ++written;
+    return written;
 }
 
-void StackExporter::export2AsciiSTL(const Model& model,
+bool StackExporter::export2AsciiSTL(const Model& model,
                                     const StackReconstruction<float>& reconstruction,
                                     const std::string& directory, const std::string& prefix,
                                     bool overwrite)
 {
     const ModelProperties& properties = model.getProperties();
     const int primitive = properties.getPrimitive();
-    if (primitive != Primitive::Polygon && primitive != Primitive::Polyline) return;
+    if (primitive != Primitive::Polygon && primitive != Primitive::Polyline) return false;
     const int items = model.getNumItems();
     const int curveSize = properties.getQuadMeshWidth();
     const int height = items < 2 ? 1 : properties.getQuadMeshHeight();
-    if (items == 0 || curveSize < 1 || height < 1) return;
+    if (items == 0 || curveSize < 1 || height < 1) return false;
 
     const std::string base =
         (directory.empty() ? std::string() : directory + "/") +
@@ -56,7 +59,7 @@ void StackExporter::export2AsciiSTL(const Model& model,
     const auto* contours = dynamic_cast<const CurveStack<float>*>(shape.get());
     // Two contours at one depth (two items on one slice, or two slices at one depth) give
     // no surface.
-    if (!contours || contours->hasEqualLevels()) return;
+    if (!contours || contours->hasEqualLevels()) return false;
 
     QuadMesh<float> mesh(3, height, curveSize, 0, 0, false);
     contours->resampleToQuadMesh(mesh);
@@ -68,6 +71,7 @@ void StackExporter::export2AsciiSTL(const Model& model,
             surface.writeAsciiSTL(os);
         }) != ReplacementWriteResult::Written)
         throwFileError<FileWriteError>(exportWhere, surfaceFile, "Cannot write file");
+    return true;
 }
 
 } // namespace voxira

@@ -1,7 +1,6 @@
 #include "gui/editing/VxModelItemPropertiesEditor.h"
 
 #include <QCheckBox>
-#include <QColorDialog>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -14,6 +13,7 @@
 
 #include "gui/editing/VxLoadedValueSpinBox.h"
 #include "gui/editing/VxOptionalFields.h"
+#include "gui/shell/VxPrompter.h"
 
 namespace voxira {
 
@@ -128,7 +128,7 @@ ModelItemProperties VxModelItemPropertiesEditor::getProperties() const
 void VxModelItemPropertiesEditor::runColorSelection()
 {
     const QColor start = color_ ? QColor((*color_)[0], (*color_)[1], (*color_)[2], 255) : QColor();
-    const QColor chosen = QColorDialog::getColor(start, this);
+    const QColor chosen = VxPrompter::getColor(start, this);
     if (!chosen.isValid()) return;
     if (!color_) color_ = std::make_unique<Vector<int>>(3);
     (*color_)[0] = chosen.red();

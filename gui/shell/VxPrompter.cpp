@@ -2,6 +2,8 @@
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QFileInfo>
+#include <QPointer>
 
 namespace voxira {
 
@@ -26,6 +28,35 @@ VxPromptRequest fileRequest(QWidget* parent, const QString& caption, const QStri
     request.fileMode = mode;
     request.acceptMode = acceptMode;
     return request;
+}
+
+// A dialog run modally under a parent that may be deleted while it runs (which deletes the
+// dialog with it): held by a guarded pointer and deleted at the end only if it still exists.
+template <class Dialog> class RunningDialog {
+public:
+    explicit RunningDialog(std::unique_ptr<Dialog> dialog) : dialog_(dialog.release()) {}
+    ~RunningDialog() { delete dialog_.data(); }
+    RunningDialog(const RunningDialog&) = delete;
+    RunningDialog& operator=(const RunningDialog&) = delete;
+
+    // Runs the dialog; false when it was rejected or deleted meanwhile.
+    bool exec() { return dialog_->exec() == QDialog::Accepted && dialog_; }
+    Dialog* get() const { return dialog_.data(); }
+    Dialog* operator->() const { return dialog_.data(); }
+    explicit operator bool() const { return !dialog_.isNull(); }
+
+private:
+    QPointer<Dialog> dialog_;
+};
+
+// The folder the user chose: the selected folder of a folder dialog, the folder of the first
+// selected file otherwise; the folder the dialog shows when nothing was selected.
+QString chosenDirectory(const QFileDialog& dialog, const QStringList& selected)
+{
+    if (selected.isEmpty()) return dialog.directory().absolutePath();
+    const QFileInfo first(selected.first());
+    return dialog.fileMode() == QFileDialog::Directory ? first.absoluteFilePath()
+                                                       : first.absolutePath();
 }
 
 } // namespace
@@ -100,8 +131,9 @@ VxPromptAnswer VxPrompter::prompt(const VxPromptRequest& request)
     VxPromptAnswer answer;
     switch (request.kind) {
     case VxPromptRequest::Kind::Message: {
-        auto box = buildMessageBox(request);
+        RunningDialog<QMessageBox> box(buildMessageBox(request));
         box->exec();
+        if (!box) break;
         answer.button = box->clickedButton() ? box->standardButton(box->clickedButton())
                                              : QMessageBox::NoButton;
         if (answer.button == QMessageBox::NoButton && box->escapeButton())
@@ -110,25 +142,26 @@ VxPromptAnswer VxPrompter::prompt(const VxPromptRequest& request)
         break;
     }
     case VxPromptRequest::Kind::File: {
-        auto dialog = buildFileDialog(request);
-        answer.accepted = dialog->exec() == QDialog::Accepted;
+        RunningDialog<QFileDialog> dialog(buildFileDialog(request));
+        answer.accepted = dialog.exec();
+        if (!dialog) break;
         if (answer.accepted) answer.fileNames = dialog->selectedFiles();
-        answer.directory = dialog->directory().absolutePath();
+        answer.directory = chosenDirectory(*dialog.get(), answer.fileNames);
         answer.size = dialog->size();
         break;
     }
     case VxPromptRequest::Kind::Color: {
-        auto dialog = buildColorDialog(request);
-        answer.accepted = dialog->exec() == QDialog::Accepted;
+        RunningDialog<QColorDialog> dialog(buildColorDialog(request));
+        answer.accepted = dialog.exec();
         if (answer.accepted) answer.color = dialog->selectedColor();
         break;
     }
     case VxPromptRequest::Kind::Integer:
     case VxPromptRequest::Kind::Text: {
-        auto dialog = buildInputDialog(request);
+        RunningDialog<QInputDialog> dialog(buildInputDialog(request));
         if (request.intValueChanged)
             QObject::connect(dialog.get(), &QInputDialog::intValueChanged, request.intValueChanged);
-        answer.accepted = dialog->exec() == QDialog::Accepted;
+        answer.accepted = dialog.exec();
         answer.intValue = answer.accepted ? dialog->intValue() : request.intValue;
         answer.textValue = answer.accepted ? dialog->textValue() : request.textValue;
         break;

@@ -61,9 +61,11 @@ struct VxPromptAnswer {
     QMessageBox::StandardButton button = QMessageBox::NoButton; // message boxes
     bool accepted = false;                                      // the dialogs
     QStringList fileNames;
-    QString directory; // the directory a file dialog ended in
-    QSize size;        // the size a file dialog ended with
-    QColor color;      // invalid when cancelled
+    // The folder a file dialog ended in: the one chosen in a folder dialog, the one holding
+    // the first chosen file otherwise.
+    QString directory;
+    QSize size;   // the size a file dialog ended with
+    QColor color; // invalid when cancelled
     int intValue = 0;
     QString textValue;
 };

@@ -10,6 +10,7 @@
 
 #include <cmath>
 
+#include "gui/shell/ElidingStatusLine.h"
 #include "gui/views/VxSliceEditWidgetStatusBar.h"
 
 namespace voxira {
@@ -32,7 +33,8 @@ VxRootStatusBar::VxRootStatusBar(QWidget* parent)
     : QFrame(parent), stackLabel_(new QLabel(tr("Stack"), this)), stackField_(new QLineEdit(this)),
       stackButton_(new QToolButton(this)), sliceLabel_(new QLabel(tr("Slice"), this)),
       sliceField_(new QLineEdit(this)), sliceButton_(new QToolButton(this)),
-      messageLine_(new QStatusBar(this)), sliceEditStatusBar_(new VxSliceEditWidgetStatusBar(this)),
+      messageLine_(new ElidingStatusLine(this)),
+      sliceEditStatusBar_(new VxSliceEditWidgetStatusBar(this)),
       progressBar_(new QProgressBar(this))
 {
     stackLabel_->setFixedSize(stackLabel_->sizeHint());
@@ -41,7 +43,10 @@ VxRootStatusBar::VxRootStatusBar(QWidget* parent)
     sliceLabel_->setFixedSize(sliceLabel_->sizeHint());
     sliceField_->setReadOnly(true);
     sliceField_->setFixedWidth(100);
-    messageLine_->setSizeGripEnabled(false);
+    // Room for the usual messages; longer ones (file names) are cut with "...".
+    messageLine_->setMinimumWidth(messageLine_->fontMetrics().horizontalAdvance(
+                                      QStringLiteral("Building panorama items...")) +
+                                  16);
     sliceEditStatusBar_->setSizeGripEnabled(false);
     progressBar_->setFixedWidth(150);
     progressBar_->setRange(0, 100);
@@ -94,14 +99,21 @@ void VxRootStatusBar::showMessage(const QString& message, int timeout)
 
 void VxRootStatusBar::subjectStarted(const std::string& message)
 {
-    messageLine_->showMessage(rootStatusText(message));
+    startedMessage_ = rootStatusText(message);
+    messageLine_->showMessage(startedMessage_);
     repaintWithoutInput();
 }
 
 void VxRootStatusBar::subjectFinished(const std::string& message)
 {
     progressBar_->reset();
-    if (!message.empty()) messageLine_->showMessage(rootStatusText(message), 2000);
+    if (!message.empty()) {
+        messageLine_->showMessage(rootStatusText(message), 2000);
+    } else if (!startedMessage_.isEmpty() && messageLine_->currentMessage() == startedMessage_) {
+        // The message that named the work goes when the work ends.
+        messageLine_->clearMessage();
+    }
+    startedMessage_.clear();
 }
 
 void VxRootStatusBar::subjectCanceled(const std::string&) {}

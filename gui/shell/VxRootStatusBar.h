@@ -47,6 +47,7 @@ private:
     QStatusBar* messageLine_;
     VxSliceEditWidgetStatusBar* sliceEditStatusBar_;
     QProgressBar* progressBar_;
+    QString startedMessage_; // what the work under way said when it started
 };
 
 } // namespace voxira

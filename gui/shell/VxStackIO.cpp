@@ -42,6 +42,12 @@ std::string toPath(const QString& path)
     return QFile::encodeName(path).toStdString();
 }
 
+// The text as a sentence: with a full stop at its end.
+QString sentence(const QString& text)
+{
+    return text.endsWith(QLatin1Char('.')) ? text : text + QLatin1Char('.');
+}
+
 std::string backupName(const std::string& path, int number)
 {
     return path + "~" + std::to_string(number);
@@ -116,7 +122,10 @@ VxStack* VxStackIO::openStack(const std::string& path)
         dialog.setMessages(reader.getMessages());
         dialog.exec();
     }
-    if (reader.hasFailed()) return nullptr;
+    if (reader.hasFailed()) {
+        showStatus("The stack " + path + " was not opened.");
+        return nullptr;
+    }
 
     VxStack* opened = stack.release();
     VxStackServer::instance().add(opened);
@@ -157,8 +166,26 @@ VxStack* VxStackIO::createStack()
 
 VxStack* VxStackIO::createStackFromFile()
 {
-    return openChosenFiles(parent_, QStringLiteral("Open image stack"), QStringLiteral("*.vm"),
-                           [this](const std::string& path) { return createStackFromFile(path); });
+    // Thrown past the files not tried yet once a failure was shown.
+    struct Reported {};
+    try {
+        return openChosenFiles(
+            parent_, QStringLiteral("Open image stack"), QStringLiteral("*.vm"),
+            [this](const std::string& path) {
+                try {
+                    return createStackFromFile(path);
+                } catch (const Exception& e) {
+                    // As the stack reader names a bad image: the file, and what is wrong.
+                    VxPrompter::message(QMessageBox::Critical, parent_, QStringLiteral("Error"),
+                                        QStringLiteral("Error: ") + fromPath(path) +
+                                            QStringLiteral(": ") + sentence(fromPath(e.getWhat())),
+                                        QMessageBox::Ok, QMessageBox::NoButton, true);
+                    throw Reported();
+                }
+            });
+    } catch (const Reported&) {
+        return nullptr;
+    }
 }
 
 VxStack* VxStackIO::createStackFromFile(const std::string& path)

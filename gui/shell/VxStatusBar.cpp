@@ -5,6 +5,9 @@
 #include <QProgressBar>
 #include <QStatusBar>
 
+#include "gui/shell/ElidingStatusLine.h"
+#include "gui/shell/StatusNote.h"
+
 namespace voxira {
 
 namespace {
@@ -17,9 +20,9 @@ QString statusBarText(const std::string& text)
 } // namespace
 
 VxStatusBar::VxStatusBar(QWidget* parent)
-    : QFrame(parent), messageLine_(new QStatusBar(this)), progressBar_(new QProgressBar(this))
+    : QFrame(parent), messageLine_(new ElidingStatusLine(this)),
+      progressBar_(new QProgressBar(this))
 {
-    messageLine_->setSizeGripEnabled(false);
     progressBar_->setFixedWidth(150);
 
     auto* layout = new QHBoxLayout(this);
@@ -27,6 +30,16 @@ VxStatusBar::VxStatusBar(QWidget* parent)
     layout->setSpacing(5);
     layout->addWidget(messageLine_);
     layout->addWidget(progressBar_);
+}
+
+void VxStatusBar::showMessage(const QString& message)
+{
+    messageLine_->showMessage(message, statusNoteTimeout);
+}
+
+QString VxStatusBar::currentMessage() const
+{
+    return messageLine_->currentMessage();
 }
 
 void VxStatusBar::subjectStarted(const std::string&) {}

@@ -16,6 +16,10 @@ class VxStatusBar : public QFrame, public ProgressMonitor {
 public:
     explicit VxStatusBar(QWidget* parent);
 
+    // A note about finished work, shown for statusNoteTimeout.
+    void showMessage(const QString& message);
+    QString currentMessage() const;
+
     void subjectStarted(const std::string& message) override;
     void subjectFinished(const std::string& message) override;
     void subjectCanceled(const std::string& message) override;

@@ -2,9 +2,11 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
 
+#include "gui/shell/StatusNote.h"
 #include "gui/shell/VxPrompter.h"
 
 namespace voxira {
@@ -78,10 +80,13 @@ void VxTableWidget::saveTable()
             getText(QTableWidgetSelectionRange(0, 0, rowCount() - 1, columnCount() - 1)).toLatin1();
         written = file.write(bytes) == bytes.size() && file.commit();
     }
-    if (!written)
+    if (!written) {
         VxPrompter::message(QMessageBox::Critical, this, tr("Write error"),
                             tr("Cannot write ") + name, QMessageBox::Ok, QMessageBox::NoButton,
                             true);
+        return;
+    }
+    showStatusNote(this, QStringLiteral("Saved table ") + QFileInfo(name).absoluteFilePath());
 }
 
 void VxTableWidget::shadeAlternateRows()

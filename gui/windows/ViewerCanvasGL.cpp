@@ -15,6 +15,7 @@
 
 #include "core/foundation/Exception.h"
 #include "core/linalg/ScalarFunctions.h"
+#include "gui/shell/StatusNote.h"
 #include "gui/shell/VxPrompter.h"
 
 namespace voxira {
@@ -266,10 +267,13 @@ void ViewerCanvasGL::snapshot()
     QSaveFile file(name);
     const bool written =
         file.open(QIODevice::WriteOnly) && image.save(&file, "PNG") && file.commit();
-    if (!written)
+    if (!written) {
         VxPrompter::message(QMessageBox::Critical, this, QString(),
                             QStringLiteral("Could not write file\n\n") + name, QMessageBox::Ok,
                             QMessageBox::NoButton, true);
+        return;
+    }
+    showStatusNote(this, QStringLiteral("Saved snapshot ") + QFileInfo(name).absoluteFilePath());
 }
 
 void ViewerCanvasGL::updateBoundingBox()

@@ -21,6 +21,7 @@
 #include "core/gl/TriMeshPainterGL.h"
 #include "core/gl/VoxelMatrixPainterGL.h"
 #include "core/linalg/RandomGenerator.h"
+#include "gui/shell/StatusNote.h"
 #include "gui/shell/VxExceptionBox.h"
 #include "gui/shell/VxPrompter.h"
 #include "gui/shell/WaitCursor.h"
@@ -393,10 +394,18 @@ void VxDensityMappingWidget::saveButtonClick()
         }
         WaitCursor wait;
         map->getDensity().save(QFile::encodeName(answer).toStdString(), true);
+        int meshes = 0;
         for (std::size_t i = 0; i < views.size(); ++i) {
-            if (auto* view = dynamic_cast<ShapePainterGL<float>*>(views[i]))
+            if (auto* view = dynamic_cast<ShapePainterGL<float>*>(views[i])) {
                 view->getShape()->save(meshFileName(answer, int(i)), false);
+                ++meshes;
+            }
         }
+        QString note = QStringLiteral("Saved density map ") + QFileInfo(answer).absoluteFilePath();
+        if (meshes > 0)
+            note += QStringLiteral(" and ") +
+                    countOf(meshes, QStringLiteral("mesh"), QStringLiteral("meshes"));
+        showStatusNote(this, note);
     });
 }
 

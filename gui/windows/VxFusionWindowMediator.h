@@ -58,10 +58,11 @@ public:
     void addResultShape(Shape<float>* shape, const std::string& stackName,
                         const ModelItemProperties& properties);
     // Writes the painter's shape into the directory, asking before it replaces a file;
-    // answer carries the last answer (a QMessageBox::StandardButton) from file to file.
-    // False when the file could not be written (the user has been told).
+    // answer carries the last answer (a QMessageBox::StandardButton) from file to file, and
+    // written counts the files written. False when the file could not be written (the user
+    // has been told).
     bool exportPainterShape(VxFusionShapeViewerPainterGL& painter, const QDir& directory,
-                            int& answer);
+                            int& answer, int& written);
 
     const std::vector<VxFusionShapeViewerPainterGL*>& getPainters() const { return painters; }
     VxFusion* getFusion() const { return fusion; }

@@ -10,8 +10,10 @@
 #include "core/foundation/Paths.h"
 #include "core/geometry/Shape.h"
 #include "core/gl/ShapePainterGL.h"
+#include "gui/shell/StatusNote.h"
 #include "gui/shell/VxPrompter.h"
 #include "gui/shell/VxSettings.h"
+#include "gui/shell/VxStatusBar.h"
 #include "gui/windows/VxFusionShapeViewerPainterGL.h"
 #include "gui/windows/VxFusionWindowMediator.h"
 
@@ -49,19 +51,23 @@ void VxFusionWindowMediator::exportResults()
     request.directory = VxSettings::getOutputDirectory().absolutePath();
     const VxPromptAnswer answer = VxPrompter::ask(request);
     if (!answer.accepted) return;
-    // The directory the user chose, not the one the dialog was showing around it.
-    exportResults(QDir(answer.fileNames.isEmpty() ? answer.directory : answer.fileNames.first()));
+    exportResults(QDir(answer.directory));
 }
 
 void VxFusionWindowMediator::exportResults(const QDir& directory)
 {
     int answer = QMessageBox::No;
+    int written = 0;
     for (VxFusionShapeViewerPainterGL* painter : getPainters())
-        if (!exportPainterShape(*painter, directory, answer)) return;
+        if (!exportPainterShape(*painter, directory, answer, written)) return;
+    showStatusNote(statusBar ? static_cast<QWidget*>(statusBar) : window,
+                   QStringLiteral("Exported ") +
+                       countOf(written, QStringLiteral("shape"), QStringLiteral("shapes")) +
+                       QStringLiteral(" to ") + directory.absolutePath());
 }
 
 bool VxFusionWindowMediator::exportPainterShape(VxFusionShapeViewerPainterGL& painter,
-                                                const QDir& directory, int& answer)
+                                                const QDir& directory, int& answer, int& written)
 {
     const Shape<float>* shape = painter.getPainter()->getShape();
     // Each name is one file-name component, so the file stays in the directory.
@@ -95,6 +101,7 @@ bool VxFusionWindowMediator::exportPainterShape(VxFusionShapeViewerPainterGL& pa
         VxPrompter::ask(failure);
         return false;
     }
+    ++written;
     return true;
 }
 

@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QDebug>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QKeySequence>
 #include <QMenu>
 #include <QSettings>
@@ -20,6 +22,7 @@
 #include "core/stack/StackExporter.h"
 #include "core/stack/StackSlice.h"
 #include "gui/editing/VxSliceInsertionDeletionAction.h"
+#include "gui/shell/StatusNote.h"
 #include "gui/shell/VxEvents.h"
 #include "gui/shell/VxPrompter.h"
 #include "gui/shell/VxStack.h"
@@ -306,14 +309,20 @@ void VxRenderingMediator::export2AsciiSTL()
     const QString directory = QDir(answer.directory).absolutePath();
     settings.setValue(QStringLiteral("exportDirectory"), directory);
 
+    int written = 0;
     try {
         StackExporter exporter;
-        exporter.export2AsciiSTL(*stack_, directory.toStdString(), false);
+        written =
+            exporter.export2AsciiSTL(*stack_, QFile::encodeName(directory).toStdString(), false);
     } catch (const FileWriteError& e) {
+        // The export refuses every file that exists; any other failure leaves none behind.
+        const QString file = QFile::decodeName(e.getFileName().c_str());
+        const QString reason = QFileInfo::exists(file)
+                                   ? QStringLiteral("file already exists.")
+                                   : QString::fromStdString(e.getWhat()) + QLatin1Char('.');
         VxPrompter::warning(window_, QStringLiteral("STL export: write error"),
-                            QString::fromStdString(e.getFileName()) +
-                                QStringLiteral(":\n\nfile already exists.\n\nExport to STL "
-                                               "interrupted."));
+                            file + QStringLiteral(":\n\n") + reason +
+                                QStringLiteral("\n\nExport to STL interrupted."));
         return;
     } catch (const Exception& e) {
         VxPrompter::critical(window_, QStringLiteral("STL export"),
@@ -323,6 +332,11 @@ void VxRenderingMediator::export2AsciiSTL()
         VxPrompter::critical(window_, QStringLiteral("STL export"), QString::fromUtf8(e.what()));
         return;
     }
+
+    showStatusNote(window_,
+                   QStringLiteral("Exported ") +
+                       countOf(written, QStringLiteral("model"), QStringLiteral("models")) +
+                       QStringLiteral(" to ") + directory);
 
     QStringList notes;
     if (stack_->hasNonEmptyModelWithPrimitive(Primitive::Polypoint))

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "gui/shell/StatusNote.h"
 #include "gui/shell/VxPrompter.h"
 #include "gui/windows/VxCreateVideoDialog.h"
 #include "gui/windows/VxRenderingVideoThread.h"
@@ -173,7 +174,7 @@ void VxRenderingVideo::stopVideo()
         VxPromptRequest request;
         request.kind = VxPromptRequest::Kind::File;
         request.parent = this;
-        request.title = QStringLiteral("Save stack as...");
+        request.title = QStringLiteral("Save video");
         request.directory = saveDirectory;
         request.nameFilters = {QStringLiteral("*.mpg"), QStringLiteral("*.avi"),
                                QStringLiteral("*.mov"), QStringLiteral("*.flv")};
@@ -188,7 +189,11 @@ void VxRenderingVideo::stopVideo()
         const QString output = answer.fileNames.first();
         thread->setFrameRate(frameRate);
         QString errors;
-        if (encodeInPlaceOf(*thread, output, &errors)) break;
+        if (encodeInPlaceOf(*thread, output, &errors)) {
+            showStatusNote(this,
+                           QStringLiteral("Saved video ") + QFileInfo(output).absoluteFilePath());
+            break;
+        }
         showError(this, QStringLiteral("Could not make the movie\n\n") + output +
                             QStringLiteral("\n\n") + errors);
     }

@@ -1,5 +1,3 @@
-#include <QInputDialog>
-
 #include <climits>
 #include <string>
 
@@ -9,6 +7,7 @@
 #include "core/stack/ModelItem.h"
 #include "core/stack/Stack.h"
 #include "core/stack/StackSlice.h"
+#include "gui/shell/VxPrompter.h"
 #include "gui/views/VxSliceEditWidgetCanvas.h"
 #include "gui/windows/VxSpotExtractionProcess.h"
 
@@ -30,28 +29,28 @@ bool VxSpotExtractionProcess::selectThreshold()
     const int t0 = b >= 0 && b < INT_MAX ? initialThreshold(volume.histogram(0.0, 1.0, b + 1)) : 0;
 
     if (canvas) canvasItem = canvas->getEditedItem();
-    QInputDialog dialog;
-    dialog.setInputMode(QInputDialog::IntInput);
-    dialog.setWindowTitle(QStringLiteral("Spot extraction"));
-    dialog.setIntRange(a, b);
-    dialog.setIntValue(t0);
-    dialog.setLabelText(QStringLiteral("Minimum: %1\nMaximum: %2\n\nThreshold:").arg(a).arg(b));
-    connect(&dialog, &QInputDialog::intValueChanged, this,
-            &VxSpotExtractionProcess::thresholdChanged);
+    VxPromptRequest request;
+    request.kind = VxPromptRequest::Kind::Integer;
+    request.title = QStringLiteral("Spot extraction");
+    request.text = QStringLiteral("Minimum: %1\nMaximum: %2\n\nThreshold:").arg(a).arg(b);
+    request.intMinimum = a;
+    request.intMaximum = b;
+    request.intValue = t0;
+    request.intValueChanged = [this](int threshold) { thresholdChanged(threshold); };
     thresholdChanged(t0);
-    const bool accepted = dialog.exec() == QDialog::Accepted;
+    const VxPromptAnswer answer = VxPrompter::ask(request);
 
-    if (accepted) {
+    if (answer.accepted) {
         notifyProgressed(std::string("Thresholding..."));
         Thresholding<double> thresholding;
-        thresholding.setThreshold(dialog.intValue());
+        thresholding.setThreshold(answer.intValue);
         thresholding.apply(volume);
     }
     removePreview();
     canvasItem = nullptr;
     // The dots must not stay on the screen until the next redraw.
     if (canvas) canvas->update();
-    return accepted;
+    return answer.accepted;
 }
 
 void VxSpotExtractionProcess::thresholdChanged(int threshold)

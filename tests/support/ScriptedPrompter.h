@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <deque>
 #include <vector>
 
@@ -26,6 +27,8 @@ public:
     VxPromptAnswer prompt(const VxPromptRequest& request) override
     {
         requests_.push_back(request);
+        if (std::find(shown_.begin(), shown_.end(), request.kind) != shown_.end())
+            return VxPrompter::prompt(request);
         if (answers_.empty()) {
             ADD_FAILURE() << "unexpected prompt: \"" << request.title.toStdString() << "\" / \""
                           << request.text.toStdString() << "\"";
@@ -35,6 +38,13 @@ public:
         }
         VxPromptAnswer answer = answers_.front();
         answers_.pop_front();
+        // The folder the user chose, as the default prompter gives it.
+        if (request.kind == VxPromptRequest::Kind::File && answer.directory.isEmpty() &&
+            !answer.fileNames.isEmpty()) {
+            const QFileInfo first(answer.fileNames.first());
+            answer.directory = request.fileMode == QFileDialog::Directory ? first.absoluteFilePath()
+                                                                          : first.absolutePath();
+        }
         if (request.intValueChanged && answer.accepted) request.intValueChanged(answer.intValue);
         return answer;
     }
@@ -51,16 +61,15 @@ public:
         a.accepted = true;
         return answer(a);
     }
-    // An accepted file dialog; the final directory is that of the first name unless given.
+    // An accepted file dialog; unless given, the chosen directory is the first name for a
+    // folder request and the folder of the first name otherwise.
     ScriptedPrompter& answerFiles(const QStringList& names, const QString& directory = QString(),
                                   QSize size = QSize())
     {
         VxPromptAnswer a;
         a.accepted = true;
         a.fileNames = names;
-        a.directory = directory.isEmpty() && !names.isEmpty()
-                          ? QFileInfo(names.first()).absolutePath()
-                          : directory;
+        a.directory = directory;
         a.size = size;
         return answer(a);
     }
@@ -93,6 +102,14 @@ public:
         return answer(a);
     }
 
+    // Requests of the kind are still recorded but shown as the default prompter shows them:
+    // real dialogs, which the test drives.
+    ScriptedPrompter& showDialogs(VxPromptRequest::Kind kind)
+    {
+        shown_.push_back(kind);
+        return *this;
+    }
+
     const std::vector<VxPromptRequest>& requests() const { return requests_; }
     const VxPromptRequest& last() const { return requests_.back(); }
     std::size_t pending() const { return answers_.size(); }
@@ -101,6 +118,7 @@ private:
     VxPrompter* previous_ = nullptr;
     std::deque<VxPromptAnswer> answers_;
     std::vector<VxPromptRequest> requests_;
+    std::vector<VxPromptRequest::Kind> shown_;
 };
 
 } // namespace voxira::testing

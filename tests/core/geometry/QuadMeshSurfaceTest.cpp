@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -9,62 +10,22 @@
 #include "core/geometry/QuadMesh.h"
 #include "core/geometry/TriMesh.h"
 #include "tests/core/geometry/QuadMeshTestSupport.h"
+#include "tests/support/StlFacets.h"
 #include "tests/support/SurfaceEdges.h"
 
 using namespace voxira;
 using namespace voxira::test;
 using voxira::testing::DirectedEdges;
+using voxira::testing::faceOf;
+using voxira::testing::Facet;
+using voxira::testing::keyOf;
+using voxira::testing::readFacets;
 
 namespace {
 
 template <class T> class QuadMeshSurfaceTest : public ::testing::Test {
 };
 TYPED_TEST_SUITE(QuadMeshSurfaceTest, FloatGeometryTypes);
-
-// One facet of an ASCII STL text: its normal and its corners, each corner also as the text
-// that names it, so that corners written alike are one vertex.
-struct Facet {
-    double normal[3];
-    std::vector<std::vector<double>> corners;
-    std::vector<std::string> keys;
-};
-
-std::vector<Facet> readFacets(const std::string& stl)
-{
-    std::vector<Facet> facets;
-    std::istringstream lines(stl);
-    std::string line;
-    while (std::getline(lines, line)) {
-        std::istringstream words(line);
-        std::string word;
-        words >> word;
-        if (word == "facet") {
-            facets.emplace_back();
-            words >> word; // "normal"
-            for (double& c : facets.back().normal)
-                words >> c;
-        } else if (word == "vertex") {
-            std::vector<double> p(3);
-            words >> p[0] >> p[1] >> p[2];
-            facets.back().corners.push_back(p);
-            facets.back().keys.push_back(line.substr(line.find("vertex")));
-        }
-    }
-    return facets;
-}
-
-// The STL text of the corner written for the point (the vertices lie far apart compared with
-// the six digits written).
-std::string keyOf(const std::vector<Facet>& facets, const std::vector<double>& p)
-{
-    for (const Facet& f : facets)
-        for (std::size_t q = 0; q < 3; ++q)
-            if (std::abs(f.corners[q][0] - p[0]) + std::abs(f.corners[q][1] - p[1]) +
-                    std::abs(f.corners[q][2] - p[2]) <
-                1e-4)
-                return f.keys[q];
-    return "";
-}
 
 } // namespace
 
@@ -125,4 +86,49 @@ TYPED_TEST(QuadMeshSurfaceTest, ConcentricContoursGiveAClosedOrientedSurface)
     const int vertices = height * size;
     const int faces = static_cast<int>(facets.size()) + 2;
     EXPECT_EQ(vertices - edges.edgeCount() / 2 + faces, 2);
+}
+
+TYPED_TEST(QuadMeshSurfaceTest, FacetsFaceAwayFromTheTubeWhicheverWayItsCurvesRun)
+{
+    using T = TypeParam;
+    // Three squares about (1, 2); reversed from the same first corner, and stacked downwards.
+    const auto reversed = [](Points p) {
+        std::reverse(p.begin() + 1, p.end());
+        return p;
+    };
+    const struct {
+        const char* name;
+        std::vector<Points> curves;
+    } cases[] = {
+        {"counter-clockwise", {squareAt(1, 2, 1, 0), squareAt(1, 2, 1, 5), squareAt(1, 2, 1, 10)}},
+        {"clockwise",
+         {reversed(squareAt(1, 2, 1, 0)), reversed(squareAt(1, 2, 1, 5)),
+          reversed(squareAt(1, 2, 1, 10))}},
+        {"downwards", {squareAt(1, 2, 1, 10), squareAt(1, 2, 1, 5), squareAt(1, 2, 1, 0)}},
+        {"clockwise downwards",
+         {reversed(squareAt(1, 2, 1, 10)), reversed(squareAt(1, 2, 1, 5)),
+          reversed(squareAt(1, 2, 1, 0))}},
+    };
+    std::vector<std::vector<std::string>> first;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TriMesh<T> tri = meshOf<T>(c.curves, false).toTriMesh(false);
+        std::ostringstream os;
+        tri.writeAsciiSTL(os);
+        const std::vector<Facet> facets = readFacets(os.str());
+        ASSERT_EQ(facets.size(), 16u);
+        std::vector<std::vector<std::string>> faces;
+        for (const Facet& f : facets) {
+            const double mx = (f.corners[0][0] + f.corners[1][0] + f.corners[2][0]) / 3 - 1;
+            const double my = (f.corners[0][1] + f.corners[1][1] + f.corners[2][1]) / 3 - 2;
+            EXPECT_GT(f.normal[0] * mx + f.normal[1] * my, 0);
+            faces.push_back(faceOf(f));
+        }
+        std::sort(faces.begin(), faces.end());
+        if (first.empty()) {
+            first = faces;
+        } else if (std::string(c.name) == "clockwise") {
+            EXPECT_EQ(faces, first) << "the faces of the counter-clockwise curves";
+        }
+    }
 }

@@ -15,6 +15,7 @@
 #include "gui/editing/VxModelPropertiesEditor.h"
 #include "tests/gui/editing/EditingTestSupport.h"
 #include "tests/support/ModalDialogDriver.h"
+#include "tests/support/ScriptedPrompter.h"
 
 using namespace voxira;
 using voxira::testing::itemPropertiesText;
@@ -228,6 +229,24 @@ TEST(VxModelItemPropertiesEditor, LoadsSilentlyAndSignalsOnceForNewValues)
     EXPECT_EQ(editor.getProperties().getThickness(), 1.0f);
     checks[1]->setCheckState(Qt::PartiallyChecked);
     EXPECT_FALSE(editor.getProperties().hasRenderingVisible());
+}
+
+TEST(VxModelItemPropertiesEditor, ColourChooserAsksThroughThePrompter)
+{
+    VxModelItemPropertiesEditor editor(nullptr);
+    ModelItemProperties p;
+    Vector<int> red(3);
+    red[0] = 200, red[1] = 0, red[2] = 0;
+    p.setColor(red);
+    editor.setProperties(p);
+    voxira::testing::ScriptedPrompter prompter;
+    prompter.answerColor(QColor(10, 20, 30));
+    QTest::mouseClick(editorFields<QPushButton>(editor).at(0), Qt::LeftButton);
+    ASSERT_EQ(prompter.requests().size(), 1u);
+    EXPECT_EQ(prompter.last().kind, VxPromptRequest::Kind::Color);
+    EXPECT_EQ(prompter.last().parent, &editor);
+    EXPECT_EQ(prompter.last().color, QColor(200, 0, 0));
+    EXPECT_EQ(itemPropertiesText(editor.getProperties()), " color 10,20,30");
 }
 
 TEST(VxModelItemPropertiesEditor, ColourChooserSetsTheColourOrLeavesItAlone)

@@ -282,6 +282,7 @@ TEST_F(ModelDialogTest, SeveralModelsShowTheirCommonValuesAndBlankFieldsKeepEach
     EXPECT_EQ(modelDialogColor(d.contours), "0,0,255");
     EXPECT_EQ(modelDialogColor(d.lines), "255,0,0");
 
+    prompter.showDialogs(VxPromptRequest::Kind::Color);
     ModalDialogDriver driver([](QWidget* modal) {
         auto* chooser = qobject_cast<QColorDialog*>(modal);
         ASSERT_NE(chooser, nullptr);

@@ -110,6 +110,22 @@ TEST(ProgressDisplay, RootStatusBarShowsStatusAndClearsTheBarAtTheEnd)
     EXPECT_EQ(displayMessage(bar), "Stack read");
 }
 
+TEST(ProgressDisplay, RootStatusBarDropsTheMessageOfWorkThatEnded)
+{
+    VxRootStatusBar bar(nullptr);
+    ProgressSubject subject;
+    subject.attach(&bar);
+    subject.notifyStarted("Building panorama items...");
+    subject.notifyProgressed(1u, 2u);
+    subject.notifyFinished("");
+    EXPECT_EQ(displayMessage(bar), "");
+    // A message shown since then is not the work's.
+    subject.notifyStarted("Reading stack");
+    bar.showMessage("Cannot open a.sdf");
+    subject.notifyFinished("");
+    EXPECT_EQ(displayMessage(bar), "Cannot open a.sdf");
+}
+
 TEST(ProgressDisplay, RootStatusBarProcessesEventsOnlyWhenThePercentChanges)
 {
     VxRootStatusBar bar(nullptr);

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDialogButtonBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QTimer>
 
 #include "gui/shell/VxPrompter.h"
+#include "tests/support/FileDialogTyping.h"
 #include "tests/support/ModalDialogDriver.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TempDir.h"
@@ -281,4 +285,67 @@ TEST(VxPrompter, DefaultPrompterRunsTheIntegerDialogAndFollowsItsValue)
     EXPECT_TRUE(answer.accepted);
     EXPECT_EQ(answer.intValue, 9);
     EXPECT_EQ(followed, std::vector<int>({9}));
+}
+
+TEST(VxPrompter, ATypedFolderOrFileNamesTheFolderTheDialogEndedIn)
+{
+    voxira::testing::TempDir dir;
+    const QString start = QString::fromStdString(dir.path());
+    QDir(start).mkpath(QStringLiteral("out"));
+    const QString out = QDir(start).absoluteFilePath(QStringLiteral("out"));
+    struct Case {
+        const char* name;
+        QFileDialog::FileMode mode;
+        QFileDialog::AcceptMode accept;
+        QString typed;
+        QStringList files;
+    };
+    const Case cases[] = {
+        {"folder", QFileDialog::Directory, QFileDialog::AcceptOpen, out, {out}},
+        {"file to save",
+         QFileDialog::AnyFile,
+         QFileDialog::AcceptSave,
+         out + "/shot.png",
+         {out + "/shot.png"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ModalDialogDriver driver(
+            [&](QWidget* w) { voxira::testing::typeIntoFileDialog(w, c.typed); });
+        VxPromptRequest r;
+        r.kind = VxPromptRequest::Kind::File;
+        r.directory = start;
+        r.fileMode = c.mode;
+        r.acceptMode = c.accept;
+        r.options = QFileDialog::DontUseNativeDialog;
+        const VxPromptAnswer answer = VxPrompter::ask(r);
+        EXPECT_TRUE(answer.accepted);
+        EXPECT_EQ(answer.fileNames, c.files) << answer.fileNames.join(' ').toStdString();
+        EXPECT_EQ(answer.directory, out) << answer.directory.toStdString();
+    }
+}
+
+TEST(VxPrompter, ADialogWhoseParentIsClosedWhileItRunsIsFreedOnce)
+{
+    const VxPromptRequest::Kind kinds[] = {
+        VxPromptRequest::Kind::Message, VxPromptRequest::Kind::File, VxPromptRequest::Kind::Color,
+        VxPromptRequest::Kind::Integer};
+    for (const VxPromptRequest::Kind kind : kinds) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        QPointer<QWidget> parent = new QWidget;
+        parent->setAttribute(Qt::WA_DeleteOnClose);
+        parent->show();
+        // The parent is closed once the dialog runs; a dialog left open is closed and fails.
+        ModalDialogDriver driver([&](QWidget*) { parent->close(); });
+        VxPromptRequest r;
+        r.kind = kind;
+        r.parent = parent;
+        r.title = QStringLiteral("Orphan");
+        r.options = QFileDialog::DontUseNativeDialog;
+        const VxPromptAnswer answer = VxPrompter::ask(r);
+        EXPECT_TRUE(parent.isNull());
+        EXPECT_FALSE(answer.accepted);
+        EXPECT_TRUE(answer.fileNames.isEmpty());
+        delete parent.data();
+    }
 }

@@ -31,6 +31,7 @@
 #include <set>
 #include <string>
 
+#include "core/imaging/Image.h"
 #include "core/stack/StackSlice.h"
 #include "gui/shell/VxAboutWidget.h"
 #include "gui/shell/VxMenu.h"
@@ -44,9 +45,8 @@
 #include "gui/shell/VxStackServer.h"
 #include "gui/shell/VxWebAddresses.h"
 #include "gui/shell/VxWorkbench.h"
-#include "gui/views/VxPanorama.h"
-#include "core/imaging/Image.h"
 #include "gui/views/VxImageProxy.h"
+#include "gui/views/VxPanorama.h"
 #include "gui/views/VxRootSliceEditWidget.h"
 #include "gui/views/VxSliceEditWidgetMediator.h"
 #include "gui/views/VxSliceListWidget.h"
@@ -285,7 +285,8 @@ TEST_F(RootWindowTest, AFailingCommandShowsABoxAndTheWindowRunsOn)
     ASSERT_EQ(prompter.requests().size(), 2u);
     EXPECT_EQ(prompter.last().icon, QMessageBox::Critical);
     EXPECT_EQ(prompter.last().title, "Error");
-    EXPECT_TRUE(prompter.last().text.contains("What: File format error"));
+    EXPECT_EQ(prompter.last().text,
+              QString::fromStdString("Error: " + vm + ": File format error."));
     EXPECT_EQ(VxStackServer::instance().getNumStacks(), 1);
     EXPECT_EQ(w->getMediator()->getStack(), kept);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStatusBar>
 #include <QWidget>
@@ -23,6 +24,7 @@
 #include "gui/shell/VxStackIO.h"
 #include "gui/shell/VxStackServer.h"
 #include "tests/support/EventRecorder.h"
+#include "tests/support/FileDialogTyping.h"
 #include "tests/support/ModalDialogDriver.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/StackFileFixtures.h"
@@ -131,6 +133,53 @@ TEST_F(StackCommands, AMissingFileOpensNothingAndSaysSo)
     EXPECT_EQ(numStacks(), 0);
     EXPECT_EQ(statusMessage(), q("Cannot open " + dir.file("missing.sdf")));
     EXPECT_TRUE(VxSettings::getRecentFiles().isEmpty());
+}
+
+TEST_F(StackCommands, AStackWhoseImageIsMissingIsNotOpenedAndTheStatusSaysSo)
+{
+    const std::string file = stackFile("gone.sdf", {"gone", {"a"}});
+    std::filesystem::remove(dir.file("gone-a.tif"));
+    io.attach(&status);
+    {
+        ModalDialogDriver driver([](QWidget* w) {
+            ASSERT_NE(qobject_cast<VxStackErrorDialog*>(w), nullptr);
+            qobject_cast<QDialog*>(w)->accept();
+        });
+        EXPECT_EQ(io.openStack(file), nullptr);
+    }
+    io.detach(&status);
+    EXPECT_EQ(numStacks(), 0);
+    EXPECT_EQ(statusMessage(), q("The stack " + file + " was not opened."));
+}
+
+TEST_F(StackCommands, TypedPathsInTheRealDialogsSetTheDirectories)
+{
+    // The dialogs start in the test's directory; the user types a path into another folder.
+    const QString sub = q(dir.file("sub"));
+    QDir().mkpath(sub);
+    VxSettings::setInputDirectory(QDir(q(dir.path())));
+    VxSettings::setOutputDirectory(QDir(q(dir.path())));
+    VxStack* stack = io.openStack(stackFile("source.sdf"));
+    ASSERT_NE(stack, nullptr);
+    ScriptedPrompter prompter;
+    prompter.showDialogs(VxPromptRequest::Kind::File);
+    {
+        ModalDialogDriver driver(
+            [&](QWidget* w) { voxira::testing::typeIntoFileDialog(w, sub + "/typed.sdf"); });
+        EXPECT_TRUE(io.saveStackAs(*stack));
+    }
+    EXPECT_TRUE(QFileInfo::exists(sub + "/typed.sdf"));
+    EXPECT_EQ(VxSettings::getOutputDirectory().absolutePath(), sub);
+
+    VxStackServer::instance().close(stack);
+    {
+        ModalDialogDriver driver(
+            [&](QWidget* w) { voxira::testing::typeIntoFileDialog(w, sub + "/typed.sdf"); });
+        VxStack* opened = io.openStack();
+        ASSERT_NE(opened, nullptr);
+        EXPECT_EQ(opened->getFileName(), (sub + "/typed.sdf").toStdString());
+    }
+    EXPECT_EQ(VxSettings::getInputDirectory().absolutePath(), sub);
 }
 
 TEST_F(StackCommands, OpenDialogOpensEachFileAndAnswersForTheLast)
@@ -294,10 +343,18 @@ TEST_F(StackCommands, AVoxelMatrixFileGivesOneSlicePerPlane)
     stackIOWriteText(dir.file("damaged.vm"), "not a matrix");
     const QDir before = VxSettings::getInputDirectory();
     ScriptedPrompter prompter;
-    prompter.answerFiles({q(path), q(dir.file("damaged.vm")), q(path)});
-    EXPECT_ANY_THROW(io.createStackFromFile());
-    EXPECT_EQ(prompter.last().title, "Open image stack");
-    EXPECT_EQ(prompter.last().nameFilters, QStringList{"*.vm"});
+    prompter.answerFiles({q(path), q(dir.file("damaged.vm")), q(path)})
+        .answerButton(QMessageBox::Ok);
+    EXPECT_EQ(io.createStackFromFile(), nullptr);
+    ASSERT_EQ(prompter.requests().size(), 2u);
+    EXPECT_EQ(prompter.requests()[0].title, "Open image stack");
+    EXPECT_EQ(prompter.requests()[0].nameFilters, QStringList{"*.vm"});
+    // The message names the file and what is wrong with it.
+    EXPECT_EQ(prompter.last().icon, QMessageBox::Critical);
+    EXPECT_EQ(prompter.last().title, "Error");
+    EXPECT_EQ(prompter.last().text.toStdString(),
+              "Error: " + dir.file("damaged.vm") + ": Truncated voxel matrix file.");
+    EXPECT_TRUE(prompter.last().plainText);
     EXPECT_EQ(numStacks(), 2);
     EXPECT_EQ(VxSettings::getInputDirectory(), before);
 }

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
 
 #include "gui/shell/VxTableWidget.h"
+#include "tests/support/RootWindowFixture.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Unprivileged.h"
@@ -117,9 +120,11 @@ TEST(VxTableWidget, SavesTheWholeTableAsLatin1Text)
     TempDir dir;
     const QString name = QString::fromStdString(dir.file("table.txt"));
     auto table = makeTable({"Slice", "Area µm²"}, {{"0001", "12.5"}, {"0002", "13"}});
+    auto root = std::make_unique<VxRootWindow>();
     ScriptedPrompter prompter;
     prompter.answerFiles({name});
     table->saveTable();
+    EXPECT_EQ(voxira::testing::rootStatusMessage(*root), "Saved table " + name);
     ASSERT_EQ(prompter.requests().size(), 1u);
     const VxPromptRequest& ask = prompter.last();
     EXPECT_EQ(ask.kind, VxPromptRequest::Kind::File);

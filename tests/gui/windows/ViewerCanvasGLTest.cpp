@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <QFile>
 #include <QImageReader>
 #include <QSignalSpy>
 
 #include "core/gl/BackgroundGL.h"
+#include "gui/shell/VxRootWindow.h"
 #include "tests/gui/windows/ViewerTestSupport.h"
+#include "tests/support/RootWindowFixture.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TempDir.h"
 
@@ -338,6 +342,8 @@ TEST(ViewerCanvasGL, SnapshotWritesThePngUnderTheExactName)
 {
     testing::TempDir dir;
     testing::ViewerShownCanvas shown;
+    // The canvas's window has no status bar: the root window's tells what was written.
+    auto root = std::make_unique<VxRootWindow>();
     for (const char* name : {"shot.png", "shot"}) {
         const QString file = QString::fromStdString(dir.path() + "/" + name);
         testing::ScriptedPrompter prompter;
@@ -349,6 +355,7 @@ TEST(ViewerCanvasGL, SnapshotWritesThePngUnderTheExactName)
         EXPECT_EQ(prompter.last().acceptMode, QFileDialog::AcceptSave);
         EXPECT_EQ(QImageReader(file).format(), "png") << name;
         EXPECT_EQ(QImage(file).size(), QSize(64, 64));
+        EXPECT_EQ(testing::rootStatusMessage(*root), "Saved snapshot " + file);
     }
 }
 

@@ -38,6 +38,7 @@
 #include "tests/gui/windows/ViewerTestSupport.h"
 #include "tests/support/ModalDialogDriver.h"
 #include "tests/support/ProgressRecorder.h"
+#include "tests/support/RootWindowFixture.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TempDir.h"
 
@@ -597,10 +598,13 @@ TEST(VxDensityMappingWidget, SaveWritesTheVolumeAndTheIsosurfaceMeshes)
     f.newView(0, {"percentile", 2, 0, 50});
     f.select({f.mapItem(0)});
     const std::string base = dir.file("M");
+    auto root = std::make_unique<VxRootWindow>();
     {
         ScriptedPrompter prompter;
         prompter.answerFiles({QString::fromStdString(base)});
         QTest::mouseClick(f.widget->saveButton(), Qt::LeftButton);
+        EXPECT_EQ(voxira::testing::rootStatusMessage(*root),
+                  QString::fromStdString("Saved density map " + base + " and 2 meshes"));
         ASSERT_EQ(prompter.requests().size(), 1u);
         const VxPromptRequest& asked = prompter.last();
         EXPECT_EQ(asked.kind, VxPromptRequest::Kind::File);

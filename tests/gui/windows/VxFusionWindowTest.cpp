@@ -581,6 +581,8 @@ TEST_F(FusionExportTest, AsksForAnExistingDirectoryAndWritesEveryShape)
     EXPECT_TRUE(request.filter.isEmpty());
     EXPECT_EQ(request.directory, VxSettings::getOutputDirectory().absolutePath());
     EXPECT_EQ(dir.list(), (std::vector<std::string>{"s-a.vs", "s-b.vs", "s-c.vs"}));
+    EXPECT_EQ(window->getMediator()->getStatusBar()->currentMessage(),
+              QStringLiteral("Exported 3 shapes to ") + QString::fromStdString(dir.path()));
 
     // A cancelled dialog writes nothing.
     TempDir other;

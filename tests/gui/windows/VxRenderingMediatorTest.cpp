@@ -4,27 +4,34 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "gui/editing/VxSliceInsertionDeletionAction.h"
 #include "gui/shell/VxEvents.h"
+#include "gui/shell/VxRootWindow.h"
 #include "gui/windows/ViewerPosePanel.h"
 #include "gui/windows/VxRenderingItemPainter.h"
 #include "gui/windows/VxRenderingModelPainter.h"
 #include "gui/windows/VxRenderingPainterGL.h"
 #include "tests/gui/windows/RenderingTestSupport.h"
 #include "tests/gui/windows/ViewerTestSupport.h"
+#include "tests/support/FileDialogTyping.h"
+#include "tests/support/ModalDialogDriver.h"
 #include "tests/support/OpenStacks.h"
+#include "tests/support/RootWindowFixture.h"
 #include "tests/support/ScriptedPrompter.h"
 
 using namespace voxira;
+using voxira::testing::ModalDialogDriver;
 using voxira::testing::RenderingDocument;
 
 namespace {
@@ -433,6 +440,46 @@ TEST(RenderingExportSTL, WritesOneFilePerSurfaceModelAndWarnsOfPoints)
         QStringLiteral("STL supports only surface objects\n Point models could not be saved"));
     EXPECT_EQ(QSettings().value(QStringLiteral("exportDirectory")).toString(),
               QDir(x.dir.path()).absolutePath());
+}
+
+TEST(RenderingExportSTL, ATypedFolderReceivesTheFilesAndIsRemembered)
+{
+    RenderingMediated v;
+    RenderingExport x;
+    auto root = std::make_unique<VxRootWindow>();
+    const QString out = QDir(x.dir.path()).filePath(QStringLiteral("typed"));
+    ASSERT_TRUE(QDir().mkpath(out));
+    QSettings().setValue(QStringLiteral("exportDirectory"), x.dir.path());
+    x.prompter.showDialogs(VxPromptRequest::Kind::File);
+    x.prompter.answerButton(QMessageBox::Ok); // the point model's warning
+    {
+        ModalDialogDriver driver([&](QWidget* w) { voxira::testing::typeIntoFileDialog(w, out); });
+        v.mediator.export2AsciiSTL();
+    }
+    EXPECT_EQ(QDir(out).entryList(QDir::Files, QDir::Name),
+              (QStringList{QStringLiteral("rendered-contours.qm"),
+                           QStringLiteral("rendered-contours.stl")}));
+    EXPECT_TRUE(x.files().isEmpty()) << "nothing where the dialog started";
+    EXPECT_EQ(QSettings().value(QStringLiteral("exportDirectory")).toString(), out);
+    EXPECT_EQ(voxira::testing::rootStatusMessage(*root), "Exported 1 model to " + out);
+}
+
+TEST(RenderingExportSTL, AFileThatCannotBeWrittenIsNamedWithTheReason)
+{
+    RenderingMediated v;
+    RenderingExport x;
+    // A folder that went away after it was chosen.
+    const QString gone = QDir(x.dir.path()).filePath(QStringLiteral("gone"));
+    VxPromptAnswer chosen;
+    chosen.accepted = true;
+    chosen.directory = gone;
+    x.prompter.answer(chosen).answerButton(QMessageBox::Ok);
+    v.mediator.export2AsciiSTL();
+    ASSERT_EQ(x.prompter.requests().size(), 2u);
+    EXPECT_EQ(x.prompter.last().title, QStringLiteral("STL export: write error"));
+    EXPECT_EQ(x.prompter.last().text,
+              gone + QStringLiteral("/rendered-contours.qm:\n\nCannot open file for writing."
+                                    "\n\nExport to STL interrupted."));
 }
 
 TEST(RenderingExportSTL, AnExistingFileStopsTheExport)

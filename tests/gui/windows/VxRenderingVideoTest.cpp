@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,6 +15,7 @@
 #include "gui/windows/VxCreateVideoDialog.h"
 #include "gui/windows/VxRenderingVideo.h"
 #include "tests/gui/windows/ViewerTestSupport.h"
+#include "tests/support/RootWindowFixture.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TempDir.h"
 
@@ -216,6 +219,7 @@ TEST(VxRenderingVideo, EncodesMoviesWithTheRealEncoder)
         int rate;
     } movies[] = {{"m.avi", 20}, {"m.mov", 20}, {"m.flv", 20}, {"m.mpg", 15}};
     VideoRecording r;
+    auto root = std::make_unique<VxRootWindow>();
     for (const auto& m : movies) {
         r.video.getDialog()->getFrameRateBox()->findChild<QSpinBox*>()->setValue(m.rate);
         r.record(5);
@@ -225,13 +229,14 @@ TEST(VxRenderingVideo, EncodesMoviesWithTheRealEncoder)
         r.video.getDialog()->getStopButton()->click();
         ASSERT_EQ(prompter.requests().size(), 1u) << m.name;
         const VxPromptRequest& ask = prompter.last();
-        EXPECT_EQ(ask.title, "Save stack as...");
+        EXPECT_EQ(ask.title, "Save video");
         EXPECT_EQ(ask.directory, QDir::homePath());
         EXPECT_EQ(ask.nameFilters, QStringList({"*.mpg", "*.avi", "*.mov", "*.flv"}));
         EXPECT_EQ(ask.acceptMode, QFileDialog::AcceptSave);
         EXPECT_FALSE(ask.options.testFlag(QFileDialog::DontConfirmOverwrite));
         EXPECT_EQ(ask.size, QSize(400, 300));
         EXPECT_GT(QFileInfo(r.movie(m.name)).size(), 0) << m.name;
+        EXPECT_EQ(testing::rootStatusMessage(*root), "Saved video " + r.movie(m.name));
         EXPECT_TRUE(QFileInfo(r.movie(m.name)).permissions().testFlag(QFileDevice::ReadOther));
         EXPECT_FALSE(QFileInfo::exists(frames));
         EXPECT_EQ(r.video.getFrameCount(), 0);
@@ -257,7 +262,7 @@ TEST(VxRenderingVideo, FailedEncodingKeepsFramesAndAsksAgain)
     EXPECT_TRUE(box.text.startsWith("Could not make the movie\n\n" + bare + "\n\n"))
         << box.text.toStdString();
     EXPECT_GT(box.text.size(), ("Could not make the movie\n\n" + bare + "\n\n").size());
-    EXPECT_EQ(prompter.requests()[2].title, "Save stack as...");
+    EXPECT_EQ(prompter.requests()[2].title, "Save video");
     // Cancel at the second dialog removes the frames.
     EXPECT_FALSE(QFileInfo::exists(frames));
     EXPECT_FALSE(QFileInfo::exists(bare));

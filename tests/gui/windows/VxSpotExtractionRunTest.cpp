@@ -190,6 +190,30 @@ TEST_F(VxSpotThreshold, OpensAtTheFirstRiseAndKeepsVoxelsAtTheThreshold)
     }
 }
 
+TEST_F(VxSpotThreshold, AsksThroughThePrompter)
+{
+    VoxelMatrix<double> v(4, 1, 1);
+    for (int r = 0; r < 4; ++r)
+        v(r, 0, 0) = r;
+    for (const bool accept : {true, false}) {
+        SCOPED_TRACE(accept ? "accepted" : "cancelled");
+        process.setVolume(v);
+        testing::ScriptedPrompter prompter;
+        accept ? prompter.answerInt(2) : prompter.answer(VxPromptAnswer());
+        EXPECT_EQ(process.selectThreshold(), accept);
+        ASSERT_EQ(prompter.requests().size(), 1u);
+        const VxPromptRequest& r = prompter.last();
+        EXPECT_EQ(r.kind, VxPromptRequest::Kind::Integer);
+        EXPECT_EQ(r.title, "Spot extraction");
+        EXPECT_EQ(r.text, "Minimum: 0\nMaximum: 3\n\nThreshold:");
+        EXPECT_EQ(r.intMinimum, 0);
+        EXPECT_EQ(r.intMaximum, 3);
+        for (int row = 0; row < 4; ++row)
+            EXPECT_EQ(process.getVolume()(row, 0, 0), accept ? (row >= 2 ? 255.0 : 0.0) : row);
+        EXPECT_EQ(process.getPreviewItem(), nullptr);
+    }
+}
+
 TEST_F(VxSpotThreshold, OpensAtZeroWhenTheMaximumRoundsToZero)
 {
     VoxelMatrix<double> v(3, 3, 2);
@@ -283,6 +307,8 @@ protected:
     {
         canvas.setSlice(spots.stack->getSlice(1));
         process.setCanvas(&canvas);
+        // The threshold dialog is driven as the user sees it.
+        prompter.showDialogs(VxPromptRequest::Kind::Integer);
     }
     void expectUnchanged()
     {
@@ -613,6 +639,7 @@ TEST_F(VxSpotCommand, FindSpotsRunsOnTheCurrentStack)
 
     // The lowest threshold keeps every voxel: one spot through the three slices.
     spotFiltersOff();
+    prompter.showDialogs(VxPromptRequest::Kind::Integer);
     {
         SpotDialogScript script;
         script.on<VxSpotExtractionConfigDialog>(spotPressRun);

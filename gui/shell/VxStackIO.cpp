@@ -21,6 +21,7 @@
 #include "gui/editing/VxNewStackDialog.h"
 #include "gui/editing/VxSliceInsertionDeletionAction.h"
 #include "gui/editing/VxStackErrorDialog.h"
+#include "gui/editing/VxStackImageListEditor.h"
 #include "gui/shell/VxExceptionBox.h"
 #include "gui/shell/VxPreferences.h"
 #include "gui/shell/VxPrompter.h"
@@ -286,24 +287,15 @@ int VxStackIO::insertSlices(VxStack& stack, int index)
     // An editing gesture holds a step open: nothing goes in meanwhile.
     if (history.isStepOpen()) return 0;
 
-    VxPromptRequest request;
-    request.kind = VxPromptRequest::Kind::File;
-    request.parent = parent_;
-    request.title = QStringLiteral("Select image files");
-    request.filter = QStringLiteral("*.tif *.TIF *.img");
-    request.fileMode = QFileDialog::ExistingFiles;
-    request.directory = VxSettings::getInputDirectory().absolutePath();
-    request.size = QSize(400, 300);
-    const VxPromptAnswer answer = VxPrompter::ask(request);
-    if (!answer.accepted || answer.fileNames.isEmpty()) return 0;
-    VxSettings::setInputDirectory(QDir(answer.directory));
+    const QStringList files = VxStackImageListEditor::chooseImageFiles(parent_);
+    if (files.isEmpty()) return 0;
 
     // Every header is read before the stack changes.
     std::vector<std::unique_ptr<StackSlice>> slices;
     QStringList failures;
     {
         WaitCursor wait;
-        for (const QString& name : answer.fileNames) {
+        for (const QString& name : files) {
             const QFileInfo info(name);
             auto slice = std::make_unique<StackSlice>();
             try {

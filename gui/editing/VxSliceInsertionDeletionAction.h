@@ -17,6 +17,8 @@ public:
     void setInsertion() { insertion_ = true; }
     void setDeletion() { insertion_ = false; }
     void setSliceIndex(int index) { sliceIndex_ = index; }
+    bool isInsertion() const { return insertion_; }
+    int getSliceIndex() const { return sliceIndex_; }
 
     void apply() override;
     void revert() override;

@@ -49,20 +49,26 @@ QStringList VxStackImageListEditor::getImageFiles() const
     return files;
 }
 
-void VxStackImageListEditor::addImages()
+QStringList VxStackImageListEditor::chooseImageFiles(QWidget* parent)
 {
     VxPromptRequest request;
     request.kind = VxPromptRequest::Kind::File;
-    request.parent = this;
+    request.parent = parent;
     request.title = QStringLiteral("Select image files");
     request.filter = QStringLiteral("*.tif *.TIF *.img");
     request.fileMode = QFileDialog::ExistingFiles;
     request.directory = VxSettings::getInputDirectory().absolutePath();
     request.size = QSize(400, 300);
     const VxPromptAnswer answer = VxPrompter::ask(request);
-    if (!answer.accepted || answer.fileNames.isEmpty()) return;
-    list_->addItems(answer.fileNames);
+    if (!answer.accepted || answer.fileNames.isEmpty()) return QStringList();
     VxSettings::setInputDirectory(QDir(answer.directory));
+    return answer.fileNames;
+}
+
+void VxStackImageListEditor::addImages()
+{
+    const QStringList files = chooseImageFiles(this);
+    if (!files.isEmpty()) list_->addItems(files);
 }
 
 void VxStackImageListEditor::removeSelection()

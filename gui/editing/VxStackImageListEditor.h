@@ -20,13 +20,16 @@ public:
     // The paths from the first row to the last.
     QStringList getImageFiles() const;
 
+    // Asks for image files, starting in the input directory. When files were chosen, the
+    // directory the file dialog ended in becomes the input directory. Empty when cancelled.
+    static QStringList chooseImageFiles(QWidget* parent);
+
     QListWidget* list() const { return list_; }
     QPushButton* addButton() const { return add_; }
     QPushButton* removeButton() const { return remove_; }
 
 public slots:
-    // Asks for image files, starting in the input directory; the directory the file dialog
-    // ended in becomes the input directory when files were chosen.
+    // Adds the image files chosen with chooseImageFiles.
     void addImages();
     void removeSelection();
     void selectionChange();

@@ -8,13 +8,17 @@
 #include <QMenu>
 #include <QToolBar>
 
+#include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "core/stack/StackSlice.h"
 #include "gui/editing/VxActionHistory.h"
+#include "gui/editing/VxHistoryStep.h"
 #include "gui/editing/VxModelDialog.h"
 #include "gui/editing/VxModelExchangeDialog.h"
 #include "gui/editing/VxModelFilterDialog.h"
+#include "gui/editing/VxSliceInsertionDeletionAction.h"
 #include "gui/editing/VxSlicePropertiesDialog.h"
 #include "gui/editing/VxStackAnnotationDialog.h"
 #include "gui/editing/VxStackPropertiesDialog.h"
@@ -24,6 +28,7 @@
 #include "gui/shell/VxRootWindow.h"
 #include "gui/shell/VxSettings.h"
 #include "gui/shell/VxSliceAnnotationEvent.h"
+#include "gui/shell/VxSliceItemSelectionEvent.h"
 #include "gui/shell/VxSliceLockEvent.h"
 #include "gui/shell/VxSliceNameEvent.h"
 #include "gui/shell/VxStack.h"
@@ -132,6 +137,8 @@ VxRootMediator::VxRootMediator(VxRootWindow* window)
     addAction(TransferModels, "Transfer models...");
     addAction(FilterModels, "Filter models...");
     addAction(RunAnalysis, "Run")->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
+    addAction(InsertSlices, "Insert slices...");
+    addAction(DeleteSlice, "Delete slice");
 
     auto* group = new QActionGroup(this);
     group->setExclusive(true);
@@ -179,6 +186,8 @@ VxRootMediator::VxRootMediator(VxRootWindow* window)
     command(TransferModels, &VxRootMediator::runStackModelExchangeDialog);
     command(FilterModels, &VxRootMediator::runModelFilterDialog);
     command(RunAnalysis, &VxRootMediator::runAnalysis);
+    command(InsertSlices, &VxRootMediator::insertSlices);
+    command(DeleteSlice, &VxRootMediator::deleteSlice);
 
     connect(actions_[ShowOverview], &QAction::toggled, overview_, &QWidget::setVisible);
     // Closing the overview clears the mark (setting it, not toggling, cannot show it again).
@@ -211,6 +220,8 @@ void VxRootMediator::setSliceListWidget(VxSliceListWidget* list)
     sliceList_ = list;
     connect(list, &VxSliceListWidget::selectionChanged, this,
             &VxRootMediator::sliceSelectionChange);
+    list->addContextMenuAction(actions_[InsertSlices]);
+    list->addContextMenuAction(actions_[DeleteSlice]);
 }
 
 void VxRootMediator::setStatusBar(VxRootStatusBar* statusBar)
@@ -257,6 +268,9 @@ void VxRootMediator::setEditMenu(QMenu* menu)
     menu->addSeparator();
     for (Action a : {EditModels, StackProperties, SliceProperties, AnnotateStack, AnnotateSlice})
         menu->addAction(actions_[a]);
+    menu->addSeparator();
+    menu->addAction(actions_[InsertSlices]);
+    menu->addAction(actions_[DeleteSlice]);
 }
 
 void VxRootMediator::setProcessMenu(QMenu* menu)
@@ -339,6 +353,9 @@ void VxRootMediator::updateActions()
     actions_[SliceProperties]->setEnabled(slice);
     actions_[AnnotateSlice]->setEnabled(slice);
     actions_[Register]->setEnabled(stack && stack_->getNumSlices() >= 2);
+    actions_[InsertSlices]->setEnabled(stack);
+    // A stack keeps its last slice.
+    actions_[DeleteSlice]->setEnabled(slice && stack_->getNumSlices() >= 2);
     actions_[Normalize]->setEnabled(open > 1);
     actions_[TransferModels]->setEnabled(open > 1);
     actions_[AnnotateStack]->setIcon(annotationIcon(stack && !stack_->getAnnotation().empty()));
@@ -569,12 +586,28 @@ void VxRootMediator::showPlainview(StackSlice& slice)
 // While an editing gesture holds a step open, there is nothing to take back yet.
 void VxRootMediator::undo()
 {
-    if (stack_ && !stack_->getActionHistory()->isStepOpen()) stack_->getActionHistory()->undo();
+    if (!stack_ || stack_->getActionHistory()->isStepOpen()) return;
+    stack_->getActionHistory()->undo();
+    announceSelection();
 }
 
 void VxRootMediator::redo()
 {
-    if (stack_ && !stack_->getActionHistory()->isStepOpen()) stack_->getActionHistory()->redo();
+    if (!stack_ || stack_->getActionHistory()->isStepOpen()) return;
+    stack_->getActionHistory()->redo();
+    announceSelection();
+}
+
+// Undo and redo may change which items of the current slice are selected; the views that
+// enable commands from the selection hear of it.
+void VxRootMediator::announceSelection()
+{
+    if (!slice_) return;
+    SliceItemSelection selection;
+    selection.setOwner(slice_);
+    VxSliceItemSelectionEvent event(slice_);
+    event.setSelection(selection);
+    send(event);
 }
 
 void VxRootMediator::runStackModelsDialog()
@@ -669,6 +702,54 @@ void VxRootMediator::runAnalysis()
 {
     if (!stack_) return;
     (new VxAnalysisWindow)->setStack(stack_);
+}
+
+void VxRootMediator::insertSlices()
+{
+    if (!stack_) return;
+    VxStackIO io(window_);
+    io.setStatusBar(statusBar_);
+    io.insertSlices(*stack_, slice_ ? stack_->getSliceIndex(slice_) : stack_->getNumSlices());
+}
+
+void VxRootMediator::deleteSlice()
+{
+    if (!stack_ || !slice_ || stack_->getNumSlices() < 2) return;
+    VxActionHistory& history = *stack_->getActionHistory();
+    // An editing gesture holds a step open: the slice stays meanwhile.
+    if (history.isStepOpen()) return;
+    VxStack& stack = *stack_;
+    auto action = std::make_unique<VxSliceInsertionDeletionAction>(slice_);
+    action->setDeletion();
+    action->setSliceIndex(stack.getSliceIndex(slice_));
+    VxHistoryStep step(history);
+    action->apply();
+    step.push(action.release());
+    step.commit();
+    stack.setModified(true);
+}
+
+void VxRootMediator::sliceInsertionDeletionActionEvent(VxSliceInsertionDeletionAction& action)
+{
+    const StackSlice* changed = action.getSlice();
+    if (!stack_ || !changed || changed->getStack() != static_cast<Stack*>(stack_)) return;
+    const int n = stack_->getNumSlices();
+    if (slice_ && stack_->getSliceIndex(slice_) < 0) {
+        // The current slice left: the one now in its place follows, or the new last one.
+        slice_ = nullptr;
+        if (n > 0) {
+            setSlice(stack_->getSlice(std::clamp(action.getSliceIndex(), 0, n - 1)));
+        } else {
+            sliceEdit_->refresh();
+            panorama_->setSlice(nullptr);
+            overview_->setSlice(nullptr);
+        }
+    } else if (!slice_ && n > 0) {
+        setSlice(stack_->getSlice(0));
+    }
+    panorama_->reload();
+    updateTitle();
+    updateActions();
 }
 
 void VxRootMediator::stackOpenEvent(VxStackOpenEvent& event)

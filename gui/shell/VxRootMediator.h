@@ -66,6 +66,8 @@ public:
         TransferModels,
         FilterModels,
         RunAnalysis,
+        InsertSlices,
+        DeleteSlice,
         NumActions
     };
 
@@ -101,6 +103,7 @@ public:
     void sliceAnnotationEvent(VxSliceAnnotationEvent& event) override;
     void sliceLockEvent(VxSliceLockEvent& event) override;
     void sliceNameEvent(VxSliceNameEvent& event) override;
+    void sliceInsertionDeletionActionEvent(VxSliceInsertionDeletionAction& action) override;
 
 public slots:
     void updateRecentFilesMenu();
@@ -139,11 +142,16 @@ public slots:
     void runSpotExtraction();
     void runFusion();
     void runAnalysis();
+    // Slices read from image files go in before the current slice; one undoable step.
+    void insertSlices();
+    // The current slice leaves its stack (one of two or more); one undoable step.
+    void deleteSlice();
     void sliceSelectionChange();
     void stackSelectionChange();
 
 private:
     void updateTitle();
+    void announceSelection();
     // Runs a stack file command with a VxStackIO for the window; the status bar follows its
     // progress when asked; a stack that results becomes current.
     template <class Command> void runStackCommand(bool monitored, Command command);

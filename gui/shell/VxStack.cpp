@@ -5,6 +5,7 @@
 #include "core/stack/Pose.h"
 #include "core/stack/StackSlice.h"
 #include "gui/editing/VxActionHistory.h"
+#include "gui/editing/VxSliceInsertionDeletionAction.h"
 #include "gui/shell/VxEvents.h"
 #include "gui/views/VxImageServer.h"
 
@@ -109,6 +110,11 @@ void VxStack::sliceImageCalibrationEvent(VxSliceImageCalibrationEvent& event)
     updateReconstruction();
     VxStackImageCalibrationEvent stackEvent(this);
     send(stackEvent);
+}
+
+void VxStack::sliceInsertionDeletionActionEvent(VxSliceInsertionDeletionAction& action)
+{
+    if (ownsSlice(action.getSlice())) setModified(true);
 }
 
 void VxStack::modelCreateEvent(VxModelCreateEvent& event)

@@ -52,6 +52,8 @@ public:
     void sliceNameEvent(VxSliceNameEvent& event) override;
     void sliceSpacingEvent(VxSliceSpacingEvent& event) override;
     void sliceImageCalibrationEvent(VxSliceImageCalibrationEvent& event) override;
+    // A slice of this stack came or went (also by undo and redo).
+    void sliceInsertionDeletionActionEvent(VxSliceInsertionDeletionAction& action) override;
     void modelCreateEvent(VxModelCreateEvent& event) override;
     void modelDeleteEvent(VxModelDeleteEvent& event) override;
     void modelItemCreateEvent(VxModelItemCreateEvent& event) override;

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 
 #include <memory>
+#include <vector>
 
 #include "core/foundation/Paths.h"
 #include "core/imaging/ImageSourceFile.h"
@@ -15,8 +16,13 @@
 #include "core/stack/StackReader.h"
 #include "core/stack/StackSlice.h"
 #include "core/stack/StackWriter.h"
+#include "gui/editing/VxActionHistory.h"
+#include "gui/editing/VxHistoryStep.h"
 #include "gui/editing/VxNewStackDialog.h"
+#include "gui/editing/VxSliceInsertionDeletionAction.h"
 #include "gui/editing/VxStackErrorDialog.h"
+#include "gui/editing/VxStackImageListEditor.h"
+#include "gui/shell/VxExceptionBox.h"
 #include "gui/shell/VxPreferences.h"
 #include "gui/shell/VxPrompter.h"
 #include "gui/shell/VxRootStatusBar.h"
@@ -299,6 +305,62 @@ bool VxStackIO::makeBackups(const std::string& path)
     }
     ok = QFile::copy(fromPath(path), fromPath(backupName(path, 1))) && ok;
     return ok;
+}
+
+int VxStackIO::insertSlices(VxStack& stack, int index)
+{
+    if (index < 0 || index > stack.getNumSlices()) index = stack.getNumSlices();
+    VxActionHistory& history = *stack.getActionHistory();
+    // An editing gesture holds a step open: nothing goes in meanwhile.
+    if (history.isStepOpen()) return 0;
+
+    const QStringList files = VxStackImageListEditor::chooseImageFiles(parent_);
+    if (files.isEmpty()) return 0;
+
+    // Every header is read before the stack changes.
+    std::vector<std::unique_ptr<StackSlice>> slices;
+    QStringList failures;
+    {
+        WaitCursor wait;
+        for (const QString& name : files) {
+            const QFileInfo info(name);
+            auto slice = std::make_unique<StackSlice>();
+            try {
+                ImageSourceFile source;
+                source.setFilename(toPath(info.absoluteFilePath()));
+                slice->setImageSource(source);
+            } catch (...) {
+                failures << info.absoluteFilePath() + QStringLiteral(": ") +
+                                VxExceptionBox::report(std::current_exception());
+                continue;
+            }
+            slice->setName(toPath(info.completeBaseName()));
+            slice->setPixelCalibration(stack.getPixelCalibration());
+            slice->setStack(&stack);
+            slices.push_back(std::move(slice));
+        }
+    }
+    if (!failures.isEmpty())
+        VxPrompter::message(QMessageBox::Warning, parent_, QStringLiteral("Insert slices"),
+                            QStringLiteral("These files cannot be read as slice images and are "
+                                           "not inserted:\n\n") +
+                                failures.join(QStringLiteral("\n")),
+                            QMessageBox::Ok, QMessageBox::NoButton, true);
+    const int count = static_cast<int>(slices.size());
+    if (count == 0) return 0;
+
+    VxHistoryStep step(history);
+    for (std::size_t i = 0; i < slices.size(); ++i) {
+        // The action owns the slice from now on.
+        auto action = std::make_unique<VxSliceInsertionDeletionAction>(slices[i].release());
+        action->setInsertion();
+        action->setSliceIndex(index + static_cast<int>(i));
+        action->apply();
+        step.push(action.release());
+    }
+    step.commit();
+    stack.setModified(true);
+    return count;
 }
 
 bool VxStackIO::closeStack(VxStack& stack)

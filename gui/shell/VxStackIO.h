@@ -42,6 +42,11 @@ public:
     // a copy or removal failed.
     static bool makeBackups(const std::string& path);
 
+    // Asks for image files and inserts one slice per readable file, named after it, at the
+    // index given, in the order of the files: one undoable step. Files that cannot be read
+    // are reported and left out. Returns the number of slices inserted.
+    int insertSlices(VxStack& stack, int index);
+
     // False when the user keeps the stack open.
     bool closeStack(VxStack& stack);
     bool closeAllStacks();

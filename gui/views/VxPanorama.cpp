@@ -166,6 +166,20 @@ void VxPanorama::setStack(VxStack* stack)
         clear();
 }
 
+void VxPanorama::reload()
+{
+    if (!stack_) return;
+    if (isVisible()) {
+        rebuildPending_ = false;
+        selectionPending_ = false;
+        rebuild();
+        selectCurrentSlice();
+    } else {
+        rebuildPending_ = true;
+        selectionPending_ = true;
+    }
+}
+
 void VxPanorama::setSlice(Slice& slice)
 {
     if (&slice == slice_) return;

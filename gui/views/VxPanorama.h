@@ -30,6 +30,8 @@ public:
     // The owner's forms: a null stack clears the panorama, a null slice is forgotten.
     void setStack(VxStack* stack);
     void setSlice(StackSlice* slice);
+    // Rebuilds the thumbnails of the stack after slices came or went (when shown, if hidden).
+    void reload();
 
     VxStack* getStack() const { return stack_; }
     Slice* getSlice() const { return slice_; }

@@ -287,6 +287,7 @@ void VxSliceEditWidgetMediatorSelectionDelegate::decimateSelection()
     StackSlice* slice = shownSlice();
     if (!slice) return;
     VxHistoryStep step(historyOf(*slice));
+    bool pushed = false;
     for (int i = slice->getNumItems() - 1; i >= 0; --i) {
         ModelItem* item = slice->getItem(i);
         const int primitive = primitiveOf(*item);
@@ -302,6 +303,7 @@ void VxSliceEditWidgetMediatorSelectionDelegate::decimateSelection()
         auto action = std::make_unique<VxItemVerticesChangeAction>(item);
         action->setVertices(curve);
         pushApplied(step, std::move(action));
+        pushed = true;
         const int removed = before - after;
         showBox(QMessageBox::Information, QStringLiteral("Contour decimation"),
                 modelNameOf(*item) + QStringLiteral("\n\nRemoved ") + QString::number(removed) +
@@ -310,6 +312,8 @@ void VxSliceEditWidgetMediatorSelectionDelegate::decimateSelection()
                     QStringLiteral("%)"));
     }
     step.commit();
+    // The new vertices carry a selection of their own: the commands follow it.
+    if (pushed) announceSelection(*slice);
 }
 
 void VxSliceEditWidgetMediatorSelectionDelegate::removeSelection()

@@ -9,8 +9,11 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "core/stack/SliceTransform.h"
 #include "core/stack/StackSlice.h"
+#include "gui/editing/VxSliceInsertionDeletionAction.h"
 #include "gui/shell/VxSliceImageCalibrationEvent.h"
 #include "gui/shell/VxSliceNameEvent.h"
 #include "gui/shell/VxSliceSpacingEvent.h"
@@ -79,14 +82,27 @@ QIcon VxSliceListWidget::itemIcon(StackSlice& slice)
 
 void VxSliceListWidget::setStack(VxStack& stack)
 {
+    stack_ = &stack;
+    fillRows(stack);
+}
+
+void VxSliceListWidget::fillRows(VxStack& stack)
+{
     list_->clear();
-    const int n = stack.getNumSlices();
-    for (int i = n - 1; i >= 0; --i)
+    const int first = firstSliceListed_ ? 0 : 1;
+    for (int i = stack.getNumSlices() - 1; i >= first; --i)
         addSlice(stack.getSlice(i));
+    const int n = list_->count();
     slider_->setMinimum(0);
     slider_->setMaximum(n > 0 ? n - 1 : 0);
     slider_->setEnabled(true);
     updateLabel();
+}
+
+void VxSliceListWidget::addContextMenuAction(QAction* action)
+{
+    list_->setContextMenuPolicy(Qt::ActionsContextMenu);
+    list_->addAction(action);
 }
 
 void VxSliceListWidget::addSlice(StackSlice* slice)
@@ -111,6 +127,7 @@ void VxSliceListWidget::removeSlice(StackSlice* slice)
 
 void VxSliceListWidget::clear()
 {
+    stack_ = nullptr;
     list_->clear();
     slider_->setEnabled(false);
     {
@@ -166,9 +183,26 @@ void VxSliceListWidget::sliderValueChange(int value)
 
 bool VxSliceListWidget::showsStack(const VxStack* stack) const
 {
-    if (list_->count() == 0) return false;
-    const StackSlice* first = sliceOfItem(list_->item(0));
-    return first && first->getStack() == static_cast<const Stack*>(stack);
+    return stack && stack_ == stack;
+}
+
+void VxSliceListWidget::sliceInsertionDeletionActionEvent(VxSliceInsertionDeletionAction& action)
+{
+    const StackSlice* slice = action.getSlice();
+    if (!stack_ || !slice || slice->getStack() != static_cast<Stack*>(stack_.data())) return;
+    // The rows are rebuilt silently; the slices still in the stack stay selected.
+    const std::vector<StackSlice*> selected = getSelectedSlices();
+    const QSignalBlocker blocker(this);
+    const QSignalBlocker sliderBlocker(slider_);
+    fillRows(*stack_);
+    const int count = list_->count();
+    for (int row = 0; row < count; ++row) {
+        QListWidgetItem* item = list_->item(row);
+        if (std::find(selected.begin(), selected.end(), sliceOfItem(item)) == selected.end())
+            continue;
+        item->setSelected(true);
+        slider_->setValue(count - row - 1);
+    }
 }
 
 void VxSliceListWidget::stackRegistrationEvent(VxStackRegistrationEvent& event)

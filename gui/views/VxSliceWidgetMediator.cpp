@@ -6,7 +6,9 @@
 #include "core/foundation/Exception.h"
 #include "core/stack/Model.h"
 #include "core/stack/ModelItem.h"
+#include "core/stack/Stack.h"
 #include "core/stack/StackSlice.h"
+#include "gui/editing/VxSliceInsertionDeletionAction.h"
 #include "gui/shell/VxEvents.h"
 #include "gui/views/SliceDisplayIcons.h"
 #include "gui/views/VxImageProxy.h"
@@ -158,6 +160,16 @@ void VxSliceWidgetMediator::sliceImageCalibrationEvent(VxSliceImageCalibrationEv
     if (!canvas || !canvas->hasSlice() || event.getSlice() != &canvas->getSlice()) return;
     setPixelCalibration(canvas->getSlice().getPixelCalibration());
     canvas->update();
+}
+
+void VxSliceWidgetMediator::sliceInsertionDeletionActionEvent(
+    VxSliceInsertionDeletionAction& action)
+{
+    VxSliceWidgetCanvas* canvas = getSliceCanvas();
+    StackSlice* slice = action.getSlice();
+    if (!canvas || !canvas->hasSlice() || !slice || &canvas->getSlice() != slice) return;
+    const Stack* stack = slice->getStack();
+    if (!stack || stack->getSliceIndex(slice) < 0) refresh();
 }
 
 void VxSliceWidgetMediator::modelChange(VxModelEvent& event)

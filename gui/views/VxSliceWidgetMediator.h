@@ -45,6 +45,8 @@ public:
     static QString itemCountText(const StackSlice& slice);
 
     void sliceImageCalibrationEvent(VxSliceImageCalibrationEvent& event) override;
+    // A shown slice that leaves its stack is forgotten (the view empties).
+    void sliceInsertionDeletionActionEvent(VxSliceInsertionDeletionAction& action) override;
     void modelCreateEvent(VxModelCreateEvent& event) override;
     void modelDeleteEvent(VxModelDeleteEvent& event) override;
     void modelPropertiesEvent(VxModelPropertiesEvent& event) override;

@@ -135,6 +135,7 @@ void VxRegistrationCanvas::setSlice(StackSlice* slice)
 
 void VxRegistrationCanvas::clear(bool repaint)
 {
+    echoExpected_ = false;
     releaseImages();
     foregroundSlice_ = nullptr;
     backgroundSlice_ = nullptr;
@@ -143,7 +144,14 @@ void VxRegistrationCanvas::clear(bool repaint)
 
 void VxRegistrationCanvas::setRegistration(const Registration& registration)
 {
+    const bool echo = echoExpected_ && registration.getShiftX() == sent_.getShiftX() &&
+                      registration.getShiftY() == sent_.getShiftY();
+    echoExpected_ = false;
     registration_ = foregroundConverter_.worldToModel(registration);
+    if (echo) {
+        registration_.setShiftX(sentFrom_.getShiftX());
+        registration_.setShiftY(sentFrom_.getShiftY());
+    }
     accumulatedAngle_ = registration.getAngle();
     repaint();
 }
@@ -203,6 +211,8 @@ bool VxRegistrationCanvas::hasImages() const
 void VxRegistrationCanvas::loadImages()
 {
     if (!foregroundSlice_ || !backgroundSlice_) return;
+    // The converters may change: canvas shifts sent before no longer apply.
+    echoExpected_ = false;
     loading_ = true;
     releaseImages();
     const StackSlice* failing = foregroundSlice_;
@@ -494,7 +504,10 @@ void VxRegistrationCanvas::mouseMoveEvent(QMouseEvent* event)
         if (after == before) return;
         registration_.setAngle(after);
     }
-    emit registrationChanged(foregroundConverter_.modelToWorld(registration_));
+    sent_ = foregroundConverter_.modelToWorld(registration_);
+    sentFrom_ = registration_;
+    echoExpected_ = true;
+    emit registrationChanged(sent_);
 }
 
 } // namespace voxira

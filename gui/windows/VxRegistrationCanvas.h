@@ -35,7 +35,9 @@ public:
     void setSlice(StackSlice* slice);
     // Forgets both slices and their images.
     void clear(bool repaint);
-    // In foreground slice pixels; also restarts the mouse rotation from its angle.
+    // In foreground slice pixels; also restarts the mouse rotation from its angle. The echo
+    // of the registration a drag just sent keeps the drag's own shift in canvas pixels, so
+    // that moves smaller than a slice pixel add up instead of being rounded away.
     void setRegistration(const Registration& registration);
     int getScale() const { return scale_; }
     // Percent of the screen that the larger image may take; reloads the images.
@@ -113,6 +115,10 @@ private:
     int dragMode_ = 0;
     int lastX_ = 0;
     int lastY_ = 0;
+    // What the last mouse move sent, in slice pixels, and the shift it came from.
+    bool echoExpected_ = false;
+    Registration sent_;
+    Registration sentFrom_;
     bool loading_ = false;
     // Per-column products of the last composition, kept to spare an allocation per paint.
     std::vector<int> columnCos_;

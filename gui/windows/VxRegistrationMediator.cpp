@@ -4,6 +4,7 @@
 #include <QCursor>
 #include <QPointer>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <exception>
@@ -16,6 +17,7 @@
 #include "core/linalg/Matrix.h"
 #include "core/registration/PrincipalAxesImageRegistration.h"
 #include "core/stack/StackSlice.h"
+#include "gui/editing/VxSliceInsertionDeletionAction.h"
 #include "gui/shell/VxExceptionBox.h"
 #include "gui/shell/VxPrompter.h"
 #include "gui/shell/VxSliceImageCalibrationEvent.h"
@@ -196,20 +198,28 @@ void VxRegistrationMediator::setSlice(StackSlice& slice)
 
 void VxRegistrationMediator::chooseSlice(StackSlice& slice)
 {
-    if (!stack_ || &slice == slice_) return;
+    if (!canNavigate() || &slice == slice_) return;
     if (slice_) applyRegistration();
-    const WaitCursor cursor;
-    const RegistrationBusyScope busy(busy_);
-    slice_ = &slice;
-    if (panel_) panel_->setSlice(slice);
-    if (canvas_) canvas_->setSlice(&slice);
-    if (!slice_) return; // the stack closed meanwhile
-    restore();
+    {
+        const WaitCursor cursor;
+        const RegistrationBusyScope busy(busy_);
+        slice_ = &slice;
+        if (panel_) panel_->setSlice(slice);
+        if (canvas_) canvas_->setSlice(&slice);
+        if (!slice_) return; // the stack closed meanwhile
+        restore();
+    }
+    settleStackChange();
+}
+
+bool VxRegistrationMediator::canNavigate() const
+{
+    return stack_ && stack_->getNumSlices() >= 2;
 }
 
 void VxRegistrationMediator::setSlice(const QString& name)
 {
-    if (isBusy() || !stack_) return;
+    if (isBusy() || !canNavigate()) return;
     const int index = stack_->getSliceIndex(name.toStdString());
     if (index < 0) return;
     chooseSlice(*stack_->getSlice(index));
@@ -217,26 +227,26 @@ void VxRegistrationMediator::setSlice(const QString& name)
 
 void VxRegistrationMediator::setFirstSlice()
 {
-    if (isBusy() || !stack_) return;
+    if (isBusy() || !canNavigate()) return;
     chooseSlice(*stack_->getNextSlice(stack_->getFirstSlice()));
 }
 
 void VxRegistrationMediator::setNextSlice()
 {
-    if (isBusy() || !stack_ || !slice_) return;
+    if (isBusy() || !canNavigate() || !slice_) return;
     chooseSlice(*stack_->getNextSlice(slice_));
 }
 
 void VxRegistrationMediator::setPreviousSlice()
 {
-    if (isBusy() || !stack_ || !slice_) return;
+    if (isBusy() || !canNavigate() || !slice_) return;
     if (stack_->getSliceIndex(slice_) <= 1) return;
     chooseSlice(*stack_->getPreviousSlice(slice_));
 }
 
 void VxRegistrationMediator::setLastSlice()
 {
-    if (isBusy() || !stack_) return;
+    if (isBusy() || !canNavigate()) return;
     chooseSlice(*stack_->getLastSlice());
 }
 
@@ -305,9 +315,12 @@ void VxRegistrationMediator::decreaseScale()
 
 void VxRegistrationMediator::changeScale(int percent)
 {
-    const WaitCursor cursor;
-    const RegistrationBusyScope busy(busy_);
-    canvas_->setScale(percent);
+    {
+        const WaitCursor cursor;
+        const RegistrationBusyScope busy(busy_);
+        canvas_->setScale(percent);
+    }
+    settleStackChange();
 }
 
 void VxRegistrationMediator::runAutomaticRegistration(const VxAutomaticRegistrationConfig& config)
@@ -389,8 +402,69 @@ void VxRegistrationMediator::registerAllSlices()
 void VxRegistrationMediator::sliceImageCalibrationEvent(VxSliceImageCalibrationEvent& event)
 {
     if (!slice_ || !canvas_ || canvas_->isLoading()) return;
-    if (event.getSlice() == slice_ || event.getSlice() == slice_->getPreviousSlice())
+    if (event.getSlice() == slice_ || event.getSlice() == slice_->getPreviousSlice()) {
         canvas_->reload();
+        settleStackChange();
+    }
+}
+
+void VxRegistrationMediator::sliceInsertionDeletionActionEvent(
+    VxSliceInsertionDeletionAction& action)
+{
+    const StackSlice* changed = action.getSlice();
+    if (!stack_ || !changed || changed->getStack() != static_cast<Stack*>(stack_)) return;
+    if (canvas_ && canvas_->isLoading()) {
+        // The slices being read stay alive until their action goes; the change waits.
+        if (!stackChangePending_) pendingIndex_ = action.getSliceIndex();
+        stackChangePending_ = true;
+        return;
+    }
+    followStackChange(action.getSliceIndex());
+}
+
+void VxRegistrationMediator::settleStackChange()
+{
+    if (stackChangePending_ && !(canvas_ && canvas_->isLoading())) followStackChange(pendingIndex_);
+}
+
+void VxRegistrationMediator::followStackChange(int index)
+{
+    stackChangePending_ = false;
+    if (!stack_) return;
+    // A slice that left takes its pending registration with it.
+    const bool left = slice_ && stack_->getSliceIndex(slice_) < 0;
+    if (left) slice_ = nullptr;
+    const int n = stack_->getNumSlices();
+    if (n < 2) {
+        // No slice pair is left to show.
+        slice_ = nullptr;
+        if (canvas_) canvas_->clear(true);
+        return;
+    }
+    if (!slice_) {
+        if (!left) return;
+        if (canvas_) canvas_->clear(false);
+        chooseSlice(*stack_->getSlice(std::clamp(index, 1, n - 1)));
+        return;
+    }
+    if (slice_->isFirst()) {
+        // The reference cannot be registered: its successor takes over.
+        chooseSlice(*stack_->getSlice(1));
+        return;
+    }
+    if (canvas_ && canvas_->getBackgroundSlice() != slice_->getPreviousSlice()) {
+        // Same slice, another reference below it.
+        const WaitCursor cursor;
+        StackSlice& slice = *slice_;
+        {
+            const RegistrationBusyScope busy(busy_);
+            canvas_->clear(false);
+            canvas_->setSlice(&slice);
+        }
+        if (panel_) panel_->setSlice(slice);
+        showRegistration(registration_);
+        settleStackChange();
+    }
 }
 
 } // namespace voxira

@@ -65,6 +65,10 @@ public:
                                                       int targetRows, int targetCols);
 
     void sliceImageCalibrationEvent(VxSliceImageCalibrationEvent& event) override;
+    // A slice of the stack came or went: a current slice that left is replaced by the one now
+    // in its place (its pending registration is dropped), a new background is loaded, and
+    // with fewer than 2 slices nothing is shown.
+    void sliceInsertionDeletionActionEvent(VxSliceInsertionDeletionAction& action) override;
 
 public slots:
     void setSlice(StackSlice& slice);
@@ -93,6 +97,10 @@ private:
     // False when the registration failed (and was reported).
     bool registerSlice();
     void warn(const StackSlice& slice, const QString& what, std::exception_ptr error);
+    void followStackChange(int index);
+    // Runs a stack change that came while the canvas was loading.
+    void settleStackChange();
+    bool canNavigate() const;
 
     VxStack* stack_ = nullptr;
     StackSlice* slice_ = nullptr;
@@ -104,6 +112,9 @@ private:
     VxRegistrationStatusBar* statusBar_ = nullptr;
     VxRegistrationToolBar* toolBar_ = nullptr;
     int busy_ = 0;
+    // A change of the stack's slices waits for the canvas to finish loading.
+    bool stackChangePending_ = false;
+    int pendingIndex_ = 0;
 };
 
 } // namespace voxira

@@ -56,6 +56,8 @@ VxRegistrationPanel::VxRegistrationPanel(QWidget* parent) : QFrame(parent)
     box->setFrameStyle(QFrame::WinPanel | QFrame::Raised);
 
     sliceList_ = new VxSliceListWidget(box);
+    // The first slice is the fixed reference.
+    sliceList_->setFirstSliceListed(false);
     sliceList_->setFixedHeight(150);
 
     std::vector<QPushButton*> navigation;
@@ -152,7 +154,6 @@ void VxRegistrationPanel::setStack(VxStack& stack)
     stack_ = &stack;
     stackName_->setText(QString::fromStdString(stack.getName()));
     sliceList_->setStack(stack);
-    if (stack.getNumSlices() > 0) sliceList_->removeSlice(stack.getFirstSlice());
 }
 
 void VxRegistrationPanel::setSlice(StackSlice& slice)

@@ -115,6 +115,8 @@ TEST_F(RootMediatorTest, ActionsShowTheirOwnPictures)
         {RM::TransferModels, nullptr},
         {RM::FilterModels, nullptr},
         {RM::RunAnalysis, nullptr},
+        {RM::InsertSlices, nullptr},
+        {RM::DeleteSlice, nullptr},
     };
     static_assert(std::size(cases) == RM::NumActions);
     auto* w = new VxRootWindow;

@@ -173,9 +173,10 @@ TEST_F(RootWindowTest, ActionsFollowTheCurrentStackAndSlice)
     empty->setName("empty");
     VxStackServer::instance().add(empty);
     m.setStack(empty);
-    const std::set<int> stackActions = {
-        A::SaveStackAs,   A::CloseStack,  A::CloseAll,  A::EditModels,   A::StackProperties,
-        A::AnnotateStack, A::Reconstruct, A::FindSpots, A::FilterModels, A::RunAnalysis};
+    const std::set<int> stackActions = {A::SaveStackAs, A::CloseStack,      A::CloseAll,
+                                        A::EditModels,  A::StackProperties, A::AnnotateStack,
+                                        A::Reconstruct, A::FindSpots,       A::FilterModels,
+                                        A::RunAnalysis, A::InsertSlices};
     std::set<int> expected = stackActions;
     expected.insert({A::FirstSlice, A::LastSlice});
     expectEnabled("stack without slices", expected);
@@ -186,7 +187,8 @@ TEST_F(RootWindowTest, ActionsFollowTheCurrentStackAndSlice)
     m.setSlice(three->getSlice(0));
     expected = stackActions;
     expected.insert({A::LastSlice, A::NextSlice, A::ShowOverview, A::SliceProperties,
-                     A::AnnotateSlice, A::Register, A::Normalize, A::TransferModels});
+                     A::AnnotateSlice, A::Register, A::Normalize, A::TransferModels,
+                     A::DeleteSlice});
     expectEnabled("first of three, two stacks open", expected);
 
     // Saving toggles with the modified flag, and the window's mark with it.

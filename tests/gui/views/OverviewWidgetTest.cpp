@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "core/stack/StackSlice.h"
+#include "gui/editing/VxSliceInsertionDeletionAction.h"
 #include "gui/views/VxImageProxy.h"
 #include "gui/views/VxImageServer.h"
 #include "gui/views/VxOverviewWidget.h"
@@ -162,6 +163,31 @@ TEST_F(OverviewWidgetTest, ClearEmptiesAndHides)
     overview.setImageServer(nullptr);
     EXPECT_EQ(&overview.getImageServer(), &VxImageServer::getProcessServer());
     overview.setSlice(nullptr);
+    EXPECT_FALSE(canvas().hasSlice());
+}
+
+TEST_F(OverviewWidgetTest, ASliceThatLeavesItsStackIsForgotten)
+{
+    // Another slice going changes nothing.
+    doc.addSlice("s1", 64, 64);
+    auto* other = new VxSliceInsertionDeletionAction(doc.slice(1));
+    other->setDeletion();
+    other->setSliceIndex(1);
+    other->apply();
+    EXPECT_EQ(&canvas().getSlice(), doc.slice(0));
+    other->revert();
+    delete other;
+
+    StackSlice* shown = doc.slice(0);
+    {
+        VxSliceInsertionDeletionAction deletion(shown);
+        deletion.setDeletion();
+        deletion.setSliceIndex(0);
+        deletion.apply();
+        EXPECT_FALSE(canvas().hasSlice());
+        EXPECT_FALSE(proxy().hasImage());
+    } // the slice is deleted with the action
+    overview.repaint();
     EXPECT_FALSE(canvas().hasSlice());
 }
 

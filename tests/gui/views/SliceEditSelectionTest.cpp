@@ -522,14 +522,14 @@ TEST(VxSliceEditSelection, DecimateRemovesCollinearVerticesOfWholeItems)
          {"00010"},
          {{"contours", corners}},
          {box("contours", "1 vertices out of 5 (20%)")},
-         false},
+         true},
         {"a line keeps its open end", {{"lines", hook}}, {"11111"}, {{"lines", hook}}, {}, false},
         {"a line loses its inner collinear vertices",
          {{"lines", straightLine}},
          {"1000"},
          {{"lines", {{40, 40}, {60, 40}, {60, 60}}}},
          {box("lines", "1 vertices out of 4 (25%)")},
-         false},
+         true},
         {"a contour that would fall below 3 vertices stays",
          {{"contours", flat}},
          {"1111"},
@@ -547,9 +547,29 @@ TEST(VxSliceEditSelection, DecimateRemovesCollinearVerticesOfWholeItems)
          {"10000", "0001"},
          {{"contours", corners}, {"lines", {{40, 40}, {60, 40}, {60, 60}}}},
          {box("lines", "1 vertices out of 4 (25%)"), box("contours", "1 vertices out of 5 (20%)")},
-         false},
+         true},
     };
     runSelectionEditCases(cases, M::Decimate, QMessageBox::Information);
+}
+
+TEST(VxSliceEditSelection, CommandsFollowTheSelectionThatDecimationLeaves)
+{
+    SliceEditView view{2, QSize(200, 160)};
+    ModelItem* item = view.doc.addItem(view.doc.contours, view.doc.slice(0),
+                                       {{10, 10}, {20, 10}, {30, 10}, {30, 30}, {10, 30}});
+    testing::SliceViewsStack::select(item, "00010");
+    ASSERT_TRUE(view.show());
+    // Partly selected: the tools for one whole contour wait.
+    ASSERT_TRUE(view.enabled(M::Decimate));
+    ASSERT_FALSE(view.enabled(M::RunSnake));
+    testing::ScriptedPrompter prompter;
+    prompter.answerButton(QMessageBox::Ok);
+    view.trigger(M::Decimate);
+    // The new vertices are all selected: the whole contour's tools are there.
+    EXPECT_TRUE(item->getSelection().isFull());
+    EXPECT_TRUE(view.enabled(M::RunSnake));
+    EXPECT_TRUE(view.enabled(M::DecimateDouglasPeucker));
+    EXPECT_TRUE(view.enabled(M::Delete));
 }
 
 TEST(VxSliceEditSelection, ConvertMovesTheSelectedItemsToAnotherModel)

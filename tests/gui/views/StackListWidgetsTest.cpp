@@ -7,12 +7,14 @@
 #include <QSlider>
 #include <QTest>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/imaging/ImageSourceFile.h"
 #include "core/stack/SliceTransform.h"
 #include "core/stack/StackSlice.h"
+#include "gui/editing/VxSliceInsertionDeletionAction.h"
 #include "gui/shell/VxEventClient.h"
 #include "gui/shell/VxSliceNameEvent.h"
 #include "gui/shell/VxSliceSpacingEvent.h"
@@ -165,6 +167,68 @@ TEST(VxSliceListWidget, SliderAndSelectionFollowEachOther)
     EXPECT_EQ(listLabel(widget), "Slices [0]");
     EXPECT_TRUE(widget.getSlider()->isEnabled());
     EXPECT_EQ(widget.getSlider()->maximum(), 0);
+}
+
+TEST(VxSliceListWidget, RowsFollowInsertedAndDeletedSlicesAndKeepTheSelection)
+{
+    VxStack stack;
+    fillListStack(stack, {"a", "b", "c"});
+    VxSliceListWidget widget;
+    VxSliceListWidget reference; // lists every slice but the first
+    reference.setFirstSliceListed(false);
+    widget.setStack(stack);
+    reference.setStack(stack);
+    widget.selectSlice(stack.getSlice(1));
+    reference.selectSlice(stack.getSlice(2));
+    QSignalSpy changed(&widget, &VxSliceListWidget::selectionChanged);
+    QListWidget& list = *widget.getListWidget();
+    EXPECT_EQ(listRows(*reference.getListWidget()), (std::vector<std::string>{"- c", "- b"}));
+
+    auto* inserted = new StackSlice;
+    inserted->setName("new");
+    inserted->setImageSource(ImageSourceFile());
+    inserted->setStack(&stack);
+    auto insertion = std::make_unique<VxSliceInsertionDeletionAction>(inserted);
+    insertion->setSliceIndex(0);
+    insertion->apply();
+    EXPECT_EQ(listRows(list), (std::vector<std::string>{"- c", "- b", "- a", "- new"}));
+    EXPECT_EQ(listLabel(widget), "Slices [4]");
+    EXPECT_EQ(widget.getSlider()->maximum(), 3);
+    EXPECT_EQ(widget.getSelectedSlices(), std::vector<StackSlice*>{stack.getSlice(2)});
+    EXPECT_EQ(widget.getSlider()->value(), 2);
+    EXPECT_EQ(listRows(*reference.getListWidget()),
+              (std::vector<std::string>{"- c", "- b", "- a"}));
+    EXPECT_EQ(reference.getSelectedSlices(), std::vector<StackSlice*>{stack.getSlice(3)});
+
+    // The selected slice goes: nothing stays selected.
+    auto deletion = std::make_unique<VxSliceInsertionDeletionAction>(stack.getSlice(2));
+    deletion->setDeletion();
+    deletion->setSliceIndex(2);
+    deletion->apply();
+    EXPECT_EQ(listRows(list), (std::vector<std::string>{"- c", "- a", "- new"}));
+    EXPECT_TRUE(widget.getSelectedSlices().empty());
+    EXPECT_EQ(changed.count(), 0);
+    deletion->revert();
+    EXPECT_EQ(listRows(list), (std::vector<std::string>{"- c", "- b", "- a", "- new"}));
+    insertion->revert();
+    EXPECT_EQ(listRows(list), (std::vector<std::string>{"- c", "- b", "- a"}));
+
+    // Slices of another stack, and a cleared list, stay as they are.
+    VxStack other;
+    fillListStack(other, {"x", "y"});
+    auto elsewhere = std::make_unique<VxSliceInsertionDeletionAction>(other.getSlice(1));
+    elsewhere->setDeletion();
+    elsewhere->setSliceIndex(1);
+    elsewhere->apply();
+    EXPECT_EQ(list.count(), 3);
+    elsewhere->revert();
+    widget.clear();
+    auto late = std::make_unique<VxSliceInsertionDeletionAction>(stack.getSlice(2));
+    late->setDeletion();
+    late->setSliceIndex(2);
+    late->apply();
+    EXPECT_EQ(list.count(), 0);
+    late->revert();
 }
 
 TEST(VxStackListWidget, ListsStacksInOrderAndFollowsTheirNames)

@@ -13,6 +13,7 @@
 #include <filesystem>
 
 #include "gui/editing/VxModelListWidget.h"
+#include "gui/editing/VxSliceInsertionDeletionAction.h"
 #include "gui/windows/VxAnalysisWindow.h"
 #include "gui/windows/VxAnalysisWindowMediator.h"
 #include "gui/windows/VxModelAnalysisTable.h"
@@ -170,6 +171,20 @@ TEST_F(VxAnalysisWindowTest, EditsAfterOpeningReachOnlyTheItemTable)
     EXPECT_EQ(modelList()->count(), 8);
     selectAnalysisNames({5});
     EXPECT_EQ(itemTable()->rowCount(), 3);
+}
+
+TEST_F(VxAnalysisWindowTest, ADeletedSliceIsNotReadAgain)
+{
+    {
+        VxSliceInsertionDeletionAction deletion(stack->getSlice(1));
+        deletion.setDeletion();
+        deletion.setSliceIndex(1);
+        deletion.apply();
+    } // the slice and its items are gone
+    selectAnalysisNames({5});
+    ASSERT_EQ(itemTable()->rowCount(), 1);
+    EXPECT_EQ(itemTable()->item(0, 0)->text(), "s0");
+    window->repaint();
 }
 
 TEST_F(VxAnalysisWindowTest, DestroyedStackEmptiesTheItemPageOnly)

@@ -2,17 +2,31 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPointer>
 #include <QScreen>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTest>
 
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "core/foundation/ProgressMonitor.h"
+#include "core/stack/StackSlice.h"
+#include "gui/editing/VxActionHistory.h"
+#include "gui/editing/VxHistoryStep.h"
+#include "gui/editing/VxSliceInsertionDeletionAction.h"
 #include "gui/shell/VxRootMediator.h"
 #include "gui/shell/VxRootWindow.h"
 #include "gui/shell/VxStackServer.h"
+#include "gui/views/VxSliceListWidget.h"
 #include "gui/windows/VxRegistrationCanvas.h"
 #include "gui/windows/VxRegistrationMediator.h"
+#include "gui/windows/VxRegistrationPanel.h"
 #include "gui/windows/VxRegistrationWindow.h"
 #include "tests/support/RegistrationFixtures.h"
 #include "tests/support/ScriptedPrompter.h"
@@ -196,6 +210,154 @@ TEST_F(RegistrationWindowTest, CloseRequestsWaitForTheRegistrationToEnd)
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(window->close());
     EXPECT_FALSE(stack.stack().isBeingRegistered());
+}
+
+} // namespace
+} // namespace voxira
+
+namespace voxira {
+namespace {
+
+// Takes the slice at the index out of its stack as one undoable step.
+void registrationDeleteSlice(VxStack& stack, int index)
+{
+    auto* action = new VxSliceInsertionDeletionAction(stack.getSlice(index));
+    action->setDeletion();
+    action->setSliceIndex(index);
+    VxHistoryStep step(*stack.getActionHistory());
+    action->apply();
+    step.push(action);
+    step.commit();
+}
+
+std::vector<std::string> registrationListed(VxRegistrationWindow& window)
+{
+    std::vector<std::string> names;
+    for (StackSlice* s : window.getPanel()->getSliceList()->getSelectedSlices())
+        names.push_back("*" + s->getName());
+    const QListWidget& list = *window.getPanel()->getSliceList()->getListWidget();
+    for (int row = 0; row < list.count(); ++row)
+        names.push_back(list.item(row)->text().mid(2).toStdString());
+    return names;
+}
+
+Registration registrationShift(int x, int y)
+{
+    Registration r;
+    r.setShiftX(x);
+    r.setShiftY(y);
+    return r;
+}
+
+TEST_F(RegistrationWindowTest, DragsMoveTheForegroundInEveryDirectionPixelByPixel)
+{
+    // Small slices shown large: a slice pixel spans several canvas pixels, so most mouse
+    // moves are smaller than a slice pixel.
+    stack.addUniformSlices(2, 16, 12);
+    VxRegistrationWindow* window = open();
+    window->getMediator()->setLastSlice();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    VxRegistrationCanvas& canvas = *window->getCanvas();
+    const VxWMConverter& converter = canvas.getForegroundConverter();
+    ASSERT_GT(converter.getModelWidth(), 4 * converter.getWorldWidth());
+    // Steps of one pixel in the eight directions, and the 40 x 30 drag in steps of (4, 3).
+    const std::pair<QPoint, int> drags[] = {{{1, 0}, 40},  {{1, 1}, 40},  {{0, 1}, 40},
+                                            {{-1, 1}, 40}, {{-1, 0}, 40}, {{-1, -1}, 40},
+                                            {{0, -1}, 40}, {{1, -1}, 40}, {{4, 3}, 10}};
+    for (const auto& [d, steps] : drags) {
+        SCOPED_TRACE(::testing::Message() << d.x() << ", " << d.y());
+        window->getMediator()->reset();
+        QSignalSpy spy(&canvas, &VxRegistrationCanvas::registrationChanged);
+        const QPoint start = canvas.contentsRect().center();
+        QTest::mousePress(&canvas, Qt::LeftButton, Qt::NoModifier, start);
+        for (int i = 1; i <= steps; ++i)
+            QTest::mouseMove(&canvas, start + d * i);
+        QTest::mouseRelease(&canvas, Qt::LeftButton, Qt::NoModifier, start + d * steps);
+        ASSERT_EQ(spy.count(), steps);
+
+        const int x = converter.modelToWorldX(d.x() * steps);
+        const int y = converter.modelToWorldY(d.y() * steps);
+        EXPECT_EQ(canvas.getCanvasRegistration().getShiftX(), d.x() * steps);
+        EXPECT_EQ(canvas.getCanvasRegistration().getShiftY(), d.y() * steps);
+        const Registration sent = spy.last().at(0).value<Registration>();
+        EXPECT_EQ(sent.getShiftX(), x);
+        EXPECT_EQ(sent.getShiftY(), y);
+        EXPECT_NE(std::abs(x) + std::abs(y), 0);
+        EXPECT_EQ(window->getPanel()->getHorizontalShiftField()->text(), QString::number(x));
+        EXPECT_EQ(window->getPanel()->getVerticalShiftField()->text(), QString::number(y));
+        EXPECT_EQ(window->getMediator()->getRegistration().getShiftY(), y);
+    }
+}
+
+TEST_F(RegistrationWindowTest, DeletingTheCurrentSliceWhileOpenShowsTheSliceInItsPlace)
+{
+    stack.addUniformSlices(4, 16, 12);
+    VxRegistrationWindow* window = open();
+    VxRegistrationMediator& m = *window->getMediator();
+    VxRegistrationCanvas& canvas = *window->getCanvas();
+    StackSlice* gone = &stack.slice(2);
+    StackSlice* after = &stack.slice(3);
+    m.setSlice(*gone);
+    m.setRegistration(registrationShift(3, 2));
+
+    registrationDeleteSlice(stack.stack(), 2);
+    EXPECT_EQ(m.getCurrentSlice(), after);
+    EXPECT_EQ(canvas.getForegroundSlice(), after);
+    EXPECT_EQ(canvas.getBackgroundSlice(), &stack.slice(1));
+    ASSERT_NE(canvas.getForegroundImage(), nullptr);
+    // The pending registration went with its slice.
+    EXPECT_TRUE(after->getTransform().isIdentity());
+    EXPECT_TRUE(m.getRegistration().isIdentity());
+    EXPECT_EQ(window->getPanel()->getForegroundNameField()->text(), "s3");
+    EXPECT_EQ(window->getPanel()->getBackgroundNameField()->text(), "s1");
+    EXPECT_EQ(registrationListed(*window), (std::vector<std::string>{"*s3", "s3", "s1"}));
+
+    // Once the history lets the slice go, painting and dragging touch only live slices.
+    stack.stack().getActionHistory()->clear();
+    canvas.repaint();
+    const QPoint c = canvas.contentsRect().center();
+    QTest::mousePress(&canvas, Qt::LeftButton, Qt::NoModifier, c);
+    QTest::mouseMove(&canvas, c + QPoint(5, 5));
+    QTest::mouseRelease(&canvas, Qt::LeftButton, Qt::NoModifier, c + QPoint(5, 5));
+    canvas.repaint();
+}
+
+TEST_F(RegistrationWindowTest, TheCanvasFollowsANewReferenceAndEmptiesBelowTwoSlices)
+{
+    stack.addUniformSlices(3, 16, 12);
+    VxRegistrationWindow* window = open();
+    VxRegistrationMediator& m = *window->getMediator();
+    VxRegistrationCanvas& canvas = *window->getCanvas();
+    StackSlice* current = &stack.slice(2);
+    m.setSlice(*current);
+    m.setRegistration(registrationShift(4, -1));
+
+    // The reference below goes: the next one down takes its place, the pending shift stays.
+    registrationDeleteSlice(stack.stack(), 1);
+    EXPECT_EQ(m.getCurrentSlice(), current);
+    EXPECT_EQ(canvas.getBackgroundSlice(), &stack.slice(0));
+    EXPECT_EQ(m.getRegistration().getShiftX(), 4);
+    EXPECT_EQ(window->getPanel()->getBackgroundNameField()->text(), "s0");
+    EXPECT_EQ(registrationListed(*window), (std::vector<std::string>{"*s2", "s2"}));
+
+    // Undone: the reference is back below the current slice.
+    stack.stack().getActionHistory()->undo();
+    EXPECT_EQ(canvas.getBackgroundSlice(), &stack.slice(1));
+    EXPECT_EQ(stack.slice(1).getName(), "s1");
+    stack.stack().getActionHistory()->redo();
+
+    // The first slice goes: the current one becomes the only slice and nothing is shown.
+    registrationDeleteSlice(stack.stack(), 0);
+    EXPECT_EQ(m.getCurrentSlice(), nullptr);
+    EXPECT_EQ(canvas.getForegroundSlice(), nullptr);
+    EXPECT_EQ(canvas.getBackgroundSlice(), nullptr);
+    m.setFirstSlice();
+    m.setLastSlice();
+    m.setSlice(QString("s2"));
+    EXPECT_EQ(m.getCurrentSlice(), nullptr);
+    EXPECT_TRUE(current->getTransform().isIdentity());
+    stack.stack().getActionHistory()->clear();
+    canvas.repaint();
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 // Drawing the item overlay of a slice view: 200 contours of 500 vertices and a set of 2000
 // points over a 2048 x 2048 slice, seen through a 1024 x 1024 canvas at zoom 0.25, 1 and 4,
 // with Qt's raster engine (into an image) and with its OpenGL engine (into a framebuffer
-// object, as on the canvas). Run under xvfb-run: the OpenGL case needs a display.
+// object, as on the canvas: through the canvas's item layer, and each shape drawn directly by the
+// engine). Run under xvfb-run: the OpenGL cases need a display.
 #include <benchmark/benchmark.h>
 
 #include <QImage>
@@ -113,7 +114,9 @@ void BM_OverlayRaster(benchmark::State& state)
 }
 BENCHMARK(BM_OverlayRaster)->Arg(25)->Arg(100)->Arg(400)->Unit(benchmark::kMillisecond);
 
-void BM_OverlayOpenGL(benchmark::State& state)
+// The frame through Qt's OpenGL engine: direct draws each shape with the engine, layer is the
+// canvas's own path (the items drawn by the raster engine into a layer, then one texture).
+template <bool layer> void overlayOpenGL(benchmark::State& state)
 {
     QOffscreenSurface surface;
     surface.create();
@@ -129,19 +132,43 @@ void BM_OverlayOpenGL(benchmark::State& state)
         QOpenGLPaintDevice device(overlayView, overlayView);
         VxSliceWidgetCanvas canvas;
         overlaySetUp(canvas, overlayZoom(state));
-        for (auto _ : state) {
+        auto frame = [&] {
             QPainter painter(&device);
             painter.fillRect(QRect(0, 0, overlayView, overlayView), Qt::darkGray);
-            painter.setTransform(canvas.imageTransform());
-            canvas.drawItems(*overlayScene().slice, painter);
+            if (layer) {
+                canvas.drawItemLayer(*overlayScene().slice, painter);
+            } else {
+                painter.setTransform(canvas.imageTransform());
+                canvas.drawItems(*overlayScene().slice, painter);
+            }
             painter.end();
             context.functions()->glFinish();
-        }
+        };
+        // The first frame compiles the engine's shaders.
+        frame();
+        for (auto _ : state)
+            frame();
         target.release();
     }
     context.doneCurrent();
 }
+
+void BM_OverlayOpenGL(benchmark::State& state)
+{
+    overlayOpenGL<true>(state);
+}
 BENCHMARK(BM_OverlayOpenGL)
+    ->Arg(25)
+    ->Arg(100)
+    ->Arg(400)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+void BM_OverlayOpenGLDirect(benchmark::State& state)
+{
+    overlayOpenGL<false>(state);
+}
+BENCHMARK(BM_OverlayOpenGLDirect)
     ->Arg(25)
     ->Arg(100)
     ->Arg(400)

@@ -241,15 +241,65 @@ void VxSliceWidgetCanvas::paintGL()
 void VxSliceWidgetCanvas::paintItems(const StackSlice& slice)
 {
     QPainter painter(this);
-    painter.setTransform(imageTransform());
-    drawItems(slice, painter);
+    drawItemLayer(slice, painter);
     painter.end();
+}
+
+void VxSliceWidgetCanvas::drawItemLayer(const StackSlice& slice, QPainter& painter)
+{
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels(static_cast<int>(width() * ratio), static_cast<int>(height() * ratio));
+    if (itemLayer_.size() != pixels)
+        itemLayer_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    itemLayer_.setDevicePixelRatio(ratio);
+    itemLayer_.fill(Qt::transparent);
+    QPainter layer(&itemLayer_);
+    layer.setTransform(imageTransform());
+    drawItems(slice, layer);
+    layer.end();
+    painter.save();
+    painter.resetTransform();
+    painter.drawImage(QPointF(0, 0), itemLayer_);
+    painter.restore();
 }
 
 void VxSliceWidgetCanvas::drawItems(const StackSlice& slice, QPainter& painter)
 {
-    for (int i = 0; i < slice.getNumItems(); ++i)
-        drawItem(*slice.getItem(i), painter);
+    const QRectF view = visibleImageRect();
+    for (int i = 0; i < slice.getNumItems(); ++i) {
+        const ModelItem& item = *slice.getItem(i);
+        if (mayShow(item, view)) drawItem(item, painter);
+    }
+}
+
+QRectF VxSliceWidgetCanvas::visibleImageRect() const
+{
+    return imageTransform().inverted().mapRect(QRectF(0, 0, width(), height()));
+}
+
+bool VxSliceWidgetCanvas::mayShow(const ModelItem& item, const QRectF& view) const
+{
+    const Vertices<int>& v = item.getVertices();
+    if (v.size() == 0 || v.dimension() < 2) return true;
+    int left = v.vertex(0)[0], right = left, top = v.vertex(0)[1], bottom = top;
+    for (int i = 1; i < v.size(); ++i) {
+        const Vector<int>& p = v.vertex(i);
+        left = std::min(left, p[0]);
+        right = std::max(right, p[0]);
+        top = std::min(top, p[1]);
+        bottom = std::max(bottom, p[1]);
+    }
+    // What may reach beyond the vertices: a point glyph (at most 1.6 times the point size),
+    // half the pen, and the selection markers (4 widget pixels and their pen), with room to
+    // spare for rounding.
+    const ItemLook look = itemLook(item);
+    const float zoom = std::max(getZoom(), 1e-6f);
+    const float scale = zoom * std::min(getAspectFactorX(), getAspectFactorY());
+    const double margin = 2.0 * std::max(look.pointSize, 0.0f) +
+                          std::max(look.thickness, 0.0f) + 2.0 + 8.0 / std::max(scale, 1e-6f);
+    return QRectF(QPointF(left, top), QPointF(right, bottom))
+        .adjusted(-margin, -margin, margin, margin)
+        .intersects(view);
 }
 
 void VxSliceWidgetCanvas::drawItem(const ModelItem& item, QPainter& painter)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QImage>
+#include <QRectF>
 #include <QTransform>
 
 #include "gui/shell/CanvasMode.h"
@@ -26,10 +28,15 @@ public:
     void clear() override;
 
     virtual void setSlice(StackSlice* slice);
-    // Every item of the slice, in the slice's order, on any painter set to imageTransform().
+    // Every item of the slice that may show in the canvas, in the slice's order, on any painter
+    // set to imageTransform().
     virtual void drawItems(const StackSlice& slice, QPainter& painter);
-    // Opens a painter on the canvas with the image transform and draws the items.
+    // Opens a painter on the canvas and draws the item layer on it.
     virtual void paintItems(const StackSlice& slice);
+    // Draws the items with Qt's raster engine into a layer of the canvas's size, then the
+    // layer onto painter in widget pixels: one texture for the OpenGL engine instead of a
+    // draw call per line, rectangle and marker, which software OpenGL renders slowly.
+    void drawItemLayer(const StackSlice& slice, QPainter& painter);
 
     // ProgramError "No slice in this canvas" without a slice.
     StackSlice& getSlice();
@@ -53,7 +60,13 @@ protected:
     void paintGL() override;
 
 private:
+    // The part of the image in view, in image pixels.
+    QRectF visibleImageRect() const;
+    // False when nothing the item draws can reach the view.
+    bool mayShow(const ModelItem& item, const QRectF& view) const;
+
     StackSlice* slice_ = nullptr;
+    QImage itemLayer_;
     CanvasMode mode_ = CanvasModeImagesAndItems;
 };
 

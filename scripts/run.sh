@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Builds the workbench (Release, build/) and starts it with the given stack files,
-# or with the sample stack in examples/ when none is given.
+# Builds the workbench alone (Release, build/; no benchmarks) and starts it with the given
+# stack files, or with the sample stack in examples/ when none is given.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-bash "$root/scripts/build.sh"
+bash "$root/scripts/build.sh" voxira
 exe="$root/build/app/voxira"
 if [ ! -x "$exe" ]; then
   echo "run: the build did not make $exe" >&2

@@ -156,6 +156,8 @@ VxRootWindow::~VxRootWindow()
 {
     mediator_.reset();
     std::erase(rootWindows(), this);
+    // A quit is over once its last window has gone.
+    if (rootWindows().empty()) rootQuitting() = false;
 }
 
 QAction* VxRootWindow::addShowEntry(QMenu* menu, const char* text, const char* key, QWidget* widget,

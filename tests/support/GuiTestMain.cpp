@@ -25,6 +25,9 @@ int main(int argc, char** argv)
     setenv("XDG_CONFIG_HOME", QFile::encodeName(configHome.path()).constData(), 1);
     setenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeDir.path()).constData(), 1);
 
+    // Mesa's software rasterizer draws on the calling thread unless told otherwise: the test
+    // windows are small, and its worker threads cost more than they save.
+    setenv("LP_NUM_THREADS", "0", 0);
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     QCoreApplication::setOrganizationName(QStringLiteral("VoxiraTests"));

@@ -311,6 +311,18 @@ TEST_F(RootWindowTest, QuitStopsAtARefusedCloseAndCloseAsksFirst)
     EXPECT_TRUE(w->isVisible());
 }
 
+TEST_F(RootWindowTest, QuittingEndsWhenTheLastWindowHasGone)
+{
+    auto* first = new VxRootWindow;
+    auto* second = new VxRootWindow;
+    ASSERT_TRUE(first->quit());
+    EXPECT_TRUE(VxRootWindow::isQuitting());
+    delete first;
+    EXPECT_TRUE(VxRootWindow::isQuitting());
+    delete second;
+    EXPECT_FALSE(VxRootWindow::isQuitting());
+}
+
 TEST_F(RootWindowTest, TwoWindowsListTheSameStacksAndTheLockHoldsTheOther)
 {
     auto* first = new VxRootWindow;

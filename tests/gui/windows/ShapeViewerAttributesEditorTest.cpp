@@ -258,7 +258,12 @@ TEST(ShapeViewerPainterGL, ForwardsToTheWrappedPainter)
     EXPECT_TRUE(viewer.isOpaque());
     viewer.paint(); // nothing to draw
 
+    // The constructor leaves the coordinates unset: every one is given.
     QuadMesh<float> mesh(3, 2, 2, 0, 0, true);
+    for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 2; ++j)
+            for (int k = 0; k < 3; ++k)
+                mesh.getCurve(i).vertex(j)[k] = 0.0f;
     mesh.getCurve(1).vertex(1)[0] = 4.0f;
     mesh.getCurve(1).vertex(1)[2] = -2.0f;
     QuadMeshPainterGL<float> painter;

@@ -97,7 +97,8 @@ int largestDifference(const Image& ours, const cv::Mat& peer, int margin)
     int d = 0;
     for (int i = margin; i < ours.getRows() - margin; ++i)
         for (int j = margin; j < ours.getCols() - margin; ++j)
-            d = std::max(d, std::abs(int(ours.getLines()[i][j]) - int(peer.at<unsigned char>(i, j))));
+            d = std::max(d,
+                         std::abs(int(ours.getLines()[i][j]) - int(peer.at<unsigned char>(i, j))));
     return d;
 }
 
@@ -245,15 +246,18 @@ void BM_HalvingChain(benchmark::State& state)
 {
     ResizeXForm xform(ResizeXForm::Nearest);
     {
+        // Level by level: the peer halves our previous level (the roundings differ).
         Image level = chainSlice();
-        cv::Mat peer = toMat8(chainSlice());
+        int difference = 0;
         for (int k = 0; k < chainLevels; ++k) {
+            cv::Mat peer;
+            cv::resize(toMat8(level), peer, cv::Size(), 0.5, 0.5, cv::INTER_AREA);
             Image half;
             xform.halve(half, level);
             level.swap(half);
-            cv::resize(peer, peer, cv::Size(), 0.5, 0.5, cv::INTER_AREA);
+            difference = std::max(difference, largestDifference(level, peer, 0));
         }
-        check(state, largestDifference(level, peer, 0), 1);
+        check(state, difference, 1);
     }
     const Image& source = chainSlice();
     for (auto _ : state) {

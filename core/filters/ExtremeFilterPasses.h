@@ -203,7 +203,8 @@ template <class T> struct AxisWork {
 
 // The extreme over the clipped window of every element of a line; plain lines by doubling
 // spans, the others by the running extreme.
-template <class Order, class T> void filterRowLine(const T* x, T* y, int n, int r, AxisWork<T>& work)
+template <class Order, class T>
+void filterRowLine(const T* x, T* y, int n, int r, AxisWork<T>& work)
 {
     if (!plainLine(x, n)) {
         extremeLine<Order>(x, y, n, r);

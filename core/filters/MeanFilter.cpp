@@ -278,12 +278,11 @@ private:
             t[i] = static_cast<Sum>(t[i] + h[i]);
     }
 
-
-
     // The row sums of one row: interior columns as the sum of pairs x[i] + x[i + 1] at even
     // offsets and the last value, border columns w times their sample.
-    template <int W> static void windowSums(const Sum* __restrict x, Sum* __restrict pairs,
-                                            Sum* __restrict h, std::size_t interior)
+    template <int W>
+    static void windowSums(const Sum* __restrict x, Sum* __restrict pairs, Sum* __restrict h,
+                           std::size_t interior)
     {
         for (std::size_t i = 0; i + 1 < interior + W - 1; ++i)
             pairs[i] = static_cast<Sum>(x[i] + x[i + 1]);
@@ -304,13 +303,27 @@ private:
         for (std::size_t i = 0; i < n; ++i)
             x[i] = src[i];
         switch (w_) {
-        case 3: windowSums<3>(x, pairs, h + r_, interior); break;
-        case 5: windowSums<5>(x, pairs, h + r_, interior); break;
-        case 7: windowSums<7>(x, pairs, h + r_, interior); break;
-        case 9: windowSums<9>(x, pairs, h + r_, interior); break;
-        case 11: windowSums<11>(x, pairs, h + r_, interior); break;
-        case 13: windowSums<13>(x, pairs, h + r_, interior); break;
-        default: windowSums<15>(x, pairs, h + r_, interior); break;
+        case 3:
+            windowSums<3>(x, pairs, h + r_, interior);
+            break;
+        case 5:
+            windowSums<5>(x, pairs, h + r_, interior);
+            break;
+        case 7:
+            windowSums<7>(x, pairs, h + r_, interior);
+            break;
+        case 9:
+            windowSums<9>(x, pairs, h + r_, interior);
+            break;
+        case 11:
+            windowSums<11>(x, pairs, h + r_, interior);
+            break;
+        case 13:
+            windowSums<13>(x, pairs, h + r_, interior);
+            break;
+        default:
+            windowSums<15>(x, pairs, h + r_, interior);
+            break;
         }
         const Sum w = static_cast<Sum>(w_);
         for (int c = 0; c < r_; ++c) {

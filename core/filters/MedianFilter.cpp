@@ -398,7 +398,8 @@ void MedianFilter<T>::applyByHistograms(const PixelMatrix<T>& source, PixelMatri
     const std::size_t n = static_cast<std::size_t>(cols);
     using namespace detail::median;
     const std::size_t coarseBins = histogramBins / fineBins;
-    // Column c's coarse histogram at coarse[c * 16]; bin b of its fine one at fine[(b * n + c) * 16].
+    // Column c's coarse histogram at coarse[c * 16]; bin b of its fine one at fine[(b * n + c) *
+    // 16].
     std::vector<Count> coarse(n * coarseBins, 0);
     std::vector<Count> fine(coarseBins * n * fineBins, 0);
     auto bin = [low](T v) {

@@ -112,8 +112,8 @@ template <class T> inline T outerMedian3(T v3, T v4, T v5, T v7, T v6, T v8, T v
 // even[.][t], right[t] of the one whose outer column is odd[.][t + 1], both sharing the
 // merged column pairs m[.][t .. t + 0].
 template <class T>
-void pixelPairs3(const T* const* m, const T* const* even, const T* const* odd, T* left,
-                 T* right, std::size_t count)
+void pixelPairs3(const T* const* m, const T* const* even, const T* const* odd, T* left, T* right,
+                 std::size_t count)
 {
     const T* __restrict m0 = m[0];
     const T* __restrict m1 = m[1];
@@ -238,7 +238,9 @@ void mergeColumns5(const T* const* a, const T* const* b, T* const* m, std::size_
 }
 
 // The median of the shared ranks q and the sorted outer column of one pixel.
-template <class T> inline T outerMedian5(T v5, T v6, T v7, T v8, T v9, T v12, T v13, T v10, T v14, T v17, T v18, T v19, T v21, T v15, T v16, T v20, T v24, T v0, T v1, T v2, T v3, T v4)
+template <class T>
+inline T outerMedian5(T v5, T v6, T v7, T v8, T v9, T v12, T v13, T v10, T v14, T v17, T v18, T v19,
+                      T v21, T v15, T v16, T v20, T v24, T v0, T v1, T v2, T v3, T v4)
 {
     v0 = higher(v5, v0);
     v15 = lower(v15, v0);
@@ -268,8 +270,8 @@ template <class T> inline T outerMedian5(T v5, T v6, T v7, T v8, T v9, T v12, T 
 // even[.][t], right[t] of the one whose outer column is odd[.][t + 2], both sharing the
 // merged column pairs m[.][t .. t + 1].
 template <class T>
-void pixelPairs5(const T* const* m, const T* const* even, const T* const* odd, T* left,
-                 T* right, std::size_t count)
+void pixelPairs5(const T* const* m, const T* const* even, const T* const* odd, T* left, T* right,
+                 std::size_t count)
 {
     const T* __restrict m0 = m[0];
     const T* __restrict m1 = m[1];
@@ -350,8 +352,10 @@ void pixelPairs5(const T* const* m, const T* const* even, const T* const* odd, T
         v21 = lower(v21, v22);
         v15 = higher(v23, v15);
         order(v16, v20);
-        l[t] = outerMedian5(v5, v6, v7, v8, v9, v12, v13, v10, v14, v17, v18, v19, v21, v15, v16, v20, v24, e0[t], e1[t], e2[t], e3[t], e4[t]);
-        h[t] = outerMedian5(v5, v6, v7, v8, v9, v12, v13, v10, v14, v17, v18, v19, v21, v15, v16, v20, v24, o0[t], o1[t], o2[t], o3[t], o4[t]);
+        l[t] = outerMedian5(v5, v6, v7, v8, v9, v12, v13, v10, v14, v17, v18, v19, v21, v15, v16,
+                            v20, v24, e0[t], e1[t], e2[t], e3[t], e4[t]);
+        h[t] = outerMedian5(v5, v6, v7, v8, v9, v12, v13, v10, v14, v17, v18, v19, v21, v15, v16,
+                            v20, v24, o0[t], o1[t], o2[t], o3[t], o4[t]);
     }
 }
 

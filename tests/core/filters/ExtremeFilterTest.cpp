@@ -361,9 +361,8 @@ TYPED_TEST(ExtremeFilterTyped, WideMatricesWithTheTypesBoundsMatchTheReference)
     const auto larger = [](T a, T b) { return a > b; };
     const auto smaller = [](T a, T b) { return a < b; };
     for (int r : {2, 5, 9}) {
-        VoxelMatrix<T> one = makeVolume<T>(12, 261, 1, [&](int, int, int) {
-            return values[pick(engine)];
-        });
+        VoxelMatrix<T> one =
+            makeVolume<T>(12, 261, 1, [&](int, int, int) { return values[pick(engine)]; });
         const PixelMatrix<T> plane = one[0];
         ASSERT_TRUE(sameMatrix(filtered<MaxFilter>(plane, r),
                                PixelMatrix<T>(referenceCube(one, r, larger)[0])));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <type_traits>
 #include <vector>
@@ -341,21 +342,41 @@ inline void moveBins(Count* __restrict h, const Count* __restrict in, const Coun
         h[f] = static_cast<Count>(h[f] + in[f] - out[f]);
 }
 
-// The bin of a histogram that holds rank `rank` (0-based) when `below` values lie before the
-// first bin; below receives the count before that bin. Without branches: on random data the
-// exit of a scan is mispredicted at nearly every pixel.
-inline std::size_t rankBin(const Count* h, std::size_t bins, int rank, int& below)
+// The bin of a 16-bin histogram that holds rank `rank` (0-based) when `below` values lie before
+// the first bin; below receives the count before that bin. Prefix sums in two vectors of eight
+// counts, without branches: on random data the exit of a scan is mispredicted at nearly every
+// pixel. Counts and rank stay below 2^16.
+using CountVector = Count __attribute__((vector_size(16)));
+
+inline CountVector prefixSums(CountVector v)
 {
-    int prefix = below;
-    int bin = 0;
-    int before = below;
-    for (std::size_t j = 0; j < bins; ++j) {
-        prefix += h[j];
-        const int passed = prefix <= rank;
-        bin += passed;
-        before += passed * h[j];
-    }
-    below = before;
+    const CountVector zero{};
+    v += __builtin_shufflevector(zero, v, 0, 8, 9, 10, 11, 12, 13, 14);
+    v += __builtin_shufflevector(zero, v, 0, 1, 8, 9, 10, 11, 12, 13);
+    v += __builtin_shufflevector(zero, v, 0, 1, 2, 3, 8, 9, 10, 11);
+    return v;
+}
+
+inline std::size_t rankBin(const Count* h, int rank, int& below)
+{
+    CountVector low, high;
+    std::memcpy(&low, h, sizeof low);
+    std::memcpy(&high, h + 8, sizeof high);
+    const Count start = static_cast<Count>(below);
+    low = prefixSums(low) + start;
+    high = prefixSums(high) + low[7];
+    const Count limit = static_cast<Count>(rank);
+    // Lanes whose inclusive prefix is at most the rank: all ones, that is -1.
+    const CountVector passed = (CountVector)(low <= limit) + (CountVector)(high <= limit);
+    Count sum[8];
+    std::memcpy(sum, &passed, sizeof sum);
+    const int bin = static_cast<Count>(
+        -(sum[0] + sum[1] + sum[2] + sum[3] + sum[4] + sum[5] + sum[6] + sum[7]));
+    Count prefix[17];
+    prefix[0] = start;
+    std::memcpy(prefix + 1, &low, sizeof low);
+    std::memcpy(prefix + 9, &high, sizeof high);
+    below = prefix[bin];
     return static_cast<std::size_t>(bin);
 }
 
@@ -437,7 +458,7 @@ void MedianFilter<T>::applyByHistograms(const PixelMatrix<T>& source, PixelMatri
         for (int x = r; x < cols - r; ++x) {
             addBins(window, &coarse[static_cast<std::size_t>(x + r) * coarseBins]);
             int below = 0;
-            const std::size_t b = rankBin(window, coarseBins, middle, below);
+            const std::size_t b = rankBin(window, middle, below);
             // The fine histogram of bin b covers columns updated[b] - w to updated[b] - 1.
             Count* h = windowFine[b];
             const Count* column = &fine[b * n * fineBins];
@@ -451,7 +472,7 @@ void MedianFilter<T>::applyByHistograms(const PixelMatrix<T>& source, PixelMatri
                              column + static_cast<std::size_t>(c - w) * fineBins);
             }
             updated[b] = x + r + 1;
-            const std::size_t f = rankBin(h, fineBins, middle, below);
+            const std::size_t f = rankBin(h, middle, below);
             out[x] = static_cast<T>(static_cast<long long>(low) +
                                     static_cast<long long>(b * fineBins + f));
             subtractBins(window, &coarse[static_cast<std::size_t>(x - r) * coarseBins]);

@@ -485,3 +485,12 @@ TEST(MedianFilter, NetworksGiveTheMedianOfEveryZeroOneWindow)
     checkEveryZeroOneWindow<3>();
     checkEveryZeroOneWindow<5>();
 }
+
+// A window of 81 x 81: histogram counts far above 2^15, below 2^16.
+TEST(MedianFilter, WideWindowsCountPastFifteenBits)
+{
+    std::mt19937 engine(8);
+    const PixelMatrix<unsigned short> m =
+        matrixFrom<unsigned short>(84, 90, [&](int, int) { return 1000 + engine() % 256; });
+    EXPECT_TRUE(sameMatrix(filtered(m, 40), referenceSorted(m, 40)));
+}

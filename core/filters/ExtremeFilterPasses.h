@@ -165,14 +165,13 @@ template <class Order, class T> void bestOf(const T* a, const T* __restrict b, T
     }
 }
 
-// The same across `rows` padded rows of `width` values each, `stride` apart, into out[j]
-// (row j of the result).
+// The same across n + 2r padded rows of `width` values each, `stride` apart, into out[j]
+// (row j of the result); the rows hold spans of `span` already.
 template <class Order, class T>
-void spanRows(T* p, std::size_t stride, int width, int n, int r, T* const* out)
+void spanRows(T* p, std::size_t stride, int width, int n, int r, T* const* out, int span)
 {
     const int w = 2 * r + 1;
     const int length = n + 2 * r;
-    int span = 1;
     for (; 2 * span <= w; span *= 2)
         for (int i = 0; i + 2 * span <= length; ++i) {
             T* a = p + static_cast<std::size_t>(i) * stride;
@@ -199,6 +198,7 @@ template <class T> struct AxisWork {
     std::vector<char> mixed;
     std::vector<int> lines;
     std::vector<T*> out;
+    std::vector<T> none;
 };
 
 // The extreme over the clipped window of every element of a line; plain lines by doubling
@@ -212,8 +212,10 @@ void filterRowLine(const T* x, T* y, int n, int r, AxisWork<T>& work)
     }
     r = clampRadius(r, n);
     const std::size_t length = static_cast<std::size_t>(n) + 2 * static_cast<std::size_t>(r);
-    work.padded.assign(length, worst<Order, T>());
+    work.padded.resize(length);
     work.scratch.resize(length);
+    std::fill(work.padded.begin(), work.padded.begin() + r, worst<Order, T>());
+    std::fill(work.padded.end() - r, work.padded.end(), worst<Order, T>());
     std::copy(x, x + n, work.padded.begin() + r);
     spanLine<Order>(work.padded.data(), work.scratch.data(), y, n, r);
 }
@@ -253,21 +255,25 @@ void extremeAcross(T* const* pos, int n, int len, int r, AxisWork<T>& work)
     const std::size_t padded = length + 2 * static_cast<std::size_t>(q);
     work.padded.resize(padded * stride);
     work.out.resize(length);
-    const T none = worst<Order, T>();
+    work.none.assign(stride, worst<Order, T>());
     for (std::size_t e0 = 0; e0 < count; e0 += stride) {
         const int width = static_cast<int>(std::min(stride, count - e0));
         T* block = work.padded.data();
-        for (std::size_t i = 0; i < padded; ++i) {
-            T* row = block + i * stride;
+        // Padded row i is position i - q; the first step of two rows reads them in place.
+        auto source = [&](std::size_t i) -> const T* {
             const std::size_t p = i - static_cast<std::size_t>(q);
-            if (i < static_cast<std::size_t>(q) || p >= length)
-                std::fill(row, row + width, none);
-            else
-                std::copy(pos[p] + e0, pos[p] + e0 + width, row);
+            return i < static_cast<std::size_t>(q) || p >= length ? work.none.data() : pos[p] + e0;
+        };
+        if (q == 0) {
+            for (std::size_t i = 0; i < padded; ++i)
+                std::copy(source(i), source(i) + width, block + i * stride);
+        } else {
+            for (std::size_t i = 0; i + 1 < padded; ++i)
+                bestOf<Order>(source(i), source(i + 1), block + i * stride, width);
         }
         for (std::size_t p = 0; p < length; ++p)
             work.out[p] = pos[p] + e0;
-        spanRows<Order>(block, stride, width, n, q, work.out.data());
+        spanRows<Order>(block, stride, width, n, q, work.out.data(), q == 0 ? 1 : 2);
     }
 
     for (std::size_t k = 0; k < m; ++k)

@@ -259,6 +259,27 @@ template <class T> void MedianFilter<T>::filterRow(const T* const* lines, int co
     }
 }
 
+namespace detail::median {
+
+// Values 2u and 2u + 1 of a line of n values into even[u] and odd[u] for u < columns, the last
+// value standing in for value n where 2 columns = n + 1.
+template <class T>
+void splitColumns(const T* __restrict line, std::size_t n, T* __restrict even, T* __restrict odd,
+                  std::size_t columns)
+{
+    const std::size_t whole = std::min(columns, n / 2);
+    for (std::size_t u = 0; u < whole; ++u) {
+        even[u] = line[2 * u];
+        odd[u] = line[2 * u + 1];
+    }
+    for (std::size_t u = whole; u < columns; ++u) {
+        even[u] = line[std::min(2 * u, n - 1)];
+        odd[u] = line[std::min(2 * u + 1, n - 1)];
+    }
+}
+
+} // namespace detail::median
+
 // The medians of a 3 x 3 or 5 x 5 window row by selection networks, two pixels at a time. The
 // columns are split by parity, so that every step runs over contiguous values: even column 2u,
 // odd column 2u + 1; a last odd pixel reads a copy of the last column beyond the row and is not
@@ -266,6 +287,7 @@ template <class T> void MedianFilter<T>::filterRow(const T* const* lines, int co
 template <class T> void MedianFilter<T>::filterRowByNetwork(const T* const* lines, int cols, T* out)
 {
     namespace net = detail::median;
+    using net::splitColumns;
     const int r = getRadius();
     const int k = 2 * r + 1;
     const std::size_t pixels = static_cast<std::size_t>(cols - 2 * r);
@@ -282,12 +304,7 @@ template <class T> void MedianFilter<T>::filterRowByNetwork(const T* const* line
         even[l] = at;
         odd[l] = at + columns;
         at += 2 * columns;
-        const T* line = lines[l];
-        const std::size_t last = static_cast<std::size_t>(cols - 1);
-        for (std::size_t u = 0; u < columns; ++u) {
-            even[l][u] = line[2 * u];
-            odd[l][u] = line[std::min(2 * u + 1, last)];
-        }
+        splitColumns(lines[l], static_cast<std::size_t>(cols), even[l], odd[l], columns);
     }
     for (std::size_t i = 0; i < ranks; ++i, at += merged)
         m[i] = at;

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -108,59 +109,131 @@ template <class T> bool plainLine(const T* x, int n)
     return true;
 }
 
-// Up to this half-width the extremes are taken by 2r + 1 passes over contiguous values.
-constexpr int directRadius = 8;
-
 template <class Order, class T> T best(T a, T b)
 {
     return Order::better(b, a) ? b : a;
 }
 
-// The extreme over the clipped window of every element of a line of plain values.
-template <class Order, class T> void directLine(const T* x, T* y, int n, int r)
+// The value that every other value may replace: the start of a clipped window.
+template <class Order, class T> T worst()
 {
-    for (int j = 0; j < n; ++j)
-        y[j] = x[j];
-    for (int d = 1; d <= r && d < n; ++d) {
-        for (int j = 0; j < n - d; ++j)
-            y[j] = best<Order>(y[j], x[j + d]);
-        for (int j = d; j < n; ++j)
-            y[j] = best<Order>(y[j], x[j - d]);
+    constexpr bool larger = std::is_same_v<Order, Larger>;
+    if constexpr (std::numeric_limits<T>::has_infinity)
+        return larger ? -std::numeric_limits<T>::infinity() : std::numeric_limits<T>::infinity();
+    else
+        return larger ? std::numeric_limits<T>::lowest() : std::numeric_limits<T>::max();
+}
+
+// One doubling step: b[i] = best of a[i] and a[i + span] for i < count. Indices are
+// std::size_t: int ones wrap under -fwrapv, and the loops would not be vectorised.
+template <class Order, class T>
+void spanStep(const T* __restrict a, T* __restrict b, int count, int span)
+{
+    const T* __restrict c = a + span;
+    const std::size_t n = static_cast<std::size_t>(std::max(count, 0));
+    for (std::size_t i = 0; i < n; ++i)
+        b[i] = best<Order>(a[i], c[i]);
+}
+
+// Windows of plain values by doubling spans: after the step of span s, entry i holds the
+// extreme of entries i .. i + 2s - 1; the window of w = 2r + 1 is the extreme of two spans of
+// the largest power P <= w, at i and i + w - P. log2(w) + 1 comparisons per value whatever the
+// radius, and every step runs over contiguous values. The padded line p holds n + 2r values,
+// the r first and last ones worst<Order>(); p and the scratch line t (as long) are overwritten.
+template <class Order, class T> void spanLine(T* p, T* t, T* y, int n, int r)
+{
+    const int w = 2 * r + 1;
+    const int length = n + 2 * r;
+    int span = 1;
+    for (; 2 * span <= w; span *= 2) {
+        spanStep<Order>(p, t, length - 2 * span + 1, span);
+        std::swap(p, t);
+    }
+    spanStep<Order>(p, y, n, w - span);
+}
+
+// y[c] = best of a[c] and b[c]; y may be a, never b.
+template <class Order, class T> void bestOf(const T* a, const T* __restrict b, T* y, int width)
+{
+    const std::size_t n = static_cast<std::size_t>(std::max(width, 0));
+    if (y == a) {
+        for (std::size_t c = 0; c < n; ++c)
+            y[c] = best<Order>(y[c], b[c]);
+    } else {
+        for (std::size_t c = 0; c < n; ++c)
+            y[c] = best<Order>(a[c], b[c]);
     }
 }
 
-template <class Order, class T> void filterRowLine(const T* x, T* y, int n, int r)
+// The same across n + 2r padded rows of `width` values each, `stride` apart, into out[j]
+// (row j of the result); the rows hold spans of `span` already.
+template <class Order, class T>
+void spanRows(T* p, std::size_t stride, int width, int n, int r, T* const* out, int span)
 {
-    if (r <= directRadius && plainLine(x, n))
-        directLine<Order>(x, y, n, r);
-    else
-        extremeLine<Order>(x, y, n, r);
+    const int w = 2 * r + 1;
+    const int length = n + 2 * r;
+    for (; 2 * span <= w; span *= 2)
+        for (int i = 0; i + 2 * span <= length; ++i) {
+            T* a = p + static_cast<std::size_t>(i) * stride;
+            bestOf<Order>(a, a + static_cast<std::size_t>(span) * stride, a, width);
+        }
+    const std::size_t offset = static_cast<std::size_t>(w - span) * stride;
+    for (int j = 0; j < n; ++j) {
+        const T* a = p + static_cast<std::size_t>(j) * stride;
+        bestOf<Order>(a, a + offset, out[j], width);
+    }
 }
 
-// The extreme along an axis whose positions are the n arrays pos[0..n-1] of len elements,
-// element e of every position forming one line, in place. Lines of plain values are done side
-// by side, position by position, the original values of the last r + 1 positions kept in a
-// ring; the other lines (all of them beyond the direct half-width) are gathered and run one
-// by one through the running extreme.
+// A half-width beyond the line gives the extreme of the whole line everywhere, as n - 1 does.
+inline int clampRadius(int r, int n)
+{
+    return std::min(r, std::max(n - 1, 0));
+}
+
 template <class T> struct AxisWork {
-    std::vector<T> ring;
+    std::vector<T> padded;
+    std::vector<T> scratch;
     std::vector<T> gathered;
     std::vector<T> filtered;
     std::vector<char> mixed;
     std::vector<int> lines;
+    std::vector<T*> out;
+    std::vector<T> none;
 };
 
+// The extreme over the clipped window of every element of a line; plain lines by doubling
+// spans, the others by the running extreme.
+template <class Order, class T>
+void filterRowLine(const T* x, T* y, int n, int r, AxisWork<T>& work)
+{
+    if (!plainLine(x, n)) {
+        extremeLine<Order>(x, y, n, r);
+        return;
+    }
+    r = clampRadius(r, n);
+    const std::size_t length = static_cast<std::size_t>(n) + 2 * static_cast<std::size_t>(r);
+    work.padded.resize(length);
+    work.scratch.resize(length);
+    std::fill(work.padded.begin(), work.padded.begin() + r, worst<Order, T>());
+    std::fill(work.padded.end() - r, work.padded.end(), worst<Order, T>());
+    std::copy(x, x + n, work.padded.begin() + r);
+    spanLine<Order>(work.padded.data(), work.scratch.data(), y, n, r);
+}
+
+// Values per strip of the positions pass: a strip of every position stays in the caches.
+constexpr std::size_t stripBytes = 256;
+
+// The extreme along an axis whose positions are the n arrays pos[0..n-1] of len elements,
+// element e of every position forming one line, in place. Lines of plain values are done side
+// by side by doubling spans, in strips of elements copied into a padded block; the other lines
+// are gathered first and run one by one through the running extreme.
 template <class Order, class T>
 void extremeAcross(T* const* pos, int n, int len, int r, AxisWork<T>& work)
 {
     if (n <= 0 || len <= 0) return;
     const std::size_t count = static_cast<std::size_t>(len);
-    const bool direct = r <= directRadius;
     work.lines.clear();
-    if (!direct) {
-        for (int e = 0; e < len; ++e)
-            work.lines.push_back(e);
-    } else if constexpr (std::is_floating_point_v<T>) {
+    if constexpr (std::is_floating_point_v<T>) {
         work.mixed.assign(count, 0);
         for (int p = 0; p < n; ++p)
             for (int e = 0; e < len; ++e)
@@ -177,30 +250,30 @@ void extremeAcross(T* const* pos, int n, int len, int r, AxisWork<T>& work)
         for (std::size_t k = 0; k < m; ++k)
             work.gathered[k * length + p] = pos[p][work.lines[k]];
 
-    if (direct) {
-        const int slots = r + 1;
-        work.ring.resize(static_cast<std::size_t>(slots) * count);
-        auto slot = [&](int p) {
-            return work.ring.data() + static_cast<std::size_t>(p % slots) * count;
+    const int q = clampRadius(r, n);
+    const std::size_t stride = std::max<std::size_t>(1, stripBytes / sizeof(T));
+    const std::size_t padded = length + 2 * static_cast<std::size_t>(q);
+    work.padded.resize(padded * stride);
+    work.out.resize(length);
+    work.none.assign(stride, worst<Order, T>());
+    for (std::size_t e0 = 0; e0 < count; e0 += stride) {
+        const int width = static_cast<int>(std::min(stride, count - e0));
+        T* block = work.padded.data();
+        // Padded row i is position i - q; the first step of two rows reads them in place.
+        auto source = [&](std::size_t i) -> const T* {
+            const std::size_t p = i - static_cast<std::size_t>(q);
+            return i < static_cast<std::size_t>(q) || p >= length ? work.none.data() : pos[p] + e0;
         };
-        for (int p = 0; p < n; ++p) {
-            T* out = pos[p];
-            T* kept = slot(p);
-            for (int e = 0; e < len; ++e)
-                kept[e] = out[e];
-            for (int d = 1; d <= r; ++d) {
-                if (p - d >= 0) {
-                    const T* before = slot(p - d);
-                    for (int e = 0; e < len; ++e)
-                        out[e] = best<Order>(out[e], before[e]);
-                }
-                if (p + d < n) {
-                    const T* after = pos[p + d];
-                    for (int e = 0; e < len; ++e)
-                        out[e] = best<Order>(out[e], after[e]);
-                }
-            }
+        if (q == 0) {
+            for (std::size_t i = 0; i < padded; ++i)
+                std::copy(source(i), source(i) + width, block + i * stride);
+        } else {
+            for (std::size_t i = 0; i + 1 < padded; ++i)
+                bestOf<Order>(source(i), source(i + 1), block + i * stride, width);
         }
+        for (std::size_t p = 0; p < length; ++p)
+            work.out[p] = pos[p] + e0;
+        spanRows<Order>(block, stride, width, n, q, work.out.data(), q == 0 ? 1 : 2);
     }
 
     for (std::size_t k = 0; k < m; ++k)
@@ -218,7 +291,7 @@ template <class Order, class T> void extremePlane(PixelMatrix<T>& m, int r, Axis
     const int cols = m.getCols();
     Vector<T> line(cols);
     for (int i = 0; i < rows; ++i) {
-        filterRowLine<Order>(m[i].getData(), line.getData(), cols, r);
+        filterRowLine<Order>(m[i].getData(), line.getData(), cols, r, work);
         m[i].swap(line);
     }
     std::vector<T*> pos(static_cast<std::size_t>(rows));

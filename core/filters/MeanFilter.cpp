@@ -214,6 +214,153 @@ private:
     bool contiguous_;
 };
 
+// The box filter of an 8-bit single-channel image in 16-bit sums, for half-widths whose window
+// sum of 255s stays below 2^16: row sums from sums of pairs (every step over contiguous values),
+// column sums running down a ring of row sums, and the truncating division by the area as a
+// multiplication by a 16-bit inverse, checked against the division for every possible sum. The
+// same outputs as BoxFilter; false where it does not apply.
+class GreyBoxFilter {
+public:
+    using Sum = std::uint16_t;
+    static constexpr int largestRadius = 7;
+
+    GreyBoxFilter(Image& image, int radius)
+        : lines_(image.getLines()), rows_(image.getRows()), cols_(image.getCols()), r_(radius),
+          w_(2 * radius + 1)
+    {
+    }
+
+    bool run()
+    {
+        if (r_ > largestRadius || rows_ < w_ || cols_ < w_ || !findInverse()) return false;
+        const std::size_t n = static_cast<std::size_t>(cols_);
+        const std::size_t w = static_cast<std::size_t>(w_);
+        std::vector<Sum> ring(w * n), t(n, 0), scratch(2 * n);
+        auto slot = [&](int y) { return ring.data() + (static_cast<std::size_t>(y) % w) * n; };
+        const Divider byW(w_);
+        for (int y = 0; y < 2 * r_; ++y) {
+            rowSums(lines_[y], slot(y), scratch.data());
+            add(t.data(), slot(y), n);
+        }
+        for (int y = 0; y < r_; ++y)
+            storeDivided(lines_[y], slot(y), byW);
+        for (int y = r_; y < rows_ - r_; ++y) {
+            rowSums(lines_[y + r_], slot(y + r_), scratch.data());
+            storeMeans(lines_[y], t.data(), slot(y + r_), slot(y - r_), n);
+        }
+        for (int y = rows_ - r_; y < rows_; ++y)
+            storeDivided(lines_[y], slot(y), byW);
+        return true;
+    }
+
+private:
+    // The multiplier m and shift s with (sum * m) >> (16 + s) the truncated sum / area for
+    // every sum of area values up to 255.
+    bool findInverse()
+    {
+        const std::uint32_t area = static_cast<std::uint32_t>(w_ * w_);
+        const std::uint32_t largest = 255 * area;
+        for (shift_ = 0; shift_ < 16; ++shift_) {
+            const std::uint64_t m = ((std::uint64_t(1) << (16 + shift_)) + area - 1) / area;
+            if (m > 0xffff) break;
+            multiplier_ = static_cast<Sum>(m);
+            bool exact = true;
+            for (std::uint32_t v = 0; v <= largest && exact; ++v)
+                exact = ((v * m) >> (16 + shift_)) == v / area;
+            if (exact) return true;
+        }
+        return false;
+    }
+
+    static void add(Sum* __restrict t, const Sum* __restrict h, std::size_t n)
+    {
+        for (std::size_t i = 0; i < n; ++i)
+            t[i] = static_cast<Sum>(t[i] + h[i]);
+    }
+
+    // The row sums of one row: interior columns as the sum of pairs x[i] + x[i + 1] at even
+    // offsets and the last value, border columns w times their sample.
+    template <int W>
+    static void windowSums(const Sum* __restrict x, Sum* __restrict pairs, Sum* __restrict h,
+                           std::size_t interior)
+    {
+        for (std::size_t i = 0; i + 1 < interior + W - 1; ++i)
+            pairs[i] = static_cast<Sum>(x[i] + x[i + 1]);
+        for (std::size_t i = 0; i < interior; ++i) {
+            Sum sum = x[i + W - 1];
+            for (int k = 0; k < W / 2; ++k)
+                sum = static_cast<Sum>(sum + pairs[i + 2 * k]);
+            h[i] = sum;
+        }
+    }
+
+    void rowSums(const unsigned char* src, Sum* h, Sum* scratch) const
+    {
+        const std::size_t n = static_cast<std::size_t>(cols_);
+        const std::size_t interior = n - 2 * static_cast<std::size_t>(r_);
+        Sum* x = scratch;
+        Sum* pairs = scratch + n;
+        for (std::size_t i = 0; i < n; ++i)
+            x[i] = src[i];
+        switch (w_) {
+        case 3:
+            windowSums<3>(x, pairs, h + r_, interior);
+            break;
+        case 5:
+            windowSums<5>(x, pairs, h + r_, interior);
+            break;
+        case 7:
+            windowSums<7>(x, pairs, h + r_, interior);
+            break;
+        case 9:
+            windowSums<9>(x, pairs, h + r_, interior);
+            break;
+        case 11:
+            windowSums<11>(x, pairs, h + r_, interior);
+            break;
+        case 13:
+            windowSums<13>(x, pairs, h + r_, interior);
+            break;
+        default:
+            windowSums<15>(x, pairs, h + r_, interior);
+            break;
+        }
+        const Sum w = static_cast<Sum>(w_);
+        for (int c = 0; c < r_; ++c) {
+            h[c] = static_cast<Sum>(w * src[c]);
+            h[n - 1 - c] = static_cast<Sum>(w * src[n - 1 - c]);
+        }
+    }
+
+    // One output row: the entering row sums added, the means stored, the leaving ones taken off.
+    void storeMeans(unsigned char* __restrict dst, Sum* __restrict t, const Sum* __restrict in,
+                    const Sum* __restrict out, std::size_t n) const
+    {
+        const std::uint32_t m = multiplier_;
+        const Sum shift = static_cast<Sum>(shift_);
+        for (std::size_t i = 0; i < n; ++i) {
+            const Sum sum = static_cast<Sum>(t[i] + in[i]);
+            const Sum high = static_cast<Sum>((sum * m) >> 16);
+            dst[i] = static_cast<unsigned char>(high >> shift);
+            t[i] = static_cast<Sum>(sum - out[i]);
+        }
+    }
+
+    void storeDivided(unsigned char* dst, const Sum* h, const Divider& byW) const
+    {
+        for (int i = 0; i < cols_; ++i)
+            dst[i] = static_cast<unsigned char>(byW(h[i]));
+    }
+
+    unsigned char** lines_;
+    int rows_;
+    int cols_;
+    int r_;
+    int w_;
+    Sum multiplier_ = 0;
+    int shift_ = 0;
+};
+
 // 32-bit sums where the largest column sum fits them, as it does for every radius that
 // leaves an interior in both directions up to 90 (16-bit) or 1450 (8-bit), else 64 bits.
 template <class Sample>
@@ -251,7 +398,8 @@ void MeanFilter::apply(Image& image)
     const int depth = image.getDepth();
     switch (depth) {
     case 8:
-        filterChannels<ByteSamples>(image, 1, radius, contiguousRowSums_);
+        if (!GreyBoxFilter(image, radius).run())
+            filterChannels<ByteSamples>(image, 1, radius, contiguousRowSums_);
         break;
     case 16:
         filterChannels<WordSamples>(image, 1, radius, contiguousRowSums_);

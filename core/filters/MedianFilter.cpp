@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <type_traits>
 #include <vector>
+
+#include "core/filters/MedianNetworks.h"
 
 namespace voxira {
 
@@ -255,6 +259,245 @@ template <class T> void MedianFilter<T>::filterRow(const T* const* lines, int co
     }
 }
 
+namespace detail::median {
+
+// Values 2u and 2u + 1 of a line of n values into even[u] and odd[u] for u < columns, the last
+// value standing in for value n where 2 columns = n + 1.
+template <class T>
+void splitColumns(const T* __restrict line, std::size_t n, T* __restrict even, T* __restrict odd,
+                  std::size_t columns)
+{
+    const std::size_t whole = std::min(columns, n / 2);
+    for (std::size_t u = 0; u < whole; ++u) {
+        even[u] = line[2 * u];
+        odd[u] = line[2 * u + 1];
+    }
+    for (std::size_t u = whole; u < columns; ++u) {
+        even[u] = line[std::min(2 * u, n - 1)];
+        odd[u] = line[std::min(2 * u + 1, n - 1)];
+    }
+}
+
+} // namespace detail::median
+
+// The medians of a 3 x 3 or 5 x 5 window row by selection networks, two pixels at a time. The
+// columns are split by parity, so that every step runs over contiguous values: even column 2u,
+// odd column 2u + 1; a last odd pixel reads a copy of the last column beyond the row and is not
+// written.
+template <class T> void MedianFilter<T>::filterRowByNetwork(const T* const* lines, int cols, T* out)
+{
+    namespace net = detail::median;
+    using net::splitColumns;
+    const int r = getRadius();
+    const int k = 2 * r + 1;
+    const std::size_t pixels = static_cast<std::size_t>(cols - 2 * r);
+    const std::size_t pairs = (pixels + 1) / 2;
+    const std::size_t columns = pairs + static_cast<std::size_t>(r);
+    const std::size_t ranks = r == 1 ? 6 : 10;
+    const std::size_t merged = columns - 1;
+    networkBuffer_.resize(2 * static_cast<std::size_t>(k) * columns + ranks * merged + 2 * pairs);
+    T* at = networkBuffer_.data();
+    T* even[5];
+    T* odd[5];
+    T* m[10];
+    for (int l = 0; l < k; ++l) {
+        even[l] = at;
+        odd[l] = at + columns;
+        at += 2 * columns;
+        splitColumns(lines[l], static_cast<std::size_t>(cols), even[l], odd[l], columns);
+    }
+    for (std::size_t i = 0; i < ranks; ++i, at += merged)
+        m[i] = at;
+    T* left = at;
+    T* right = at + pairs;
+    const T* nextEven[5];
+    for (int l = 0; l < k; ++l)
+        nextEven[l] = even[l] + 1;
+    if (r == 1) {
+        net::sortColumns3(even, columns);
+        net::sortColumns3(odd, columns);
+        net::mergeColumns3(odd, nextEven, m, merged);
+        net::pixelPairs3(m, even, odd, left, right, pairs);
+    } else {
+        net::sortColumns5(even, columns);
+        net::sortColumns5(odd, columns);
+        net::mergeColumns5(odd, nextEven, m, merged);
+        net::pixelPairs5(m, even, odd, left, right, pairs);
+    }
+    T* o = out + r;
+    for (std::size_t t = 0; t < pixels / 2; ++t) {
+        o[2 * t] = left[t];
+        o[2 * t + 1] = right[t];
+    }
+    if (pixels % 2) o[pixels - 1] = left[pairs - 1];
+}
+
+namespace detail::median {
+
+// Histogram bins: the value minus the lowest one of the matrix, 16 coarse bins of 16.
+constexpr std::size_t histogramBins = 256;
+constexpr std::size_t fineBins = 16;
+using Count = std::uint16_t;
+
+// Histograms of 16 bins, added and subtracted whole.
+static_assert(histogramBins / fineBins == fineBins);
+inline void addBins(Count* __restrict h, const Count* __restrict a)
+{
+    for (std::size_t f = 0; f < fineBins; ++f)
+        h[f] = static_cast<Count>(h[f] + a[f]);
+}
+
+inline void subtractBins(Count* __restrict h, const Count* __restrict a)
+{
+    for (std::size_t f = 0; f < fineBins; ++f)
+        h[f] = static_cast<Count>(h[f] - a[f]);
+}
+
+inline void moveBins(Count* __restrict h, const Count* __restrict in, const Count* __restrict out)
+{
+    for (std::size_t f = 0; f < fineBins; ++f)
+        h[f] = static_cast<Count>(h[f] + in[f] - out[f]);
+}
+
+// The bin of a 16-bin histogram that holds rank `rank` (0-based) when `below` values lie before
+// the first bin; below receives the count before that bin. Prefix sums in two vectors of eight
+// counts, without branches: on random data the exit of a scan is mispredicted at nearly every
+// pixel. Counts and rank stay below 2^16.
+using CountVector = Count __attribute__((vector_size(16)));
+
+inline CountVector prefixSums(CountVector v)
+{
+    const CountVector zero{};
+    v += __builtin_shufflevector(zero, v, 0, 8, 9, 10, 11, 12, 13, 14);
+    v += __builtin_shufflevector(zero, v, 0, 1, 8, 9, 10, 11, 12, 13);
+    v += __builtin_shufflevector(zero, v, 0, 1, 2, 3, 8, 9, 10, 11);
+    return v;
+}
+
+inline std::size_t rankBin(const Count* h, int rank, int& below)
+{
+    CountVector low, high;
+    std::memcpy(&low, h, sizeof low);
+    std::memcpy(&high, h + 8, sizeof high);
+    const Count start = static_cast<Count>(below);
+    low = prefixSums(low) + start;
+    high = prefixSums(high) + low[7];
+    const Count limit = static_cast<Count>(rank);
+    // Lanes whose inclusive prefix is at most the rank: all ones, that is -1.
+    const CountVector passed = (CountVector)(low <= limit) + (CountVector)(high <= limit);
+    Count sum[8];
+    std::memcpy(sum, &passed, sizeof sum);
+    const int bin = static_cast<Count>(
+        -(sum[0] + sum[1] + sum[2] + sum[3] + sum[4] + sum[5] + sum[6] + sum[7]));
+    Count prefix[17];
+    prefix[0] = start;
+    std::memcpy(prefix + 1, &low, sizeof low);
+    std::memcpy(prefix + 9, &high, sizeof high);
+    below = prefix[bin];
+    return static_cast<std::size_t>(bin);
+}
+
+// The integer matrices whose values span fewer than histogramBins values take the histograms;
+// low receives the lowest value.
+template <class T> bool fitsHistograms(const PixelMatrix<T>& m, T& low)
+{
+    if constexpr (!std::is_integral_v<T>) {
+        return false;
+    } else {
+        T lo = m[0][0], hi = m[0][0];
+        for (int i = 0; i < m.getRows(); ++i) {
+            const T* row = m[i].getData();
+            for (int j = 0; j < m.getCols(); ++j) {
+                lo = std::min(lo, row[j]);
+                hi = std::max(hi, row[j]);
+            }
+        }
+        low = lo;
+        return static_cast<long long>(hi) - static_cast<long long>(lo) <
+               static_cast<long long>(histogramBins);
+    }
+}
+
+} // namespace detail::median
+
+// Perreault and Hebert's constant-time median (S. Perreault and P. Hebert, 2007, "Median
+// filtering in constant time"): a coarse and a fine histogram per column of the window rows,
+// moved down one row per output row; along the row the window's coarse histogram takes the
+// entering column and drops the leaving one, and the fine histogram of the coarse bin that holds
+// the median is brought up to date from the columns only when that bin is needed.
+template <class T>
+void MedianFilter<T>::applyByHistograms(const PixelMatrix<T>& source, PixelMatrix<T>& matrix, T low)
+{
+    const int r = getRadius();
+    const int rows = source.getRows();
+    const int cols = source.getCols();
+    const int w = 2 * r + 1;
+    const int middle = (w * w - 1) / 2;
+    const std::size_t n = static_cast<std::size_t>(cols);
+    using namespace detail::median;
+    const std::size_t coarseBins = histogramBins / fineBins;
+    // Column c's coarse histogram at coarse[c * 16]; bin b of its fine one at fine[(b * n + c) *
+    // 16].
+    std::vector<Count> coarse(n * coarseBins, 0);
+    std::vector<Count> fine(coarseBins * n * fineBins, 0);
+    auto bin = [low](T v) {
+        return static_cast<unsigned>(static_cast<long long>(v) - static_cast<long long>(low));
+    };
+    auto count = [&](std::size_t c, unsigned u, Count step) {
+        coarse[c * coarseBins + u / fineBins] += step;
+        fine[((u / fineBins) * n + c) * fineBins + u % fineBins] += step;
+    };
+    const Count minus = static_cast<Count>(-1);
+    for (int l = 0; l < w; ++l) {
+        const T* row = source[l].getData();
+        for (std::size_t c = 0; c < n; ++c)
+            count(c, bin(row[c]), 1);
+    }
+
+    Count window[coarseBins];
+    Count windowFine[coarseBins][fineBins];
+    int updated[coarseBins];
+    const unsigned int total = static_cast<unsigned int>(rows - 2 * r);
+    for (int y = r; y < rows - r; ++y) {
+        if (y > r) {
+            const T* leaving = source[y - r - 1].getData();
+            const T* entering = source[y + r].getData();
+            for (std::size_t c = 0; c < n; ++c) {
+                count(c, bin(leaving[c]), minus);
+                count(c, bin(entering[c]), 1);
+            }
+        }
+        std::fill(window, window + coarseBins, Count(0));
+        std::fill(updated, updated + coarseBins, 0);
+        for (int c = 0; c < 2 * r; ++c)
+            addBins(window, &coarse[static_cast<std::size_t>(c) * coarseBins]);
+        T* out = matrix[y].getData();
+        for (int x = r; x < cols - r; ++x) {
+            addBins(window, &coarse[static_cast<std::size_t>(x + r) * coarseBins]);
+            int below = 0;
+            const std::size_t b = rankBin(window, middle, below);
+            // The fine histogram of bin b covers columns updated[b] - w to updated[b] - 1.
+            Count* h = windowFine[b];
+            const Count* column = &fine[b * n * fineBins];
+            if (updated[b] <= x - r) {
+                std::fill(h, h + fineBins, Count(0));
+                for (int c = x - r; c <= x + r; ++c)
+                    addBins(h, column + static_cast<std::size_t>(c) * fineBins);
+            } else {
+                for (int c = updated[b]; c <= x + r; ++c)
+                    moveBins(h, column + static_cast<std::size_t>(c) * fineBins,
+                             column + static_cast<std::size_t>(c - w) * fineBins);
+            }
+            updated[b] = x + r + 1;
+            const std::size_t f = rankBin(h, middle, below);
+            out[x] = static_cast<T>(static_cast<long long>(low) +
+                                    static_cast<long long>(b * fineBins + f));
+            subtractBins(window, &coarse[static_cast<std::size_t>(x - r) * coarseBins]);
+        }
+        this->notifyProgressed(static_cast<unsigned int>(y - r + 1), total);
+    }
+}
+
 template <class T> void MedianFilter<T>::applyOnce(PixelMatrix<T>& matrix)
 {
     const int r = getRadius();
@@ -269,6 +512,14 @@ template <class T> void MedianFilter<T>::applyOnce(PixelMatrix<T>& matrix)
     allocateWindow2D();
     // Medians are taken from the copy; the matrix receives them.
     const PixelMatrix<T> source(matrix);
+    // Up to this half-width the histogram counts of a window fit their 16 bits.
+    constexpr int histogramRadius = 127;
+    T low{};
+    if (r > 2 && r <= histogramRadius && detail::median::fitsHistograms(source, low)) {
+        applyByHistograms(source, matrix, low);
+        this->notifyFinished("");
+        return;
+    }
     std::vector<char> ambiguous(static_cast<std::size_t>(rows), 0);
     if constexpr (std::is_floating_point_v<T>)
         for (int i = 0; i < rows; ++i)
@@ -284,6 +535,8 @@ template <class T> void MedianFilter<T>::applyOnce(PixelMatrix<T>& matrix)
         }
         if (exact)
             filterRowByCells(lines.data(), cols, matrix[y].getData());
+        else if (r == 1 || r == 2)
+            filterRowByNetwork(lines.data(), cols, matrix[y].getData());
         else
             filterRow(lines.data(), cols, matrix[y].getData());
         this->notifyProgressed(static_cast<unsigned int>(y - r + 1), total);

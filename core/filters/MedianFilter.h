@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "core/filters/IteratedFilter.h"
 #include "core/filters/NeighbourhoodFilter.h"
@@ -14,10 +15,12 @@ namespace voxira {
 // of its W values; elements closer than radius to an edge keep their values. The iteration
 // count gives the number of passes; only a single pass reports progress (one step per output
 // row). Along an output row each column of the window is sorted once, as it enters, and
-// every median is selected among the sorted columns from the previous one. Where NaN or a
-// negative zero is near, the window is a sorted list of numbered cells instead, each value
-// moved from the place its cell held, so that the order of insertions decides which of the
-// values ends in the middle.
+// every median is selected among the sorted columns from the previous one; 2-D windows of
+// 3 x 3 and 5 x 5 take selection networks instead (MedianNetworks.h), and larger ones over
+// integers spanning fewer than 256 values column histograms. Where NaN or a negative zero is
+// near, the window is a sorted list of numbered cells instead, each value moved from the
+// place its cell held, so that the order of insertions decides which of the values ends in
+// the middle. Every path gives the same medians.
 template <class T>
 class MedianFilter : public PixelMatrixProcessing<T>,
                      public VoxelMatrixProcessing<T>,
@@ -52,6 +55,11 @@ private:
     // The same by the cell-numbered window, whose order of insertions decides which of
     // several values that compare equal but differ (NaN, signed zeros) ends in the middle.
     void filterRowByCells(const T* const* lines, int cols, T* out);
+    // The same for half-widths 1 and 2 by selection networks.
+    void filterRowByNetwork(const T* const* lines, int cols, T* out);
+    // All medians of a 2-D pass by column histograms, for integer values from low to
+    // low + 255.
+    void applyByHistograms(const PixelMatrix<T>& source, PixelMatrix<T>& matrix, T low);
     T selectFromColumns(T* const* columns, int m, int k, T previous, int rank);
     void resetWindow();
     void replaceCell(int cell, T value);
@@ -70,6 +78,8 @@ private:
     std::unique_ptr<T[]> sortedColumns_;
     std::unique_ptr<T*[]> windowColumns_;
     std::unique_ptr<int[]> columnIndex_;
+    // The network path's columns, merged ranks and results.
+    std::vector<T> networkBuffer_;
 };
 
 #define VOXIRA_EXTERN_MEDIAN_FILTER(T) extern template class MedianFilter<T>;

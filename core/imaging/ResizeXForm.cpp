@@ -133,9 +133,33 @@ void ResizeXForm::halve(Image& result, const Image& source)
     }
 }
 
+namespace {
+
+// Output row t of a halving: the truncated means of the 2 x 2 blocks of rows a and b. Indices
+// are std::size_t so that the loop is vectorised (int ones wrap under -fwrapv).
+void halveRow(const unsigned char* __restrict a, const unsigned char* __restrict b,
+              unsigned char* __restrict out, std::size_t cols)
+{
+    for (std::size_t k = 0; k < cols; ++k) {
+        const unsigned sum = unsigned(a[2 * k]) + a[2 * k + 1] + b[2 * k] + b[2 * k + 1];
+        out[k] = static_cast<unsigned char>(sum >> 2);
+    }
+}
+
+} // namespace
+
 void ResizeXForm::halveGrey(Image& result, const Image& source) const
 {
     Image half(source.getCols() / 2, source.getRows() / 2, source.getDepth());
+    if (!source.hasColormap()) {
+        // The bytes are the samples: the blocks go straight from the source into the result.
+        const std::size_t cols = static_cast<std::size_t>(half.getCols());
+        for (int t = 0; t < half.getRows(); ++t)
+            halveRow(source.getLines()[2 * t], source.getLines()[2 * t + 1], half.getLines()[t],
+                     cols);
+        result.swap(half);
+        return;
+    }
     PixelMatrix<unsigned char> channel;
     channel.setImage(source, 0);
     MatrixResize<float>().halve(channel);

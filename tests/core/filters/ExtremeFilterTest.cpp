@@ -344,3 +344,29 @@ TEST(ExtremeFilter, AmbiguousValuesFollowTheRunningExtreme)
         ASSERT_TRUE(sameVolume(filtered<MinFilter>(v, r), lineByLine<MinFilter>(v, r)));
     }
 }
+
+// Matrices wider than one strip of the columns pass, with the type's own bounds (and the
+// infinities) among the values, so that they tie with the clipped window's start.
+TYPED_TEST(ExtremeFilterTyped, WideMatricesWithTheTypesBoundsMatchTheReference)
+{
+    using T = TypeParam;
+    using limits = std::numeric_limits<T>;
+    std::vector<T> values{limits::lowest(), limits::max(), T(0), T(1), T(2)};
+    if constexpr (limits::has_infinity) {
+        values.push_back(limits::infinity());
+        values.push_back(-limits::infinity());
+    }
+    std::mt19937 engine(61);
+    std::uniform_int_distribution<std::size_t> pick(0, values.size() - 1);
+    const auto larger = [](T a, T b) { return a > b; };
+    const auto smaller = [](T a, T b) { return a < b; };
+    for (int r : {2, 5, 9}) {
+        VoxelMatrix<T> one =
+            makeVolume<T>(12, 261, 1, [&](int, int, int) { return values[pick(engine)]; });
+        const PixelMatrix<T> plane = one[0];
+        ASSERT_TRUE(sameMatrix(filtered<MaxFilter>(plane, r),
+                               PixelMatrix<T>(referenceCube(one, r, larger)[0])));
+        ASSERT_TRUE(sameMatrix(filtered<MinFilter>(plane, r),
+                               PixelMatrix<T>(referenceCube(one, r, smaller)[0])));
+    }
+}

@@ -266,3 +266,32 @@ TEST(MeanFilter, MatchesTheReferenceOnRandomImages)
             }
         }
 }
+
+// Grey images for every half-width of the 16-bit sums and one beyond, with runs of 255 and 0
+// (the largest and smallest window sums) and sizes at and above one window.
+TEST(MeanFilter, GreyImagesMatchTheReferenceUpToTheLargestSums)
+{
+    unsigned seed = 500;
+    for (int r = 1; r <= 8; ++r)
+        for (const int extra : {0, 1, 9}) {
+            const int cols = 2 * r + 1 + extra;
+            const int rows = 2 * r + 1 + (extra + 3) % 7;
+            Image image = randomImage(cols, rows, 8, ++seed);
+            for (int i = 0; i < rows; ++i)
+                for (int j = 0; j < cols; ++j)
+                    if ((i + j / 3) % 4 == 0) image.getLines()[i][j] = (i % 8 < 4) ? 255 : 0;
+            Image out = image;
+            MeanFilter f;
+            f.setRadius(r);
+            f.apply(out);
+            ASSERT_EQ(samples(out), referenceMean(image, r))
+                << rows << " x " << cols << ", radius " << r;
+        }
+    Image full(40, 30, 8);
+    std::memset(full.getData(), 255, static_cast<std::size_t>(full.getSize()));
+    Image out = full;
+    MeanFilter f;
+    f.setRadius(7);
+    f.apply(out);
+    EXPECT_EQ(samples(out), referenceMean(full, 7));
+}

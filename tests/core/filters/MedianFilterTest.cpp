@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <limits>
 #include <random>
 #include <vector>
 
+#include "core/filters/MedianNetworks.h"
 #include "tests/core/filters/FilterTestSupport.h"
 #include "tests/core/linalg/MatrixTestSupport.h"
 
@@ -384,4 +387,110 @@ TYPED_TEST(MedianFilterFloating, AmbiguousValuesFollowTheCellWindow)
                 makeVolume<T>(7, 8, 6, [&](int, int, int) { return value(nanPercent); });
             ASSERT_TRUE(sameVolume(filtered(v, r), referenceCells(v, r)));
         }
+}
+
+// Rows with even and odd numbers of medians (the networks take pixels in pairs) and integer
+// values spanning 256 (the column histograms) or 257 values (the sorted columns), at either
+// bound of the type: every path against the sorted neighbourhoods.
+TYPED_TEST(MedianFilterTyped, EveryPathMatchesTheReferenceAtTheTypesBounds)
+{
+    using T = TypeParam;
+    using limits = std::numeric_limits<T>;
+    unsigned seed = 300;
+    for (const bool top : {false, true})
+        for (const long long span : {3LL, 256LL, 257LL}) {
+            const long double first =
+                top ? static_cast<long double>(limits::max()) - (span - 1) : limits::lowest();
+            for (int r : {1, 2, 3, 6})
+                for (int cols : {4 * r + 6, 4 * r + 7}) {
+                    std::mt19937 engine(++seed);
+                    std::uniform_int_distribution<long long> d(0, span - 1);
+                    const PixelMatrix<T> m = matrixFrom<T>(2 * r + 4, cols, [&](int, int) {
+                        return first + static_cast<long double>(d(engine));
+                    });
+                    ASSERT_TRUE(sameMatrix(filtered(m, r), referenceSorted(m, r)))
+                        << "radius " << r << ", span " << span << ", cols " << cols;
+                }
+        }
+}
+
+// Bit slices: 64 windows of zeros and ones at once, lower and higher as and and or.
+struct ZeroOneSlice {
+    std::uint64_t bits;
+};
+ZeroOneSlice lower(ZeroOneSlice a, ZeroOneSlice b)
+{
+    return {a.bits & b.bits};
+}
+ZeroOneSlice higher(ZeroOneSlice a, ZeroOneSlice b)
+{
+    return {a.bits | b.bits};
+}
+
+// The 0-1 principle: a comparator network that gives the median of every window of zeros and
+// ones gives the median of every window. Each network runs on one pixel pair of every such
+// window, its left pixel taking the window, the right pixel's extra column all ones.
+template <int K> void checkEveryZeroOneWindow()
+{
+    namespace net = voxira::detail::median;
+    constexpr int n = K * K;
+    constexpr int r = K / 2;
+    constexpr std::size_t columns = 1 + r + 1; // pairs + r, with one pair
+    std::vector<ZeroOneSlice> even(K * columns), odd(K * columns), merged(10 * columns);
+    std::vector<ZeroOneSlice*> e(K), o(K), next(K), m(10);
+    for (int k = 0; k < K; ++k) {
+        e[k] = &even[k * columns];
+        o[k] = &odd[k * columns];
+        next[k] = e[k] + 1;
+    }
+    for (int i = 0; i < 10; ++i)
+        m[i] = &merged[i * columns];
+    const std::uint64_t lanes[6] = {0xaaaaaaaaaaaaaaaaULL, 0xccccccccccccccccULL,
+                                    0xf0f0f0f0f0f0f0f0ULL, 0xff00ff00ff00ff00ULL,
+                                    0xffff0000ffff0000ULL, 0xffffffff00000000ULL};
+    for (std::uint64_t word = 0; word < (std::uint64_t(1) << (n - 6)); ++word) {
+        // Input w (column w / K, row w % K) of window 64 word + lane is bit w of that number.
+        auto input = [&](int w) -> ZeroOneSlice {
+            if (w < 6) return {lanes[w]};
+            return {(word >> (w - 6)) & 1 ? ~std::uint64_t(0) : 0};
+        };
+        for (int c = 0; c < K + 1; ++c)
+            for (int k = 0; k < K; ++k) {
+                const ZeroOneSlice v = c < K ? input(c * K + k) : ZeroOneSlice{~std::uint64_t(0)};
+                (c % 2 ? o : e)[k][c / 2] = v;
+            }
+        ZeroOneSlice left, right;
+        if constexpr (K == 3) {
+            net::sortColumns3(e.data(), columns);
+            net::sortColumns3(o.data(), columns);
+            net::mergeColumns3(o.data(), next.data(), m.data(), columns - 1);
+            net::pixelPairs3(m.data(), e.data(), o.data(), &left, &right, 1);
+        } else {
+            net::sortColumns5(e.data(), columns);
+            net::sortColumns5(o.data(), columns);
+            net::mergeColumns5(o.data(), next.data(), m.data(), columns - 1);
+            net::pixelPairs5(m.data(), e.data(), o.data(), &left, &right, 1);
+        }
+        std::uint64_t expected = 0;
+        for (int lane = 0; lane < 64; ++lane) {
+            const std::uint64_t window = word << 6 | static_cast<std::uint64_t>(lane);
+            if (std::popcount(window) > n / 2) expected |= std::uint64_t(1) << lane;
+        }
+        ASSERT_EQ(left.bits, expected) << "windows from " << (word << 6);
+    }
+}
+
+TEST(MedianFilter, NetworksGiveTheMedianOfEveryZeroOneWindow)
+{
+    checkEveryZeroOneWindow<3>();
+    checkEveryZeroOneWindow<5>();
+}
+
+// A window of 81 x 81: histogram counts far above 2^15, below 2^16.
+TEST(MedianFilter, WideWindowsCountPastFifteenBits)
+{
+    std::mt19937 engine(8);
+    const PixelMatrix<unsigned short> m =
+        matrixFrom<unsigned short>(84, 90, [&](int, int) { return 1000 + engine() % 256; });
+    EXPECT_TRUE(sameMatrix(filtered(m, 40), referenceSorted(m, 40)));
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -288,5 +289,36 @@ TEST(ResizeXFormHalve, PyramidStopsOnceASideIsBelow64)
             image.swap(half);
         }
         EXPECT_EQ(sizes, c.sizes);
+    }
+}
+
+// Plain grey images of even and odd sizes: the truncated block means, the same as through an
+// identity colormap.
+TEST(ResizeXFormHalve, GreyImagesMatchTheBlockMeansAndTheIdentityColormap)
+{
+    std::mt19937 engine(7);
+    const std::vector<std::pair<int, int>> sizes{{1, 1}, {2, 2}, {33, 18}, {64, 65}, {131, 7}};
+    for (const auto& [cols, rows] : sizes) {
+        SCOPED_TRACE(std::to_string(cols) + " x " + std::to_string(rows));
+        const Image source = greyImage(cols, rows, [&](int, int) { return engine() % 256; });
+        Image half;
+        ResizeXForm(0).halve(half, source);
+        ASSERT_EQ(half.getCols(), cols / 2);
+        ASSERT_EQ(half.getRows(), rows / 2);
+        std::vector<int> expected;
+        for (int t = 0; t < rows / 2; ++t)
+            for (int k = 0; k < cols / 2; ++k) {
+                const unsigned char* a = source.getLines()[2 * t];
+                const unsigned char* b = source.getLines()[2 * t + 1];
+                expected.push_back((a[2 * k] + a[2 * k + 1] + b[2 * k] + b[2 * k + 1]) / 4);
+            }
+        EXPECT_EQ(bytesOf(half), expected);
+        Image identity = source;
+        Colormap ramp(256);
+        ramp.setGreyRamp();
+        identity.setColormap(ramp);
+        Image viaColormap;
+        ResizeXForm(0).halve(viaColormap, identity);
+        EXPECT_EQ(bytesOf(viaColormap), expected);
     }
 }

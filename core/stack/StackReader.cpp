@@ -180,7 +180,8 @@ bool StackReader::read(Stack& stack, const std::string& fileName)
 
     const std::string absolute = absoluteFileName(name);
     std::error_code ec;
-    if (std::filesystem::is_directory(absolute, ec)) return false;
+    // A pipe or device is not opened at all: opening a pipe waits for a writer.
+    if (std::filesystem::is_directory(absolute, ec) || isSpecialFile(absolute)) return false;
     std::ifstream in(absolute, std::ios::binary);
     if (!in) return false;
 
@@ -479,8 +480,12 @@ void StackReader::dispatch(const Words& words, StackReaderContext& context)
     case K::Resampling: {
         requireWords(words, 3);
         ModelProperties& props = require(context.getModelProperties());
-        props.setQuadMeshWidth(toInt(words[1]));
-        props.setQuadMeshHeight(toInt(words[2]));
+        const int width = toInt(words[1]);
+        const int height = toInt(words[2]);
+        if (width < 0 || width > maxResampling || height < 0 || height > maxResampling)
+            throw ArgValueError();
+        props.setQuadMeshWidth(width);
+        props.setQuadMeshHeight(height);
         return;
     }
     case K::Color:

@@ -43,6 +43,9 @@ public:
     void dispatch(const std::vector<std::string>& words, StackReaderContext& context);
 
     static constexpr std::size_t maxStatementLength = std::size_t(64) << 20;
+    // The largest quad-mesh width and height of RESAMPLING, as the model editor offers: a
+    // larger mesh makes rendering and export resample to millions of vertices per model.
+    static constexpr int maxResampling = 1000;
 
 private:
     // The path of an image file named in a statement, by the file's version.

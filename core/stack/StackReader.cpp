@@ -101,6 +101,7 @@ void appendSlice(std::unique_ptr<StackSlice> slice, const std::string& name,
     slice->setStack(&stack);
     StackSlice* added = slice.get();
     stack.addSlice(slice.release());
+    context.addedSlice();
     added->setRelativePosition(stack.getSliceSpacing());
     context.setSlice(added);
 }
@@ -190,6 +191,7 @@ bool StackReader::read(Stack& stack, const std::string& fileName)
     context.stackFileName = absolute;
     stack.setImagesPath(getDirectory(absolute));
     context.imagesPath = stack.getImagesPath();
+    context.indexSlices();
     version_ = 1.0f;
 
     StackFileScanner scanner(readAll(in, ec ? 0 : static_cast<std::size_t>(size)));
@@ -485,7 +487,7 @@ void StackReader::dispatch(const Words& words, StackReaderContext& context)
         context.setItem(nullptr);
         requireWords(words, 3);
         const int m = stack.getModelIndex(unescaped(words[1]));
-        const int s = stack.getSliceIndex(unescaped(words[2]));
+        const int s = context.sliceIndex(unescaped(words[2]));
         if (m < 0 || s < 0) throw ArgValueError();
         auto* item = new ModelItem;
         item->setModel(stack.getModel(m));

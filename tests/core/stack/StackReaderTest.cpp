@@ -443,6 +443,26 @@ TEST_F(StackReaderTest, RefusesBinaryFilesWithoutCrashing)
     }
 }
 
+// Slices are looked up by name as the stack does it: the first of equal names, also among
+// the slices the stack held before the read.
+TEST_F(StackReaderTest, ModelItemsFindTheFirstSliceOfTheirName)
+{
+    auto* before = new StackSlice;
+    before->setName("b");
+    before->setStack(&stack);
+    stack.addSlice(before);
+    const StackRead r = readText("SLICE \"a\" 1 1;\nSLICE \"a\" 1 1;\nMODEL \"m\";\n"
+                                 "MODELITEM \"m\" \"a\";\nMODELITEMDATA 1,1;\n"
+                                 "MODELITEM \"m\" \"b\";\nMODELITEMDATA 2,2;\n"
+                                 "MODELITEM \"m\" \"c\";\n");
+    EXPECT_EQ(r.messages, Messages{"Error on MODELITEM: invalid argument."});
+    ASSERT_EQ(stack.getNumSlices(), 3);
+    const Model& m = *stack.getModel(0);
+    ASSERT_EQ(m.getNumItems(), 2);
+    EXPECT_EQ(m.getItem(0)->getSlice(), stack.getSlice(1));
+    EXPECT_EQ(m.getItem(1)->getSlice(), before);
+}
+
 // A quad mesh of 100 x 100000 vertices made rendering and export run for minutes.
 TEST_F(StackReaderTest, ResamplingBeyondWhatTheModelEditorOffersIsRefused)
 {

@@ -1,6 +1,9 @@
 #include <benchmark/benchmark.h>
 
+#include <charconv>
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -21,7 +24,7 @@ using namespace voxira;
 namespace {
 
 constexpr int sliceCount = 1000;
-constexpr int itemCount = 50000;
+constexpr int itemCount = 5000;
 constexpr int verticesPerItem = 100;
 
 // The files of this program, removed at exit.
@@ -107,5 +110,47 @@ void BM_ReadStackFile(benchmark::State& state)
                             static_cast<int64_t>(std::filesystem::file_size(name)));
 }
 BENCHMARK(BM_ReadStackFile)->Unit(benchmark::kMillisecond);
+
+// A lower bound for any reader: the file read into memory at once and every number in it
+// parsed with from_chars (integers, or reals where a "." or an exponent follows), nothing
+// else. The ratio of the two reads is this time over the reader's.
+void BM_ReadStackFileLowerBound(benchmark::State& state)
+{
+    const std::string& name = savedFile();
+    const auto size = static_cast<std::size_t>(std::filesystem::file_size(name));
+    std::int64_t numbers = 0;
+    for (auto _ : state) {
+        std::string text(size, '\0');
+        std::ifstream in(name, std::ios::binary);
+        in.read(text.data(), static_cast<std::streamsize>(size));
+        const char* p = text.data();
+        const char* const end = p + text.size();
+        double sum = 0;
+        numbers = 0;
+        while (p != end) {
+            if ((*p >= '0' && *p <= '9') || *p == '-') {
+                long long i = 0;
+                std::from_chars_result r = std::from_chars(p, end, i);
+                if (r.ec == std::errc() && r.ptr != end && (*r.ptr == '.' || *r.ptr == 'e')) {
+                    double d = 0;
+                    r = std::from_chars(p, end, d);
+                    sum += d;
+                } else {
+                    sum += static_cast<double>(i);
+                }
+                if (r.ec == std::errc()) {
+                    ++numbers;
+                    p = r.ptr;
+                    continue;
+                }
+            }
+            ++p;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.counters["numbers"] = static_cast<double>(numbers);
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(size));
+}
+BENCHMARK(BM_ReadStackFileLowerBound)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,5 +1,6 @@
 // Writes the seed corpora of the harnesses from the tests' fixture generators:
-// voxira_fuzz_seeds DIR fills DIR/image_reader and DIR/voxel_matrix_loader.
+// voxira_fuzz_seeds DIR fills DIR/image_reader, DIR/voxel_matrix_loader, DIR/shape_file and
+// DIR/stack_reader (the example stack, read from EXAMPLES when it is given).
 
 #include <cstdio>
 #include <filesystem>
@@ -7,6 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "core/geometry/Curve.h"
+#include "core/geometry/CurveStack.h"
+#include "core/geometry/QuadMesh.h"
+#include "core/geometry/TriMesh.h"
+#include "core/geometry/VertexIterator.h"
+#include "core/geometry/VertexStack.h"
+#include "core/geometry/Vertices.h"
 #include "tests/core/imaging/TiffTestSupport.h"
 #include "tests/core/imaging/VoxelTestSupport.h"
 
@@ -83,20 +91,63 @@ void voxelSeeds(const fs::path& dir)
     VoxelMatrix<float>().save((dir / "empty.vm").string(), true);
 }
 
+// Gives every coordinate a distinct small value and writes the shape.
+template <class T> void shapeSeed(voxira::Shape<T>& shape, const fs::path& file)
+{
+    int k = 0;
+    for (VertexIterator<T> v(shape); *v; v++)
+        for (int i = 0; i < (*v)->getSize(); ++i)
+            (**v)[i] = static_cast<T>(++k % 7);
+    std::ofstream out(file);
+    shape.write(out);
+}
+
+void shapeSeeds(const fs::path& dir)
+{
+    Curve<double> closed(2, 4, 0, 0, false), open(3, 3, 0, 0, true);
+    shapeSeed(closed, dir / "curve.cv");
+    shapeSeed(open, dir / "open-curve.cv");
+    CurveStack<double> curves(2, 3, 4, 0, 0, false);
+    shapeSeed(curves, dir / "curve-stack.cs");
+    QuadMesh<double> mesh(3, 3, 4, 0, 0, false), openMesh(3, 2, 3, 0, 0, true);
+    shapeSeed(mesh, dir / "quad-mesh.qm");
+    shapeSeed(openMesh, dir / "open-quad-mesh.qm");
+    Vertices<double> list(3, 4, 0, 0), bare(0, 2, 0, 0);
+    shapeSeed(list, dir / "vertices.vx");
+    shapeSeed(bare, dir / "vertices-without-coordinates.vx");
+    VertexStack<double> stack(2, 3, 2, 0, 0);
+    shapeSeed(stack, dir / "vertex-stack.vs");
+    TriMesh<double> tetrahedron(3, 4, 0, 0);
+    tetrahedron.addTriangle(0, 1, 2);
+    tetrahedron.addTriangle(0, 3, 1);
+    tetrahedron.addTriangle(1, 3, 2);
+    tetrahedron.addTriangle(2, 3, 0);
+    shapeSeed(tetrahedron, dir / "tri-mesh.tm");
+}
+
+void stackSeeds(const fs::path& dir, const char* examples)
+{
+    if (examples) fs::copy_file(fs::path(examples) / "cell.sdf", dir / "cell.sdf");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s DIR\n", argv[0]);
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: %s DIR [EXAMPLES]\n", argv[0]);
         return 2;
     }
     try {
         const fs::path root = argv[1];
         fs::create_directories(root / "image_reader");
         fs::create_directories(root / "voxel_matrix_loader");
+        fs::create_directories(root / "shape_file");
+        fs::create_directories(root / "stack_reader");
         imageSeeds(root / "image_reader");
         voxelSeeds(root / "voxel_matrix_loader");
+        shapeSeeds(root / "shape_file");
+        stackSeeds(root / "stack_reader", argc == 3 ? argv[2] : nullptr);
     } catch (const voxira::Exception& e) {
         std::fprintf(stderr, "seeds: %s: %s\n", e.getWhere().c_str(), e.getWhat().c_str());
         return 1;

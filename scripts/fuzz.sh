@@ -48,11 +48,11 @@ fi
 
 CXX=clang++-14 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVOXIRA_BUILD_FUZZ=ON -DVOXIRA_BUILD_TESTS=OFF -DVOXIRA_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" -j"${VOXIRA_FUZZ_JOBS:-4}"
+cmake --build "$build" -j"${VOXIRA_FUZZ_JOBS:-3}" --target voxira_fuzzers
 
 seeds="$build/fuzz-seeds"
 rm -rf "$seeds"
-"$build/fuzz/voxira_fuzz_seeds" "$seeds"
+"$build/fuzz/voxira_fuzz_seeds" "$seeds" "$root/examples"
 
 if [ ${#harnesses[@]} -eq 0 ]; then
   for exe in "$build"/fuzz/fuzz_*; do

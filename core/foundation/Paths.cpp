@@ -13,6 +13,14 @@ bool fileExists(const std::string& path)
     return in.good();
 }
 
+bool isSpecialFile(const std::string& path)
+{
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (ec || !std::filesystem::exists(status)) return false;
+    return !std::filesystem::is_regular_file(status) && !std::filesystem::is_directory(status);
+}
+
 std::string getFileName(const std::string& path)
 {
     const auto slash = path.rfind('/');

@@ -12,6 +12,11 @@ namespace voxira {
 // Whether an input file stream opens on the path (the file exists and can be read).
 bool fileExists(const std::string& path);
 
+// Whether the path names something other than a regular file or a directory (a named pipe, a
+// device, a socket), following symbolic links. Readers refuse such a file before opening it,
+// since opening a pipe waits for a writer and a device never ends.
+bool isSpecialFile(const std::string& path);
+
 // The text after the last "/" (the whole path without one).
 std::string getFileName(const std::string& path);
 // The file name without its last "." and what follows.

@@ -1,6 +1,8 @@
 #include "core/geometry/ShapeFileReader.h"
 
+#include <algorithm>
 #include <cctype>
+#include <string>
 
 #include "core/foundation/Exception.h"
 
@@ -10,6 +12,7 @@ namespace {
 const char* const headerMessage = "Cannot read shape header";
 const char* const coordinateMessage = "Cannot read vertex coordinates";
 const char* const indexMessage = "Cannot read vertex numbers";
+const char* const tooLargeMessage = "Shape header counts exceed the file contents";
 } // namespace
 
 ShapeFileReader::ShapeFileReader(std::istream& is, const std::string& where)
@@ -63,6 +66,66 @@ int ShapeFileReader::readCount()
     return count;
 }
 
+int ShapeFileReader::readDimension()
+{
+    const int d = readCount();
+    if (d > maxDimension) {
+        std::string what = formatMessage("Space dimension above %d", maxDimension);
+        if (const long long line = currentLine(); line > 0)
+            what += formatMessage(" (line %lld)", line);
+        fail(what.c_str());
+    }
+    return d;
+}
+
+long long ShapeFileReader::currentLine()
+{
+    // At the end of the input the position is the input's length.
+    const bool atEnd = is_.eof();
+    if (atEnd) is_.clear();
+    const std::streampos here = is_.tellg();
+    if (here == std::streampos(-1)) {
+        if (atEnd) is_.setstate(std::ios_base::eofbit);
+        return 0;
+    }
+    is_.seekg(0);
+    long long line = 1;
+    for (std::streamoff i = 0; is_ && i < here - std::streampos(0); ++i)
+        if (is_.get() == '\n') ++line;
+    const bool read = static_cast<bool>(is_);
+    is_.clear();
+    is_.seekg(here);
+    const bool back = static_cast<bool>(is_);
+    if (atEnd) is_.setstate(std::ios_base::eofbit);
+    return read && back ? line : 0;
+}
+
+long long ShapeFileReader::inputSize()
+{
+    const std::streampos here = is_.tellg();
+    if (here == std::streampos(-1)) return -1;
+    is_.seekg(0, std::ios_base::end);
+    const std::streampos end = is_.tellg();
+    is_.clear();
+    is_.seekg(here);
+    if (!is_ || end == std::streampos(-1)) {
+        is_.clear();
+        return -1;
+    }
+    return static_cast<long long>(end - std::streampos(0));
+}
+
+void ShapeFileReader::requireMemory(long long count, long long bytes)
+{
+    if (count <= 0) return;
+    const long long size = inputSize();
+    if (size < 0) return; // read item by item; storage follows the data actually read
+    const long long budget = std::max(minimumMemoryBudget, memoryPerInputByte * size);
+    // Counts are below 2^31 and costs below 2^9, so nothing here overflows.
+    committed_ += count * bytes;
+    if (committed_ > budget) fail(tooLargeMessage);
+}
+
 long long ShapeFileReader::remaining()
 {
     if (is_.eof()) return 0;
@@ -91,7 +154,7 @@ void ShapeFileReader::requireRoom(int n, int d)
         fits = true; // read item by item; storage follows the data actually read
     else
         fits = values <= left && 2 * values - 1 <= left;
-    if (!fits) fail("Shape header counts exceed the file contents");
+    if (!fits) fail(tooLargeMessage);
 }
 
 int ShapeFileReader::readIndex(int count)

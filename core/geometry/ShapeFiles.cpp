@@ -55,6 +55,13 @@ template <class T> Shape<T>* newShapeOfType(int type)
     }
 }
 
+// A pipe or device is refused before it is opened: opening a pipe waits for a writer.
+void requireOrdinaryFile(const std::string& fileName, const char* where)
+{
+    if (isSpecialFile(fileName))
+        throwFileError<FileReadError>(where, fileName, "Not a regular file");
+}
+
 // Whether anything is found at the path, also a file that cannot be read.
 bool pathExists(const std::string& path)
 {
@@ -111,6 +118,7 @@ template <class T> Shape<T>* Shape<T>::loadFile(const std::string& fileName)
 {
     int type = 0;
     {
+        requireOrdinaryFile(fileName, loadFileWhere);
         std::ifstream in(fileName);
         if (!in)
             throwFileError<FileReadError>(loadFileWhere, fileName, "Cannot open file for reading");
@@ -133,6 +141,7 @@ template <class T> Shape<T>* Shape<T>::loadFile(const std::string& fileName)
 
 template <class T> void Shape<T>::load(const std::string& fileName)
 {
+    requireOrdinaryFile(fileName, loadWhere);
     std::ifstream in(fileName);
     if (!in) throwFileError<FileReadError>(loadWhere, fileName, "Cannot open file for reading");
     try {

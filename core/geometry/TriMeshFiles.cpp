@@ -31,8 +31,11 @@ template <class T> int TriMesh<T>::read(std::istream& is)
     const int d = fresh.dimension();
 
     ShapeFileReader reader(is, readWhere);
+    // Per vertex the mesh adds its normal and its incidence list to the vertex list's storage.
+    reader.requireMemory(n, 2 * ShapeFileReader::vertexBytes);
     const int m = reader.readCount();
     reader.requireRoom(m, 3);
+    reader.requireMemory(m, ShapeFileReader::triangleBytes);
     for (int t = 0; t < m; ++t) {
         Vector<unsigned int> triangle(3);
         for (int q = 0; q < 3; ++q)

@@ -18,8 +18,9 @@ template <class T> int VertexStack<T>::read(std::istream& is)
 {
     ShapeFileReader reader(is, readWhere);
     const int code = reader.readHeader();
-    const int d = reader.readCount();
+    const int d = reader.readDimension();
     const int h = reader.readCount();
+    reader.requireMemory(h, ShapeFileReader::layerBytes);
 
     // Everything is read before the stack changes; storage grows only with what was read, so
     // a large count in a short section allocates nothing.
@@ -29,6 +30,7 @@ template <class T> int VertexStack<T>::read(std::istream& is)
     for (int i = 0; i < h; ++i) {
         const int n = reader.readCount();
         reader.requireRoom(n, d);
+        reader.requireMemory(n, ShapeFileReader::vertexBytes);
         total += n;
         if (total > INT_MAX)
             throwError<FileFormatError>(readWhere, "Shape header counts exceed the file contents");

@@ -17,9 +17,10 @@ template <class T> int Vertices<T>::read(std::istream& is)
 {
     ShapeFileReader reader(is, verticesReadWhere);
     const int code = reader.readHeader();
-    const int d = reader.readCount();
+    const int d = reader.readDimension();
     const int n = reader.readCount();
     reader.requireRoom(n, d);
+    reader.requireMemory(n, ShapeFileReader::vertexBytes);
 
     // Everything is read before the list changes, so a malformed section leaves it as it was.
     std::vector<T> values;

@@ -18,6 +18,9 @@ namespace voxira {
 
 namespace {
 
+// A pipe or device is refused before it is opened: opening a pipe waits for a writer.
+const char* const notRegularFileMessage = "Not a regular file";
+
 constexpr int imgSide = 512;
 constexpr std::streamsize imgHeaderBytes = 12;
 constexpr std::streamsize imgPixelBytes = imgSide * imgSide;
@@ -76,6 +79,10 @@ void ImageReader::readHeader(ImageHeader& header, const std::string& file) const
     unsigned char b[4] = {0, 0, 0, 0};
     std::streamsize count = 0;
     {
+        if (isSpecialFile(file))
+            throwFileError<FileReadError>(
+                "void ImageReader::readHeader(ImageHeader&,const string&)", file,
+                notRegularFileMessage);
         std::ifstream in(file, std::ios::in | std::ios::binary);
         if (!in.is_open())
             throwFileError<FileReadError>(
@@ -189,7 +196,7 @@ void ImageReader::readTiffColormap(ImageHeader& header, TIFF* tif) const
 
 bool ImageReader::readImg(Image& image, const std::string& file)
 {
-    if (!image.getData() || image.getSize() < imgPixelBytes) return false;
+    if (!image.getData() || image.getSize() < imgPixelBytes || isSpecialFile(file)) return false;
     std::ifstream in(file, std::ios::in | std::ios::binary);
     if (!in.is_open()) return false;
     char skipped[imgHeaderBytes];

@@ -11,6 +11,7 @@
 #include <memory>
 #include <ostream>
 
+#include "core/foundation/Paths.h"
 #include "core/foundation/ReplacementFile.h"
 #include "core/imaging/VoxelMatrix.h"
 
@@ -171,9 +172,12 @@ void setCalibration(VoxelCalibration& calibration, const CurrentHeader& h)
     calibration.setVoxelSize(size);
 }
 
-// Opens a file for reading; directories and unreadable files are refused.
+// Opens a file for reading; directories and unreadable files are refused, and pipes and
+// devices before they are opened (opening a pipe waits for a writer).
 void openForReading(std::ifstream& in, const std::string& fileName, const std::string& where)
 {
+    if (isSpecialFile(fileName))
+        throwFileError<FileReadError>(where, fileName, "Not a regular file");
     std::error_code ec;
     if (!std::filesystem::is_directory(fileName, ec)) in.open(fileName, std::ios::binary);
     if (!in.is_open())

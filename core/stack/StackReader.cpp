@@ -1,6 +1,5 @@
 #include "core/stack/StackReader.h"
 
-#include <climits>
 #include <cmath>
 #include <exception>
 #include <filesystem>
@@ -8,9 +7,6 @@
 #include <limits>
 #include <memory>
 #include <system_error>
-
-#include <locale.h>
-#include <stdlib.h>
 
 #include "core/foundation/Exception.h"
 #include "core/foundation/Paths.h"
@@ -24,6 +20,7 @@
 #include "core/stack/ModelItem.h"
 #include "core/stack/Pose.h"
 #include "core/stack/Stack.h"
+#include "core/stack/StackFileScanner.h"
 #include "core/stack/StackReaderContext.h"
 #include "core/stack/StackSlice.h"
 #include "core/stack/StandardImage.h"
@@ -32,47 +29,25 @@ namespace voxira {
 
 namespace {
 
-const char* const readStatementWhere =
-    "std::string StackReader::readStatement(std::istream&, int&)";
 const char* const voxelSliceWhere =
     "void StackReader::readVoxelMatrixSlice(const vector<string>&, StackReaderContext&)";
 
-using Words = std::vector<std::string>;
+using Words = std::vector<std::string_view>;
 
-bool isBlank(int c)
+int toInt(std::string_view word)
 {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+    return StackFileScanner::toInt(word);
 }
 
-// The leading integer of the word, as atoi reads it, saturated at the int range.
-int toInt(const std::string& word)
+// atof in the C locale; a value beyond the double range is refused.
+double toDouble(std::string_view word)
 {
-    std::size_t i = 0;
-    while (i < word.size() && isBlank(static_cast<unsigned char>(word[i])))
-        ++i;
-    bool negative = false;
-    if (i < word.size() && (word[i] == '+' || word[i] == '-')) negative = word[i++] == '-';
-    long long value = 0;
-    for (; i < word.size() && word[i] >= '0' && word[i] <= '9'; ++i) {
-        value = value * 10 + (word[i] - '0');
-        if (value > static_cast<long long>(INT_MAX) + 1) break;
-    }
-    if (negative) value = -value;
-    if (value > INT_MAX) return INT_MAX;
-    if (value < INT_MIN) return INT_MIN;
-    return static_cast<int>(value);
-}
-
-// atof in the C locale, whatever the process's locale is; other threads are not disturbed.
-double toDouble(const std::string& word)
-{
-    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    const double value = strtod_l(word.c_str(), nullptr, cLocale);
+    const double value = StackFileScanner::toReal(word);
     if (!std::isfinite(value)) throw StackReader::ArgValueError();
     return value;
 }
 
-float toFloat(const std::string& word)
+float toFloat(std::string_view word)
 {
     const double value = toDouble(word);
     if (std::fabs(value) > static_cast<double>(std::numeric_limits<float>::max()))
@@ -81,14 +56,14 @@ float toFloat(const std::string& word)
 }
 
 // A pixel size or aspect ratio: above 0.
-float toPositive(const std::string& word)
+float toPositive(std::string_view word)
 {
     const float value = toFloat(word);
     if (!(value > 0.0f)) throw StackReader::ArgValueError();
     return value;
 }
 
-bool toBool(const std::string& word)
+bool toBool(std::string_view word)
 {
     return word == "true" || word == "1";
 }
@@ -102,6 +77,12 @@ template <class T> T& require(T* object)
 {
     if (!object) throw StackReader::ContextError();
     return *object;
+}
+
+// A name, a path or a text as the file spells it, its escapes undone.
+std::string unescaped(std::string_view word)
+{
+    return StackIO::unescape(std::string(word));
 }
 
 int requireCode(int code, int unknown)
@@ -120,6 +101,7 @@ void appendSlice(std::unique_ptr<StackSlice> slice, const std::string& name,
     slice->setStack(&stack);
     StackSlice* added = slice.get();
     stack.addSlice(slice.release());
+    context.addedSlice();
     added->setRelativePosition(stack.getSliceSpacing());
     context.setSlice(added);
 }
@@ -137,10 +119,10 @@ void setVertices(ModelItem& item, const Words& words)
     const int n = static_cast<int>(words.size()) - 1;
     Vertices<int> vertices(2, n, n, 0);
     for (int i = 0; i < n; ++i) {
-        const std::string& word = words[static_cast<std::size_t>(i) + 1];
+        const std::string_view word = words[static_cast<std::size_t>(i) + 1];
         const std::size_t comma = word.find(',');
         Vector<int>& v = vertices.vertex(i);
-        if (comma == std::string::npos) {
+        if (comma == std::string_view::npos) {
             v[0] = v[1] = toInt(word);
         } else {
             v[0] = toInt(word.substr(0, comma));
@@ -167,6 +149,21 @@ void setCalibration(StackReaderContext& context, int id, float value)
         context.stack->setPixelCalibration(calibration);
 }
 
+// The rest of the stream: `expected` characters at once (the file's size), then whatever
+// else it still gives.
+std::string readAll(std::istream& in, std::size_t expected)
+{
+    std::string text(expected, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(expected));
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    char chunk[65536];
+    while (in) {
+        in.read(chunk, sizeof chunk);
+        text.append(chunk, static_cast<std::size_t>(in.gcount()));
+    }
+    return text;
+}
+
 } // namespace
 
 StackReader::~StackReader() = default;
@@ -180,7 +177,8 @@ bool StackReader::read(Stack& stack, const std::string& fileName)
 
     const std::string absolute = absoluteFileName(name);
     std::error_code ec;
-    if (std::filesystem::is_directory(absolute, ec)) return false;
+    // A pipe or device is not opened at all: opening a pipe waits for a writer.
+    if (std::filesystem::is_directory(absolute, ec) || isSpecialFile(absolute)) return false;
     std::ifstream in(absolute, std::ios::binary);
     if (!in) return false;
 
@@ -193,42 +191,48 @@ bool StackReader::read(Stack& stack, const std::string& fileName)
     context.stackFileName = absolute;
     stack.setImagesPath(getDirectory(absolute));
     context.imagesPath = stack.getImagesPath();
+    context.indexSlices();
     version_ = 1.0f;
 
+    StackFileScanner scanner(readAll(in, ec ? 0 : static_cast<std::size_t>(size)));
     unsigned long long done = 0;
     unsigned int percent = 0;
-    int line = 0;
     Words words;
-    while (in) {
-        std::string text;
+    for (;;) {
         try {
-            text = readStatement(in, line);
+            if (!scanner.next(words)) {
+                if (const int line = scanner.cutOffLine())
+                    messages_.push_back(formatMessage(
+                        "Statement not terminated at the end of the file (line %d)", line));
+                break;
+            }
         } catch (const FileError& e) {
             // No stack file holds what was found: the read ends here.
             ++failed_;
             messages_.push_back("Error: " + name + ": " + e.getWhat() + ".");
             break;
         }
-        if (text.empty()) break;
-        splitWords(words, text);
-        const std::string& kw = words.front();
         try {
             dispatch(words, context);
         } catch (const ArgValueError&) {
-            messages_.push_back("Error on " + kw + ": invalid argument.");
+            messages_.push_back("Error on " + std::string(words.front()) + ": invalid argument.");
         } catch (const ContextError&) {
-            messages_.push_back("Error: " + kw + " is invalid in this context.");
+            messages_.push_back("Error: " + std::string(words.front()) +
+                                " is invalid in this context.");
         } catch (const FileError& e) {
             ++failed_;
             messages_.push_back("Error: " + e.getFileName() + ": " + e.getWhat() + ".");
         } catch (const KeywordError&) {
-            messages_.push_back("Error on " + kw + ": unknown keyword (ignored).");
+            messages_.push_back("Error on " + std::string(words.front()) +
+                                ": unknown keyword (ignored).");
         } catch (const NumArgsError&) {
-            messages_.push_back("Error on " + kw + ": invalid number of arguments.");
+            messages_.push_back("Error on " + std::string(words.front()) +
+                                ": invalid number of arguments.");
         } catch (const Exception& e) {
-            messages_.push_back("Error on " + kw + ": " + e.getWhat() + ".");
+            messages_.push_back("Error on " + std::string(words.front()) + ": " + e.getWhat() +
+                                ".");
         }
-        done += text.size() + 1;
+        done += scanner.statementLength() + 1;
         const auto now =
             static_cast<unsigned int>(std::min<unsigned long long>(done * 100 / total, 100));
         if (now != percent) {
@@ -251,88 +255,6 @@ bool StackReader::read(Stack& stack, const std::string& fileName)
     return true;
 }
 
-std::string StackReader::readStatement(std::istream& in, int& line)
-{
-    std::string raw;
-    bool terminated = false; // the current line holds a ";"
-    bool comment = false;
-    int firstLine = 0;
-    std::streambuf* buffer = in.rdbuf();
-    for (;;) {
-        const int c = buffer->sbumpc();
-        if (c == std::char_traits<char>::eof()) {
-            in.setstate(std::ios::eofbit);
-            break;
-        }
-        if (c == 0)
-            throwFileError<FileFormatError>(readStatementWhere, "",
-                                            formatMessage("Not a stack file (line %d)", line + 1));
-        if (c == '\n') {
-            ++line;
-            comment = false;
-            if (terminated) break;
-            continue;
-        }
-        if (comment) continue;
-        if (c == '#') {
-            comment = true;
-            continue;
-        }
-        if (c == ';') terminated = true;
-        if (firstLine == 0 && !isBlank(c)) firstLine = line + 1;
-        raw += static_cast<char>(c);
-        if (raw.size() > maxStatementLength)
-            throwFileError<FileFormatError>(readStatementWhere, "",
-                                            formatMessage("Not a stack file (line %d)", firstLine));
-    }
-    if (!terminated) {
-        if (firstLine != 0)
-            messages_.push_back(formatMessage(
-                "Statement not terminated at the end of the file (line %d)", firstLine));
-        return {};
-    }
-
-    std::string text;
-    text.reserve(raw.size());
-    bool blank = false;
-    for (const char c : raw) {
-        if (isBlank(static_cast<unsigned char>(c))) {
-            blank = true;
-        } else {
-            if (blank && !text.empty()) text += ' ';
-            blank = false;
-            text += c;
-        }
-    }
-    if (!text.empty()) text.pop_back(); // the terminator
-    return text;
-}
-
-void StackReader::splitWords(std::vector<std::string>& words, const std::string& text)
-{
-    words.clear();
-    bool open = false; // the last word is a quoted string still open
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        std::size_t end = text.find(' ', start);
-        if (end == std::string::npos) end = text.size();
-        const std::size_t length = end - start;
-        if (open) {
-            std::string& last = words.back();
-            last += ' ';
-            last.append(text, start, length);
-            open = length == 0 || text[end - 1] != '"';
-        } else {
-            words.emplace_back(text, start, length);
-            open = length > 0 && text[start] == '"' && text[end - 1] != '"';
-        }
-        start = end + 1;
-    }
-    for (std::string& word : words)
-        if (!word.empty() && word.front() == '"' && word.back() == '"')
-            word = word.size() == 1 ? std::string() : word.substr(1, word.size() - 2);
-}
-
 std::string StackReader::imagePath(const StackReaderContext& context, const std::string& name,
                                    bool mayBeAbsolute) const
 {
@@ -350,7 +272,7 @@ void StackReader::readSlice(const Words& words, StackReaderContext& context)
     if (words.size() == 3) {
         ImageSourceFile source;
         try {
-            source.setFilename(imagePath(context, unescape(words[2]), true));
+            source.setFilename(imagePath(context, unescaped(words[2]), true));
             slice->setImageSource(source);
         } catch (const FileError&) {
             // The slice is kept without its image; the error is reported once it is added.
@@ -363,7 +285,7 @@ void StackReader::readSlice(const Words& words, StackReaderContext& context)
         if (rows < 1 || cols < 1) throw ArgValueError();
         slice->setImageSource(ImageSourceFileMosaic(rows, cols));
     }
-    appendSlice(std::move(slice), unescape(words[1]), context);
+    appendSlice(std::move(slice), unescaped(words[1]), context);
     if (imageError) std::rethrow_exception(imageError);
 }
 
@@ -375,7 +297,7 @@ void StackReader::readVoxelMatrixSlice(const Words& words, StackReaderContext& c
     std::exception_ptr imageError;
     try {
         ImageSourceVoxelMatrixPlane source;
-        source.setFilename(imagePath(context, unescape(words[2]), true));
+        source.setFilename(imagePath(context, unescaped(words[2]), true));
         const int plane = toInt(words[3]);
         const Vector<int>& size = source.getSize();
         if (plane < 0 || size.getSize() < 3 || plane >= size[2])
@@ -387,7 +309,7 @@ void StackReader::readVoxelMatrixSlice(const Words& words, StackReaderContext& c
         ++failed_;
         imageError = std::current_exception();
     }
-    appendSlice(std::move(slice), unescape(words[1]), context);
+    appendSlice(std::move(slice), unescaped(words[1]), context);
     if (imageError) std::rethrow_exception(imageError);
 }
 
@@ -403,7 +325,7 @@ void StackReader::readImage(const Words& words, StackReaderContext& context)
         throw ArgValueError();
     ImageSourceFileMosaic tiles(*mosaic);
     try {
-        tiles.setFilename(row - 1, col - 1, imagePath(context, unescape(words[3]), false));
+        tiles.setFilename(row - 1, col - 1, imagePath(context, unescaped(words[3]), false));
     } catch (const Exception& e) {
         ++failed_;
         throw Exception(e);
@@ -414,7 +336,7 @@ void StackReader::readImage(const Words& words, StackReaderContext& context)
 void StackReader::readImagesPath(const Words& words, StackReaderContext& context)
 {
     requireWords(words, 2);
-    const std::string path = unescape(words[1]);
+    const std::string path = unescaped(words[1]);
     const bool absolute = isAbsolutePath(path);
     if (isVersionAtLeast(1.01f)) {
         context.imagesPath = absolute ? path : getDirectory(context.stackFileName) + path;
@@ -429,14 +351,14 @@ void StackReader::dispatch(const Words& words, StackReaderContext& context)
 {
     namespace K = StackKeyword;
     Stack& stack = *context.stack;
-    const int id = getKeywordId(words.front());
+    const int id = getKeywordId(std::string(words.front()));
     switch (id) {
     case K::Annotation:
         requireWords(words, 2);
         if (context.slice)
-            context.slice->setAnnotation(unescape(words[1]));
+            context.slice->setAnnotation(unescaped(words[1]));
         else
-            stack.setAnnotation(unescape(words[1]));
+            stack.setAnnotation(unescaped(words[1]));
         return;
     case K::BeginCap:
         requireWords(words, 2);
@@ -465,22 +387,26 @@ void StackReader::dispatch(const Words& words, StackReaderContext& context)
     case K::Primitive: {
         requireWords(words, 2);
         ModelProperties& props = require(context.getModelProperties());
-        props.setPrimitive(
-            requireCode(ModelProperties::primitiveFromName(words[1]), Primitive::Unknown));
+        props.setPrimitive(requireCode(ModelProperties::primitiveFromName(std::string(words[1])),
+                                       Primitive::Unknown));
         return;
     }
     case K::RenderingMode: {
         requireWords(words, 2);
         ModelProperties& props = require(context.getModelProperties());
-        props.setRenderingMode(
-            requireCode(ModelProperties::renderingModeFromName(words[1]), RenderingMode::Unknown));
+        props.setRenderingMode(requireCode(
+            ModelProperties::renderingModeFromName(std::string(words[1])), RenderingMode::Unknown));
         return;
     }
     case K::Resampling: {
         requireWords(words, 3);
         ModelProperties& props = require(context.getModelProperties());
-        props.setQuadMeshWidth(toInt(words[1]));
-        props.setQuadMeshHeight(toInt(words[2]));
+        const int width = toInt(words[1]);
+        const int height = toInt(words[2]);
+        if (width < 0 || width > maxResampling || height < 0 || height > maxResampling)
+            throw ArgValueError();
+        props.setQuadMeshWidth(width);
+        props.setQuadMeshHeight(height);
         return;
     }
     case K::Color:
@@ -510,8 +436,9 @@ void StackReader::dispatch(const Words& words, StackReaderContext& context)
     case K::VertexSymbol: {
         requireWords(words, 2);
         ModelItemProperties& attrs = require(context.getItemProperties());
-        attrs.setVertexSymbol(requireCode(ModelItemProperties::vertexSymbolFromName(words[1]),
-                                          VertexSymbol::Unknown));
+        attrs.setVertexSymbol(
+            requireCode(ModelItemProperties::vertexSymbolFromName(std::string(words[1])),
+                        VertexSymbol::Unknown));
         return;
     }
     case K::FileFormatVersion:
@@ -530,11 +457,11 @@ void StackReader::dispatch(const Words& words, StackReaderContext& context)
         return;
     case K::LastSegmentedSlice:
         requireWords(words, 2);
-        stack.setLastSegmentedSlice(unescape(words[1]));
+        stack.setLastSegmentedSlice(unescaped(words[1]));
         return;
     case K::LastRegisteredSlice:
         requireWords(words, 2);
-        stack.setLastRegisteredSlice(unescape(words[1]));
+        stack.setLastRegisteredSlice(unescaped(words[1]));
         return;
     case K::LengthUnitScale: {
         requireWords(words, 2);
@@ -545,12 +472,12 @@ void StackReader::dispatch(const Words& words, StackReaderContext& context)
     }
     case K::Stack:
         requireWords(words, 2);
-        stack.setName(unescape(words[1]));
+        stack.setName(unescaped(words[1]));
         return;
     case K::Model: {
         requireWords(words, 2);
         auto model = std::make_unique<Model>();
-        model->setName(unescape(words[1]));
+        model->setName(unescaped(words[1]));
         Model* added = model.get();
         stack.addModel(model.release());
         context.setModel(added);
@@ -559,8 +486,8 @@ void StackReader::dispatch(const Words& words, StackReaderContext& context)
     case K::ModelItem: {
         context.setItem(nullptr);
         requireWords(words, 3);
-        const int m = stack.getModelIndex(unescape(words[1]));
-        const int s = stack.getSliceIndex(unescape(words[2]));
+        const int m = stack.getModelIndex(unescaped(words[1]));
+        const int s = context.sliceIndex(unescaped(words[2]));
         if (m < 0 || s < 0) throw ArgValueError();
         auto* item = new ModelItem;
         item->setModel(stack.getModel(m));
@@ -582,7 +509,7 @@ void StackReader::dispatch(const Words& words, StackReaderContext& context)
     case K::Pose: {
         requireWords(words, 2);
         auto* pose = new Pose;
-        pose->setName(unescape(words[1]));
+        pose->setName(unescaped(words[1]));
         pose->setOwner(&stack);
         pose->attach();
         context.setPose(pose);
@@ -665,7 +592,7 @@ void StackReader::dispatch(const Words& words, StackReaderContext& context)
     case K::StandardImage: {
         requireWords(words, 3);
         auto* image = new StandardImage;
-        image->setName(unescape(words[1]));
+        image->setName(unescaped(words[1]));
         image->setStack(&stack);
         stack.addStandardImage(image);
         context.setStandardImage(image);
@@ -673,7 +600,7 @@ void StackReader::dispatch(const Words& words, StackReaderContext& context)
     }
     case K::CalibrationCurve: {
         requireWords(words, 2);
-        const std::string name = unescape(words[1]);
+        const std::string name = unescaped(words[1]);
         if (context.standardImage && !context.slice) {
             auto* curve = new CalibrationCurve(context.standardImage);
             curve->name = name;
@@ -703,7 +630,7 @@ void StackReader::dispatch(const Words& words, StackReaderContext& context)
         requireWords(words, 2);
         CalibrationCurve& curve = require(context.curve);
         auto* sample = new CalibrationSample;
-        sample->name = unescape(words[1]);
+        sample->name = unescaped(words[1]);
         curve.addSample(sample);
         context.setSample(sample);
         return;

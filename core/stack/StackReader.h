@@ -1,7 +1,7 @@
 #pragma once
 
-#include <istream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/stack/StackIO.h"
@@ -32,26 +32,22 @@ public:
     // file (the read then ends at the damage).
     bool read(Stack& stack, const std::string& fileName);
 
-    // The next statement's text, blanks collapsed and the terminator removed; empty at the
-    // end of the file. `line` counts the lines read so far. FileFormatError for a NUL byte or
-    // a statement beyond maxStatementLength; a statement that the end of the file cuts off
-    // adds its message and gives the empty text.
-    std::string readStatement(std::istream& in, int& line);
-    // The words of a statement, quoted strings joined and their quotes removed.
-    static void splitWords(std::vector<std::string>& words, const std::string& text);
-    // Runs one statement.
-    void dispatch(const std::vector<std::string>& words, StackReaderContext& context);
+    // Runs one statement, given as its words.
+    void dispatch(const std::vector<std::string_view>& words, StackReaderContext& context);
 
-    static constexpr std::size_t maxStatementLength = std::size_t(64) << 20;
+    // The largest quad-mesh width and height of RESAMPLING, as the model editor offers: a
+    // larger mesh makes rendering and export resample to millions of vertices per model.
+    static constexpr int maxResampling = 1000;
 
 private:
     // The path of an image file named in a statement, by the file's version.
     std::string imagePath(const StackReaderContext& context, const std::string& name,
                           bool mayBeAbsolute) const;
-    void readSlice(const std::vector<std::string>& words, StackReaderContext& context);
-    void readVoxelMatrixSlice(const std::vector<std::string>& words, StackReaderContext& context);
-    void readImage(const std::vector<std::string>& words, StackReaderContext& context);
-    void readImagesPath(const std::vector<std::string>& words, StackReaderContext& context);
+    void readSlice(const std::vector<std::string_view>& words, StackReaderContext& context);
+    void readVoxelMatrixSlice(const std::vector<std::string_view>& words,
+                              StackReaderContext& context);
+    void readImage(const std::vector<std::string_view>& words, StackReaderContext& context);
+    void readImagesPath(const std::vector<std::string_view>& words, StackReaderContext& context);
 };
 
 } // namespace voxira

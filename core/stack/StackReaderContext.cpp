@@ -2,6 +2,8 @@
 
 #include "core/stack/Model.h"
 #include "core/stack/ModelItem.h"
+#include "core/stack/Stack.h"
+#include "core/stack/StackSlice.h"
 
 namespace voxira {
 
@@ -50,6 +52,27 @@ void StackReaderContext::setSample(CalibrationSample* s)
     model = nullptr;
     item = nullptr;
     standardImage = nullptr;
+}
+
+int StackReaderContext::sliceIndex(const std::string& name) const
+{
+    const auto found = sliceIndices_.find(name);
+    return found == sliceIndices_.end() ? -1 : found->second;
+}
+
+void StackReaderContext::indexSlices()
+{
+    sliceIndices_.clear();
+    for (int i = 0; i < stack->getNumSlices(); ++i)
+        if (const StackSlice* slice = stack->getSlice(i))
+            sliceIndices_.emplace(slice->getName(), i); // the first of equal names stays
+}
+
+void StackReaderContext::addedSlice()
+{
+    const int last = stack->getNumSlices() - 1;
+    if (const StackSlice* slice = last >= 0 ? stack->getSlice(last) : nullptr)
+        sliceIndices_.emplace(slice->getName(), last);
 }
 
 ModelProperties* StackReaderContext::getModelProperties() const

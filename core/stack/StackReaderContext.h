@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 
 namespace voxira {
 
@@ -41,6 +42,14 @@ public:
     // The current model's item defaults, else the current item's own values, else null.
     ModelItemProperties* getItemProperties() const;
 
+    // The index of the first slice of the stack with the name, as Stack::getSliceIndex gives
+    // it, or -1; kept by indexSlices() and addedSlice() without a walk over every slice.
+    int sliceIndex(const std::string& name) const;
+    // Takes in the stack's slices as they stand.
+    void indexSlices();
+    // Takes in the stack's last slice, just added.
+    void addedSlice();
+
     // The directory that image file names are appended to (files of version 1.01 on).
     std::string imagesPath;
     // The absolute, normalised name of the file being read.
@@ -53,6 +62,9 @@ public:
     StandardImage* standardImage = nullptr;
     CalibrationCurve* curve = nullptr;
     CalibrationSample* sample = nullptr;
+
+private:
+    std::unordered_map<std::string, int> sliceIndices_;
 };
 
 } // namespace voxira

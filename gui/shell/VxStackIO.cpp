@@ -6,7 +6,9 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 
+#include <filesystem>
 #include <memory>
+#include <system_error>
 #include <vector>
 
 #include "core/foundation/Paths.h"
@@ -37,6 +39,17 @@ namespace {
 
 const char* const createFromFileWhere = "";
 const char* const createFromFileMessage = "File format error";
+const char* const openWhere = "VxStack* VxStackIO::openStack(const string&)";
+
+// Whether the path names a file that the stack reader would not read: one that exists under
+// another extension than "sdf" while no stack file of that name plus ".sdf" exists (the reader
+// would look for "corrupt.tif.sdf" when given "corrupt.tif").
+bool isOtherFile(const std::string& path)
+{
+    std::error_code ec;
+    return getExtension(path) != "sdf" && std::filesystem::exists(path, ec) &&
+           !std::filesystem::is_directory(path, ec) && !std::filesystem::exists(path + ".sdf", ec);
+}
 
 QString fromPath(const std::string& path)
 {
@@ -107,6 +120,11 @@ VxStack* VxStackIO::openStack()
 
 VxStack* VxStackIO::openStack(const std::string& path)
 {
+    if (isOtherFile(path)) {
+        // The error box shows the what text only: it names the file.
+        showStatus("Not a stack file: " + path);
+        throwFileError<FileFormatError>(openWhere, path, "Not a stack file: " + path);
+    }
     // Read into a stack of its own: nothing that is open changes unless this one opens.
     auto stack = std::make_unique<VxStack>();
     StackReader reader;

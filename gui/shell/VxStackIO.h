@@ -25,6 +25,8 @@ public:
     // The stack of the last chosen file, or null; the returned stack is open and owned by
     // the stack server.
     VxStack* openStack();
+    // FileFormatError naming the file when it exists under another extension than "sdf" and
+    // no stack file of its name plus ".sdf" does (an image given on the command line).
     VxStack* openStack(const std::string& path);
     VxStack* createStack();
     VxStack* createStackFromFile();

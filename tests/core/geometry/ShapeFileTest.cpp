@@ -9,6 +9,8 @@
 #include <type_traits>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "core/geometry/Curve.h"
 #include "core/geometry/CurveStack.h"
 #include "core/geometry/QuadMesh.h"
@@ -263,6 +265,94 @@ TYPED_TEST(ShapeFileTest, CorruptFilesAreRefusedWithTheFileName)
         expectError<FileReadError>([&] { delete Shape<T>::loadFile(this->dir.file("none")); },
                                    kLoadFileWhere, "Cannot open file for reading");
     EXPECT_EQ(e.getFileName(), this->dir.file("none"));
+}
+
+// A dimension far beyond any shape's is refused with the file and its line, before the mesh
+// asks for normals of that dimension or the vertex store for vectors of it.
+TYPED_TEST(ShapeFileTest, HugeSpaceDimensionIsRefusedWithItsLine)
+{
+    using T = TypeParam;
+    const char* const dimensionLine2 = "Space dimension above 4096 (line 2)";
+    const struct {
+        const char* label;
+        std::string text;
+        const char* where;
+        const char* what;
+    } cases[] = {
+        {"mesh of no vertices", "# 8\n# 1000000000\n# 0\n# 0\n# 0\n",
+         "int TriMesh<T>::read(istream&)", dimensionLine2},
+        {"largest int", "# 6\n# 2147483647\n# 0\n", "int Vertices<T>::read(istream&)",
+         dimensionLine2},
+        {"curve", "# 0\n\n# 4097\n# 0\n", "int Vertices<T>::read(istream&)",
+         "Space dimension above 4096 (line 3)"},
+        {"vertex stack", "# 7\n# 5000\n# 0\n", "int VertexStack<T>::read(istream&)",
+         dimensionLine2},
+        {"curve stack", "# 2\n# 2147483647\n# 1\n\n\n# 0\n", "int VertexStack<T>::read(istream&)",
+         dimensionLine2},
+        {"quad mesh, at the end of the file", "# 4 # 100000", "int VertexStack<T>::read(istream&)",
+         "Space dimension above 4096 (line 1)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string file = this->dir.file("wide");
+        writeText(file, c.text);
+        const auto e =
+            expectError<FileFormatError>([&] { delete Shape<T>::loadFile(file); }, c.where, c.what);
+        EXPECT_EQ(e.getFileName(), file);
+    }
+    // The largest dimension is read.
+    const std::string file = this->dir.file("widest");
+    writeText(file, "# 6\n# 4096\n# 0\n");
+    std::unique_ptr<Shape<T>> shape(Shape<T>::loadFile(file));
+    EXPECT_EQ(shape->dimension(), 4096);
+}
+
+// Opening a named pipe waits for a writer; it is refused before it is opened.
+TYPED_TEST(ShapeFileTest, NamedPipeIsRefusedWithoutWaiting)
+{
+    using T = TypeParam;
+    const std::string pipe = this->dir.file("pipe.vx");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const auto e = expectError<FileReadError>([&] { delete Shape<T>::loadFile(pipe); },
+                                              kLoadFileWhere, "Not a regular file");
+    EXPECT_EQ(e.getFileName(), pipe);
+    Vertices<T> list;
+    expectError<FileReadError>([&] { list.load(pipe); }, kLoadWhere, "Not a regular file");
+}
+
+// Vertices without coordinates and empty layers take a byte or two of the file each but a heap
+// object each in memory: such a file may not make the reader hold many times its size.
+TYPED_TEST(ShapeFileTest, CoordinateFreeVerticesAndEmptyLayersCannotOutgrowTheFile)
+{
+    using T = TypeParam;
+    const char* const tooLarge = "Shape header counts exceed the file contents";
+    const int vertices = 1200000;
+    const int layers = 300000;
+    std::string empty = "# 7\n# 2\n# " + std::to_string(layers) + "\n";
+    for (int i = 0; i < layers; ++i)
+        empty += "#0\n";
+    const struct {
+        const char* label;
+        std::string text;
+        const char* where;
+    } cases[] = {
+        {"vertices without coordinates",
+         "# 6\n# 0\n# " + std::to_string(vertices) + "\n" + std::string(vertices, '\n'),
+         "int Vertices<T>::read(istream&)"},
+        {"mesh vertices without coordinates",
+         "# 8\n# 0\n# " + std::to_string(vertices / 2) + "\n" + std::string(vertices / 2, '\n') +
+             "# 0\n# 0\n",
+         "int TriMesh<T>::read(istream&)"},
+        {"empty layers", empty, "int VertexStack<T>::read(istream&)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string file = this->dir.file("amplified");
+        writeText(file, c.text);
+        const auto e = expectError<FileFormatError>([&] { delete Shape<T>::loadFile(file); },
+                                                    c.where, tooLarge);
+        EXPECT_EQ(e.getFileName(), file);
+    }
 }
 
 TYPED_TEST(ShapeFileTest, SetSaveWritesEveryShapeInsideTheDirectory)

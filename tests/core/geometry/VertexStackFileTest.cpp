@@ -103,7 +103,7 @@ TYPED_TEST(VertexStackFileTest, CorruptSectionsLeaveTheStackAsItWas)
         {"negative dimension", "# 7\n# -2\n# 1\n", kNegative},
         {"negative height", "# 7\n# 2\n# -1\n", kNegative},
         {"negative layer count", "# 7\n# 2\n# 1\n\n\n# -1\n", kNegative},
-        {"huge height", "# 7\n# 2\n# 2000000000\n\n\n# 0\n", kHeader},
+        {"huge height", "# 7\n# 2\n# 2000000000\n\n\n# 0\n", kTooLarge},
         {"huge layer count", "# 7\n# 2\n# 1\n\n\n# 1000000000\n1 2\n", kTooLarge},
         {"vertices missing", "# 7\n# 2\n# 1\n\n\n# 2\n1 2\n", kTooLarge},
         {"text for a coordinate", "# 7\n# 2\n# 1\n\n\n# 2\n1 2\n3 x\n", kCoordinates},

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "core/imaging/ImageSourceFile.h"
 #include "core/imaging/ImageSourceFileMosaic.h"
 #include "core/imaging/ImageSourceVoxelMatrixPlane.h"
@@ -439,6 +441,72 @@ TEST_F(StackReaderTest, RefusesBinaryFilesWithoutCrashing)
         writeText(dir.file("noise.sdf"), bytes.substr(cut));
         EXPECT_TRUE(reader.read(other, dir.file("noise.sdf")));
     }
+}
+
+// Slices are looked up by name as the stack does it: the first of equal names, also among
+// the slices the stack held before the read.
+TEST_F(StackReaderTest, ModelItemsFindTheFirstSliceOfTheirName)
+{
+    auto* before = new StackSlice;
+    before->setName("b");
+    before->setStack(&stack);
+    stack.addSlice(before);
+    const StackRead r = readText("SLICE \"a\" 1 1;\nSLICE \"a\" 1 1;\nMODEL \"m\";\n"
+                                 "MODELITEM \"m\" \"a\";\nMODELITEMDATA 1,1;\n"
+                                 "MODELITEM \"m\" \"b\";\nMODELITEMDATA 2,2;\n"
+                                 "MODELITEM \"m\" \"c\";\n");
+    EXPECT_EQ(r.messages, Messages{"Error on MODELITEM: invalid argument."});
+    ASSERT_EQ(stack.getNumSlices(), 3);
+    const Model& m = *stack.getModel(0);
+    ASSERT_EQ(m.getNumItems(), 2);
+    EXPECT_EQ(m.getItem(0)->getSlice(), stack.getSlice(1));
+    EXPECT_EQ(m.getItem(1)->getSlice(), before);
+}
+
+// A quad mesh of 100 x 100000 vertices made rendering and export run for minutes.
+TEST_F(StackReaderTest, ResamplingBeyondWhatTheModelEditorOffersIsRefused)
+{
+    const struct {
+        const char* text;
+        bool accepted;
+        int width;
+        int height;
+    } cases[] = {
+        {"RESAMPLING 100 100000;", false, 100, 100}, {"RESAMPLING 1001 5;", false, 100, 100},
+        {"RESAMPLING 5 -1;", false, 100, 100},       {"RESAMPLING 4294967295 7;", false, 100, 100},
+        {"RESAMPLING 1000 1000;", true, 1000, 1000}, {"RESAMPLING 0 3;", true, 0, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        Stack fresh;
+        StackReader reader;
+        writeText(dir.file("r.sdf"), std::string("MODEL \"m\";\n") + c.text + "\n");
+        ASSERT_TRUE(reader.read(fresh, dir.file("r.sdf")));
+        EXPECT_EQ(reader.getMessages(),
+                  c.accepted ? Messages{} : Messages{"Error on RESAMPLING: invalid argument."});
+        const ModelProperties& p = fresh.getModel(0)->getProperties();
+        EXPECT_EQ(p.getQuadMeshWidth(), c.width);
+        EXPECT_EQ(p.getQuadMeshHeight(), c.height);
+    }
+}
+
+// Opening a named pipe waits for a writer: images, voxel matrices and the stack file itself
+// are refused at once when they are no regular files.
+TEST_F(StackReaderTest, NamedPipesAreRefusedWithoutWaiting)
+{
+    ASSERT_EQ(::mkfifo(dir.file("p.tif").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo(dir.file("p.vm").c_str(), 0600), 0);
+    const StackRead r = readText("SLICE \"s\" \"p.tif\";\nStackSlice \"v\" \"p.vm\" 0;\n"
+                                 "SLICE \"m\" 1 1;\nIMAGE 1 1 p.tif;\n");
+    EXPECT_EQ(r.messages, (Messages{"Error: " + dir.path() + "//p.tif: Not a regular file.",
+                                    "Error: " + dir.path() + "//p.vm: Not a regular file.",
+                                    "Error on IMAGE: Not a regular file."}));
+    EXPECT_EQ(r.failed, 5); // each slice counts its image and the file error
+    EXPECT_EQ(stack.getNumSlices(), 3);
+
+    ASSERT_EQ(::mkfifo(dir.file("pipe.sdf").c_str(), 0600), 0);
+    Stack other;
+    EXPECT_FALSE(StackReader().read(other, dir.file("pipe.sdf")));
 }
 
 // --- Voxel-matrix planes ---

@@ -7,6 +7,7 @@
 #include <QPixmap>
 
 #include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -220,6 +221,22 @@ TEST_F(RootMediatorTest, RecentFilesMenuListsTheLatestTenAndKeepsMissingFiles)
     EXPECT_EQ(VxStackServer::instance().getNumStacks(), open + 1);
     EXPECT_EQ(rootStatusMessage(*w), "Cannot open " + paths[7]);
     EXPECT_EQ(mediatorRecentEntries(m), expected);
+}
+
+// "voxira corrupt.tif" showed nothing: the file given is named in an error message.
+TEST_F(RootMediatorTest, ACommandLineFileThatIsNoStackFileGetsAMessageNamingIt)
+{
+    auto* w = new VxRootWindow;
+    const std::string image = dir.file("corrupt.tif");
+    std::ofstream(image) << "II*";
+    prompter.answerButton(QMessageBox::Ok);
+    w->openStack(image);
+    ASSERT_EQ(prompter.requests().size(), 1u);
+    const QString text = prompter.requests()[0].text;
+    EXPECT_TRUE(text.contains(QString::fromStdString(image))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Not a stack file"))) << text.toStdString();
+    EXPECT_EQ(w->getMediator()->getStack(), nullptr);
+    EXPECT_EQ(VxStackServer::instance().getNumStacks(), 0);
 }
 
 TEST_F(RootMediatorTest, UndoAndRedoFollowTheHistory)

@@ -127,6 +127,28 @@ TEST_F(StackCommands, OpensAStackFileAndOffersItToTheRecentFiles)
     EXPECT_EQ(VxSettings::getRecentFiles().first(), q(dir.file("a")));
 }
 
+// "voxira corrupt.tif" looked for "corrupt.tif.sdf" and said nothing about the file given.
+TEST_F(StackCommands, AFileThatIsNoStackFileIsRefusedByName)
+{
+    const std::string image = dir.file("corrupt.tif");
+    stackIOWriteText(image, "II*\nnot quite an image");
+    try {
+        io.openStack(image);
+        ADD_FAILURE() << "opened";
+    } catch (const FileFormatError& e) {
+        EXPECT_EQ(e.getFileName(), image);
+        EXPECT_EQ(e.getWhat(), "Not a stack file: " + image);
+    }
+    EXPECT_EQ(numStacks(), 0);
+    EXPECT_EQ(statusMessage(), q("Not a stack file: " + image));
+
+    // A stack file beside it with the extension added is still what the name means.
+    stackFile("corrupt.tif.sdf", {"beside"});
+    VxStack* stack = io.openStack(image);
+    ASSERT_NE(stack, nullptr);
+    EXPECT_EQ(stack->getName(), "beside");
+}
+
 TEST_F(StackCommands, AMissingFileOpensNothingAndSaysSo)
 {
     EXPECT_EQ(io.openStack(dir.file("missing.sdf")), nullptr);

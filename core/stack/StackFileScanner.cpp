@@ -1,0 +1,153 @@
+#include "core/stack/StackFileScanner.h"
+
+#include <charconv>
+#include <climits>
+#include <cstring>
+#include <system_error>
+
+#include <locale.h>
+#include <stdlib.h>
+
+#include "core/foundation/Exception.h"
+
+namespace voxira {
+
+namespace {
+
+const char* const nextWhere = "bool StackFileScanner::next(vector<string_view>&)";
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+[[noreturn]] void notAStackFile(int line)
+{
+    throwFileError<FileFormatError>(nextWhere, "",
+                                    formatMessage("Not a stack file (line %d)", line));
+}
+
+// strtod in the C locale, whatever the process's locale is; other threads are not disturbed.
+double strtodC(std::string_view word)
+{
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    const std::string text(word);
+    return strtod_l(text.c_str(), nullptr, cLocale);
+}
+
+} // namespace
+
+bool StackFileScanner::next(std::vector<std::string_view>& words)
+{
+    words.clear();
+    length_ = 0;
+    // The statement's text is written over the characters already read, which it never
+    // outgrows: every blank or character it keeps was read, and dropped ones leave room.
+    char* const data = buffer_.data();
+    const std::size_t end = buffer_.size();
+    const std::size_t start = position_;
+    std::size_t p = position_;
+    std::size_t w = position_;
+    std::size_t raw = 0; // characters of the statement, blanks included, comments not
+    bool terminated = false;
+    bool comment = false;
+    bool blank = false;
+    int firstLine = 0;
+    while (p != end) {
+        const char c = data[p++];
+        if (c == '\0') notAStackFile(line_ + 1);
+        if (c == '\n') {
+            ++line_;
+            comment = false;
+            if (terminated) break;
+            continue;
+        }
+        if (comment) continue;
+        if (c == '#') {
+            comment = true;
+            continue;
+        }
+        if (c == ';') terminated = true;
+        const bool isBlankChar = isBlank(c);
+        if (firstLine == 0 && !isBlankChar) firstLine = line_ + 1;
+        if (++raw > maxLength) notAStackFile(firstLine);
+        if (isBlankChar) {
+            blank = true;
+        } else {
+            if (blank && w != start) data[w++] = ' ';
+            blank = false;
+            data[w++] = c;
+        }
+    }
+    position_ = p;
+    if (!terminated) {
+        cutOffLine_ = firstLine;
+        return false;
+    }
+    if (w != start) --w; // the terminator
+    const std::string_view text(data + start, w - start);
+    length_ = text.size();
+    if (text.empty()) return false;
+
+    // A quoted word's pieces lie one blank apart in the text, so the joined word is the
+    // stretch from its first piece to its last.
+    const std::size_t n = text.size();
+    bool open = false; // the last word is a quoted string still open
+    std::size_t wordStart = 0;
+    std::size_t s = 0;
+    while (s <= n) {
+        const void* blankAt = s < n ? std::memchr(text.data() + s, ' ', n - s) : nullptr;
+        const std::size_t e =
+            blankAt ? static_cast<std::size_t>(static_cast<const char*>(blankAt) - text.data()) : n;
+        const std::size_t piece = e - s;
+        if (open) {
+            words.back() = text.substr(wordStart, e - wordStart);
+            open = piece == 0 || text[e - 1] != '"';
+        } else {
+            wordStart = s;
+            words.push_back(text.substr(s, piece));
+            open = piece > 0 && text[s] == '"' && text[e - 1] != '"';
+        }
+        s = e + 1;
+    }
+    for (std::string_view& word : words)
+        if (!word.empty() && word.front() == '"' && word.back() == '"')
+            word = word.size() == 1 ? std::string_view() : word.substr(1, word.size() - 2);
+    return true;
+}
+
+int StackFileScanner::toInt(std::string_view word)
+{
+    std::size_t i = 0;
+    while (i < word.size() && isBlank(word[i]))
+        ++i;
+    bool negative = false;
+    if (i < word.size() && (word[i] == '+' || word[i] == '-')) negative = word[i++] == '-';
+    long long value = 0;
+    for (; i < word.size() && word[i] >= '0' && word[i] <= '9'; ++i) {
+        value = value * 10 + (word[i] - '0');
+        if (value > static_cast<long long>(INT_MAX) + 1) break;
+    }
+    if (negative) value = -value;
+    if (value > INT_MAX) return INT_MAX;
+    if (value < INT_MIN) return INT_MIN;
+    return static_cast<int>(value);
+}
+
+double StackFileScanner::toReal(std::string_view word)
+{
+    // from_chars reads a plain decimal number as strtod does, correctly rounded. What it reads
+    // otherwise goes to strtod itself: a leading "+" or blank, infinities and NaN, hexadecimal
+    // numbers (from_chars stops at their "x"), values out of range and words without a number.
+    const char* const first = word.data();
+    const char* const last = first + word.size();
+    const char* digit = first != last && *first == '-' ? first + 1 : first;
+    if (digit != last && ((*digit >= '0' && *digit <= '9') || *digit == '.')) {
+        double value = 0.0;
+        const auto [stop, ec] = std::from_chars(first, last, value, std::chars_format::general);
+        if (ec == std::errc() && (stop == last || (*stop != 'x' && *stop != 'X'))) return value;
+    }
+    return strtodC(word);
+}
+
+} // namespace voxira

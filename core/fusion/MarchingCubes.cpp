@@ -179,17 +179,6 @@ void MarchingCubes<T>::computeEdgeVertices(T isoValue, Vertices<float>& xVertice
 
 namespace {
 
-// Per edge code: the axis, whether the edge lies on the cube's far row, and its offsets in
-// column and plane from corner 0.
-struct SweepEdge {
-    int axis, di, dj, dk;
-};
-constexpr SweepEdge sweepEdges[12] = {
-    {0, 0, 0, 0}, {1, 1, 0, 0}, {0, 0, 1, 0}, {1, 0, 0, 0}, {0, 0, 0, 1}, {1, 1, 0, 1},
-    {0, 0, 1, 1}, {1, 0, 0, 1}, {2, 0, 0, 0}, {2, 1, 0, 0}, {2, 1, 1, 0}, {2, 0, 1, 0},
-};
-constexpr int sweepCentreOrder[12] = {0, 2, 4, 6, 1, 3, 5, 7, 8, 9, 10, 11};
-
 // The extraction as one sweep over the rows of nodes: the samples of three rows, each a
 // column-by-plane slab with a border of -1, and the edge vertex numbers of the two rows a row
 // of cubes reads. Vertices and triangle corners are numbered within their axis (or among the
@@ -284,7 +273,7 @@ public:
     {
         float point[3] = {0, 0, 0};
         int count = 0;
-        for (int code : sweepCentreOrder) {
+        for (int code : mc33::centreOrder) {
             unsigned char axis = 0;
             const unsigned int corner = edgeCorner(code, axis);
             if (corner == ~0u) continue;
@@ -395,7 +384,7 @@ private:
     // an edge that is not cut.
     unsigned int edgeCorner(int code, unsigned char& axis) const
     {
-        const SweepEdge& e = sweepEdges[code];
+        const mc33::EdgeCode& e = mc33::edgeCodes[code];
         const Edges& row = e.di ? *far_ : *near_;
         axis = static_cast<unsigned char>(e.axis);
         const int index = row[e.axis][at(j_ + e.dj, k_at_ + e.dk)];

@@ -47,18 +47,6 @@ template <class W> bool productNonNegative(signed char face, W a, W det)
         return static_cast<W>(face) * a * det >= 0;
 }
 
-// Per edge code: the axis of its index array and the offset of its start node from corner 0.
-struct EdgeCode {
-    int axis, di, dj, dk;
-};
-constexpr EdgeCode edgeCodes[12] = {
-    {0, 0, 0, 0}, {1, 1, 0, 0}, {0, 0, 1, 0}, {1, 0, 0, 0}, {0, 0, 0, 1}, {1, 1, 0, 1},
-    {0, 0, 1, 1}, {1, 0, 0, 1}, {2, 0, 0, 0}, {2, 1, 0, 0}, {2, 1, 1, 0}, {2, 0, 1, 0},
-};
-
-// The order in which the centre vertex sums the edges: x-edges, y-edges, z-edges.
-constexpr int centreOrder[12] = {0, 2, 4, 6, 1, 3, 5, 7, 8, 9, 10, 11};
-
 // Corners A, B, C, D of faces 1 to 6, in cyclic order.
 constexpr int faceCorners[6][4] = {
     {0, 4, 5, 1}, {1, 5, 6, 2}, {2, 6, 7, 3}, {3, 7, 4, 0}, {0, 3, 2, 1}, {4, 7, 6, 5},

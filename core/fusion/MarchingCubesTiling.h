@@ -7,6 +7,18 @@
 
 namespace voxira::mc33 {
 
+// Per edge code: the axis of its index array and the offset of its start node from corner 0.
+struct EdgeCode {
+    int axis, di, dj, dk;
+};
+inline constexpr EdgeCode edgeCodes[12] = {
+    {0, 0, 0, 0}, {1, 1, 0, 0}, {0, 0, 1, 0}, {1, 0, 0, 0}, {0, 0, 0, 1}, {1, 1, 0, 1},
+    {0, 0, 1, 1}, {1, 0, 0, 1}, {2, 0, 0, 0}, {2, 1, 0, 0}, {2, 1, 1, 0}, {2, 0, 1, 0},
+};
+
+// The order in which the centre vertex sums the edges: x-edges, y-edges, z-edges.
+inline constexpr int centreOrder[12] = {0, 2, 4, 6, 1, 3, 5, 7, 8, 9, 10, 11};
+
 // The triangles of one cube from the case tables, after the face and interior tests of mc:
 // sink.emit(row, count) takes count triangles of a tiling row (three edge codes each, code 12
 // the centre), sink.addCentre() is called before a row that uses the centre.

@@ -12,6 +12,7 @@
 #include "core/fusion/PoissonDensityEstimator.h"
 #include "core/geometry/BoundingBox.h"
 #include "core/geometry/QuadMesh.h"
+#include "core/geometry/TriMesh.h"
 #include "core/geometry/Vertices.h"
 #include "core/imaging/VoxelMatrix.h"
 
@@ -48,10 +49,9 @@ void BM_HistogramEstimate(benchmark::State& state)
         estimator.estimate(density, densityBox());
 }
 
-// One capped 100 x 100 tube mask on an n^3 grid (Arg n).
-void BM_ApplyMasks(benchmark::State& state)
+// One capped 100 x 100 tube mask.
+void addTubeMask(HistogramDensityEstimator<float>& estimator)
 {
-    const int n = static_cast<int>(state.range(0));
     CurveStack<float> stack;
     for (int j = 0; j < 100; ++j) {
         Vertices<float> ring(3, 0, 100, 100);
@@ -67,8 +67,15 @@ void BM_ApplyMasks(benchmark::State& state)
     }
     QuadMesh<float> mesh(stack);
     mesh.buildCaps();
-    HistogramDensityEstimator<float> estimator;
     estimator.addMasks({&mesh});
+}
+
+// The tube mask on an n^3 grid (Arg n).
+void BM_ApplyMasks(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    HistogramDensityEstimator<float> estimator;
+    addTubeMask(estimator);
     VoxelMatrix<float> density(n, n, n);
     for (auto _ : state) {
         density.fill(1);
@@ -77,8 +84,33 @@ void BM_ApplyMasks(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * n * n * n);
 }
 
+// The same by the per-node inside test, the step's literal form.
+void BM_ApplyMasksPerNode(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    HistogramDensityEstimator<float> estimator;
+    addTubeMask(estimator);
+    VoxelMatrix<float> density(n, n, n);
+    const TriMesh<float>& mesh = *estimator.getMask(0)->getMesh();
+    Vector<float> xs, ys, zs, p(3);
+    DensityEstimator<float>::gridCoordinates(xs, ys, zs, density, densityBox());
+    for (auto _ : state) {
+        density.fill(1);
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j)
+                for (int k = 0; k < n; ++k) {
+                    p[0] = xs[i];
+                    p[1] = ys[j];
+                    p[2] = zs[k];
+                    if (!mesh.contains(p)) density(i, j, k) = 0;
+                }
+    }
+    state.SetItemsProcessed(state.iterations() * n * n * n);
+}
+
 } // namespace
 
 BENCHMARK(BM_PoissonEstimate)->Arg(32)->Arg(128)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_HistogramEstimate)->Arg(128)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ApplyMasks)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ApplyMasks)->Arg(16)->Arg(64)->Arg(128)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ApplyMasksPerNode)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -11,6 +11,7 @@
 #include "core/geometry/QuadMesh.h"
 #include "core/geometry/Shape.h"
 #include "core/geometry/TriMesh.h"
+#include "core/geometry/TriMeshInsideRows.h"
 #include "core/imaging/VoxelMatrix.h"
 
 namespace voxira {
@@ -158,21 +159,35 @@ void DensityEstimator<T>::applyMasks(VoxelMatrix<T>& density, const BoundingBox<
     this->notifyStarted("Applying masks onto density map");
     Vector<T> xs, ys, zs;
     if (!masks_.empty()) gridCoordinates(xs, ys, zs, density, box);
+    // Masks whose meshes can be classified a line of nodes at a time answer from their line;
+    // the others run the per-node test in mask order, as it may throw.
+    std::vector<std::unique_ptr<TriMeshInsideRows<T>>> lines(masks_.size());
+    std::vector<std::vector<char>> answers(masks_.size());
+    for (std::size_t m = 0; m < masks_.size(); ++m)
+        if (masks_[m]->getMesh()) {
+            lines[m] = std::make_unique<TriMeshInsideRows<T>>(*masks_[m]->getMesh(), xs, ys, zs);
+            if (!lines[m]->byRows()) lines[m].reset();
+        }
     Vector<T> point(3);
     for (int i = 0; i < rows; ++i) {
-        for (int j = 0; j < cols && !masks_.empty(); ++j)
+        for (int j = 0; j < cols && !masks_.empty(); ++j) {
+            for (std::size_t m = 0; m < masks_.size(); ++m)
+                if (lines[m]) lines[m]->classify(i, j, answers[m]);
             for (int k = 0; k < planes; ++k) {
                 point[0] = xs[i];
                 point[1] = ys[j];
                 point[2] = zs[k];
-                for (const OwnedDensityMask<T>& mask : masks_) {
-                    if (!mask->getMesh()) continue;
-                    if (mask->getMesh()->contains(point) != mask->isInside()) {
+                for (std::size_t m = 0; m < masks_.size(); ++m) {
+                    const TriMesh<T>* mesh = masks_[m]->getMesh();
+                    if (!mesh) continue;
+                    const bool inside = lines[m] ? answers[m][k] != 0 : mesh->contains(point);
+                    if (inside != masks_[m]->isInside()) {
                         density(i, j, k) = 0;
                         break;
                     }
                 }
             }
+        }
         this->notifyProgressed(static_cast<unsigned int>(i), static_cast<unsigned int>(rows));
     }
     this->notifyFinished("");

@@ -1,10 +1,12 @@
 #include "core/fusion/MarchingCubes.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <type_traits>
 
 #include "core/foundation/Exception.h"
+#include "core/fusion/MarchingCubesTiling.h"
 
 namespace voxira {
 
@@ -13,12 +15,6 @@ namespace {
 const char* const extractWhere =
     "TriMesh<float> MarchingCubes<T>::extract(const VoxelMatrix<T>&,T,bool)";
 const char* const tooLarge = "The volume is too large for the edge index arrays";
-
-// Slots by which the store of the centre vertices grows: a share of the cubes, within bounds.
-int centreGrowth(long long cubes)
-{
-    return static_cast<int>(std::clamp(cubes / 64, 16LL, 4096LL));
-}
 
 // The edge parameter |c0 / (cn - c0)| of a cut edge, in single precision. Integers divide in 64
 // bits, truncating toward zero, so the vertex lands on a node.
@@ -65,14 +61,6 @@ void appendPoints(Vertices<float>& list, const std::vector<float>& xyz)
         list = block; // takes the block's store, without copying
     else
         list.append(block);
-}
-
-void offsetEntries(Vector<int>& index, int offset)
-{
-    int* p = index.getData();
-    const int n = index.getSize();
-    for (int i = 0; i < n; ++i)
-        if (p[i] >= 0) p[i] += offset;
 }
 
 } // namespace
@@ -189,67 +177,259 @@ void MarchingCubes<T>::computeEdgeVertices(T isoValue, Vertices<float>& xVertice
         appendPoints(*lists[axis], points[axis]);
 }
 
+namespace {
+
+// The extraction as one sweep over the rows of nodes: the samples of three rows, each a
+// column-by-plane slab with a border of -1, and the edge vertex numbers of the two rows a row
+// of cubes reads. Vertices and triangle corners are numbered within their axis (or among the
+// centres) and renumbered at the end, when the counts are known, into the order of the
+// node-by-node passes: x-edges, y-edges, z-edges, centres.
+template <class T> class Sweep {
+public:
+    Sweep(const MarchingCubes<T>& mc, const VoxelMatrix<T>& volume, T isoValue, bool closed)
+        : mc_(mc), v_(volume), iso_(isoValue), closed_(closed), r_(volume.getRows()),
+          c_(volume.getCols()), p_(volume.getPlanes()), k_(p_ + 2),
+          slabSize_(static_cast<std::size_t>(c_ + 2) * (p_ + 2))
+    {
+        for (auto& slab : slabs_)
+            slab.assign(slabSize_, T(-1));
+        for (auto& generation : edges_)
+            for (auto& axis : generation)
+                axis.assign(slabSize_, -1);
+    }
+
+    void run()
+    {
+        const int s = closed_ ? -1 : 0;
+        loadSlab(s, slabs_[1]);
+        loadSlab(s + 1, slabs_[2]);
+        int now = 0;
+        for (int i = s; i < r_; ++i) {
+            // slabs_[1] holds row i, slabs_[2] row i + 1, slabs_[0] row i - 1.
+            edgePass(i, slabs_[1], slabs_[2], edges_[now]);
+            if (i - 1 >= s) cubeRow(slabs_[0], slabs_[1], edges_[1 - now], edges_[now]);
+            std::swap(slabs_[0], slabs_[1]);
+            std::swap(slabs_[1], slabs_[2]);
+            loadSlab(i + 2, slabs_[2]);
+            now = 1 - now;
+        }
+        if (closed_) {
+            // The last row of cubes reaches the border row, whose edges are never cut.
+            for (auto& axis : edges_[now])
+                std::fill(axis.begin(), axis.end(), -1);
+            cubeRow(slabs_[0], slabs_[1], edges_[1 - now], edges_[now]);
+        }
+    }
+
+    TriMesh<float> mesh()
+    {
+        TriMesh<float> mesh(3, 0, 0, 0);
+        const std::size_t nx = points_[0].size() / 3, ny = points_[1].size() / 3;
+        const std::size_t nz = points_[2].size() / 3, nc = points_[3].size() / 3;
+        const unsigned int offsets[4] = {0, static_cast<unsigned int>(nx),
+                                         static_cast<unsigned int>(nx + ny),
+                                         static_cast<unsigned int>(nx + ny + nz)};
+        const int total = static_cast<int>(nx + ny + nz + nc);
+        if (total > 0) {
+            Vertices<float> all(3, total, 0, 0);
+            int n = 0;
+            for (const std::vector<float>& list : points_)
+                for (std::size_t q = 0; q < list.size(); q += 3, ++n) {
+                    float* v = all.vertex(n).getData();
+                    v[0] = list[q];
+                    v[1] = list[q + 1];
+                    v[2] = list[q + 2];
+                }
+            mesh.append(all);
+        }
+        std::vector<Vector<unsigned int>> triangles(corners_.size() / 3);
+        for (std::size_t t = 0; t < triangles.size(); ++t) {
+            Vector<unsigned int>& triangle = triangles[t];
+            triangle.setSize(3);
+            for (int q = 0; q < 3; ++q) {
+                const std::size_t n = 3 * t + q;
+                triangle[q] = corners_[n] == ~0u ? ~0u : corners_[n] + offsets[cornerAxes_[n]];
+            }
+        }
+        std::vector<unsigned int>().swap(corners_);
+        std::vector<unsigned char>().swap(cornerAxes_);
+        mesh.setTriangles(triangles);
+        mesh.computeNormals();
+        return mesh;
+    }
+
+    // The cube sink of tileCube.
+    void emit(const signed char* row, int count)
+    {
+        for (int q = 0; q < 3 * count; ++q) {
+            const int code = row[q];
+            unsigned char axis = 3;
+            corners_.push_back(code == 12 ? centre_ : edgeCorner(code, axis));
+            cornerAxes_.push_back(axis);
+        }
+    }
+
+    void addCentre()
+    {
+        float point[3] = {0, 0, 0};
+        int count = 0;
+        for (int code : mc33::centreOrder) {
+            unsigned char axis = 0;
+            const unsigned int corner = edgeCorner(code, axis);
+            if (corner == ~0u) continue;
+            const float* v = &points_[axis][3 * static_cast<std::size_t>(corner)];
+            for (int a = 0; a < 3; ++a)
+                point[a] += v[a];
+            ++count;
+        }
+        for (float& x : point)
+            x /= static_cast<float>(count);
+        centre_ = static_cast<unsigned int>(points_[3].size() / 3);
+        points_[3].insert(points_[3].end(), point, point + 3);
+    }
+
+private:
+    using Edges = std::array<std::vector<int>, 3>;
+
+    std::size_t at(int j, int k) const
+    {
+        return static_cast<std::size_t>(j + 1) * k_ + static_cast<std::size_t>(k + 1);
+    }
+
+    void loadSlab(int i, std::vector<T>& slab)
+    {
+        if (i < 0 || i >= r_) {
+            std::fill(slab.begin(), slab.end(), T(-1)); // the border row
+            return;
+        }
+        for (int j = 0; j < c_; ++j) {
+            T* line = &slab[at(j, 0)];
+            for (int k = 0; k < p_; ++k)
+                line[k] = static_cast<T>(v_(i, j, k) - iso_);
+        }
+    }
+
+    void edgePass(int i, const std::vector<T>& a, const std::vector<T>& b, Edges& e)
+    {
+        const int s = closed_ ? -1 : 0;
+        const int sizes[3] = {r_, c_, p_};
+        for (int j = s; j < c_; ++j)
+            for (int k = s; k < p_; ++k) {
+                const std::size_t n = at(j, k);
+                const T c0 = a[n];
+                T cn[3];
+                if (closed_) {
+                    cn[0] = b[n];
+                    cn[1] = a[n + k_];
+                    cn[2] = a[n + 1];
+                } else {
+                    cn[0] = i < r_ - 1 ? b[n] : c0;
+                    cn[1] = j < c_ - 1 ? a[n + k_] : c0;
+                    cn[2] = k < p_ - 1 ? a[n + 1] : c0;
+                }
+                const bool above = c0 >= 0;
+                const int node[3] = {i, j, k};
+                for (int axis = 0; axis < 3; ++axis) {
+                    if ((cn[axis] >= 0) == above) {
+                        e[axis][n] = -1;
+                        continue;
+                    }
+                    float point[3] = {static_cast<float>(i), static_cast<float>(j),
+                                      static_cast<float>(k)};
+                    const int index = node[axis];
+                    // Border edges put their vertex on the volume's outermost node.
+                    if (!above && index == -1)
+                        point[axis] = 0;
+                    else if (above && index == sizes[axis] - 1)
+                        point[axis] = static_cast<float>(index);
+                    else
+                        point[axis] = static_cast<float>(index) + edgeParameter(c0, cn[axis]);
+                    e[axis][n] = static_cast<int>(points_[axis].size() / 3);
+                    points_[axis].insert(points_[axis].end(), point, point + 3);
+                }
+            }
+    }
+
+    void cubeRow(const std::vector<T>& a, const std::vector<T>& b, const Edges& near,
+                 const Edges& farRow)
+    {
+        const int s = closed_ ? -1 : 0;
+        const int last = closed_ ? 1 : 2;
+        near_ = &near;
+        far_ = &farRow;
+        T samples[8];
+        for (int j = s; j <= c_ - last; ++j) {
+            j_ = j;
+            for (int k = s; k <= p_ - last; ++k) {
+                const std::size_t n = at(j, k);
+                samples[0] = a[n];
+                samples[1] = b[n];
+                samples[2] = b[n + k_];
+                samples[3] = a[n + k_];
+                samples[4] = a[n + 1];
+                samples[5] = b[n + 1];
+                samples[6] = b[n + k_ + 1];
+                samples[7] = a[n + k_ + 1];
+                unsigned int caseIndex = 0;
+                for (int q = 0; q < 8; ++q)
+                    if (samples[q] >= 0) caseIndex |= 1u << q;
+                if (caseIndex == 0 || caseIndex == 255) continue;
+                k_at_ = k;
+                mc33::tileCube(mc_, static_cast<unsigned char>(caseIndex), samples, *this);
+            }
+        }
+    }
+
+    // The number within its axis of an edge of the current cube, and the axis; all ones for
+    // an edge that is not cut.
+    unsigned int edgeCorner(int code, unsigned char& axis) const
+    {
+        const mc33::EdgeCode& e = mc33::edgeCodes[code];
+        const Edges& row = e.di ? *far_ : *near_;
+        axis = static_cast<unsigned char>(e.axis);
+        const int index = row[e.axis][at(j_ + e.dj, k_at_ + e.dk)];
+        return index < 0 ? ~0u : static_cast<unsigned int>(index);
+    }
+
+    const MarchingCubes<T>& mc_;
+    const VoxelMatrix<T>& v_;
+    const T iso_;
+    const bool closed_;
+    const int r_, c_, p_;
+    const std::size_t k_;
+    const std::size_t slabSize_;
+    std::vector<T> slabs_[3];
+    Edges edges_[2];
+    std::vector<float> points_[4];
+    // Triangle corners: the number within the list and the list (an axis, or 3 the centres).
+    std::vector<unsigned int> corners_;
+    std::vector<unsigned char> cornerAxes_;
+    const Edges* near_ = nullptr;
+    const Edges* far_ = nullptr;
+    int j_ = 0, k_at_ = 0;
+    unsigned int centre_ = 0;
+};
+
+} // namespace
+
 template <class T>
 TriMesh<float> MarchingCubes<T>::extract(const VoxelMatrix<T>& volume, T isoValue, bool closed)
 {
     this->volume = &volume;
     this->closed = closed;
-    TriMesh<float> mesh(3, 0, 0, 0);
     const int r = volume.getRows(), c = volume.getCols(), p = volume.getPlanes();
-    if (r <= 0 || c <= 0 || p <= 0) return mesh;
+    if (r <= 0 || c <= 0 || p <= 0) return TriMesh<float>(3, 0, 0, 0);
 
-    // Every vertex number must fit in an int: one per entry of the index arrays at most, and
-    // one centre per cube.
+    // Every vertex number must fit in an int: one per edge at most, and one centre per cube.
     const ArraySizes sizes = indexArraySizes(r, c, p, closed);
     const long long cubes =
         closed ? (r + 1LL) * (c + 1LL) * (p + 1LL) : (r - 1LL) * (c - 1LL) * (p - 1LL);
     if (sizes.x + sizes.y + sizes.z + (cubes > 0 ? cubes : 0) > INT_MAX)
         throwError<SizeError>(extractWhere, tooLarge);
 
-    Vector<int> xEdgeIndex(static_cast<int>(sizes.x));
-    Vector<int> yEdgeIndex(static_cast<int>(sizes.y));
-    Vector<int> zEdgeIndex(static_cast<int>(sizes.z));
-    xEdgeIndex.fill(-1);
-    yEdgeIndex.fill(-1);
-    zEdgeIndex.fill(-1);
-
-    // The x list becomes the edge-vertex list: x-edge, then y-edge, then z-edge vertices.
-    Vertices<float> edgeVertices(3, 0, 0, 0);
-    {
-        Vertices<float> yVertices(3, 0, 0, 0), zVertices(3, 0, 0, 0);
-        computeEdgeVertices(isoValue, edgeVertices, yVertices, zVertices, xEdgeIndex, yEdgeIndex,
-                            zEdgeIndex);
-        const int nx = edgeVertices.size(), ny = yVertices.size();
-        yVertices.append(zVertices);
-        edgeVertices.append(yVertices);
-        offsetEntries(yEdgeIndex, nx);
-        offsetEntries(zEdgeIndex, nx + ny);
-    }
-    const int e = edgeVertices.size();
-
-    Triangles triangles;
-    // Centre vertices are appended one by one; the growth step keeps the store from growing by
-    // a single slot at a time.
-    Vertices<float> centreVertices(3, 0, 0, centreGrowth(cubes));
-    T samples[8] = {};
-    const int s = closed ? -1 : 0;
-    const int last = closed ? 1 : 2;
-    for (row = s; row <= r - last; ++row)
-        for (column = s; column <= c - last; ++column)
-            for (plane = s; plane <= p - last; ++plane)
-                triangulateCube(readCubeSamples(isoValue, samples), samples, triangles,
-                                centreVertices, edgeVertices, xEdgeIndex, yEdgeIndex, zEdgeIndex,
-                                e);
-    // The index arrays are the largest temporaries; they go before the mesh is built.
-    xEdgeIndex.setSize(0);
-    yEdgeIndex.setSize(0);
-    zEdgeIndex.setSize(0);
-
-    mesh.append(edgeVertices);
-    mesh.append(centreVertices);
-    mesh.setTriangles(triangles);
-    mesh.computeNormals();
-    return mesh;
+    Sweep<T> sweep(*this, volume, isoValue, closed);
+    sweep.run();
+    return sweep.mesh();
 }
 
 #define VOXIRA_INSTANTIATE_MARCHING_CUBES(T) template class MarchingCubes<T>;

@@ -86,6 +86,60 @@ TYPED_TEST(DensityMaskTest, TwoMasksKeepTheirIntersection)
     EXPECT_EQ(this->survivors(), (std::vector<std::string>{"000", "001"}));
 }
 
+// The per-node sweep the masks step stands for: a value is cleared where the first mask
+// that rejects its cell centre does.
+template <class T>
+void maskNodeByNode(const HistogramDensityEstimator<T>& estimator, VoxelMatrix<T>& density,
+                    const BoundingBox<T>& box)
+{
+    Vector<T> xs, ys, zs, p(3);
+    DensityEstimator<T>::gridCoordinates(xs, ys, zs, density, box);
+    for (int i = 0; i < density.getRows(); ++i)
+        for (int j = 0; j < density.getCols(); ++j)
+            for (int k = 0; k < density.getPlanes(); ++k) {
+                p[0] = xs[i];
+                p[1] = ys[j];
+                p[2] = zs[k];
+                for (const OwnedDensityMask<T>& mask : estimator.getMasks())
+                    if (mask->getMesh() && mask->getMesh()->contains(p) != mask->isInside()) {
+                        density(i, j, k) = 0;
+                        break;
+                    }
+            }
+}
+
+TYPED_TEST(DensityMaskTest, MasksClearTheCellsThePerNodeSweepClears)
+{
+    using T = TypeParam;
+    // A keep-inside box whose corners lie on cell centres, a cut-out box, and a mask mesh
+    // that is not closed.
+    this->addBoxMask({0.25, 0.25, 0.25}, {2.75, 2.25, 3.25});
+    this->addBoxMask({1.1, 0.4, 1.3}, {2.0, 1.7, 2.2})->setInside(false);
+    TriMesh<T> open = test::unitCube<T>();
+    open.removeTriangle(0);
+    auto* openMask = new DensityMask<T>();
+    auto* openMesh = new TriMesh<T>(open);
+    this->estimator.addMask(openMask);
+    // Last with the open mesh, which the estimator then deletes with its record.
+    for (bool withOpen : {false, true}) {
+        openMask->setMesh(withOpen ? openMesh : nullptr);
+        VoxelMatrix<T> fast(7, 8, 6), slow(7, 8, 6);
+        fast.fill(1);
+        slow.fill(1);
+        const BoundingBox<T> box = maskBox<T>(0, 3.5);
+        this->estimator.applyMasks(fast, box);
+        maskNodeByNode(this->estimator, slow, box);
+        int cleared = 0;
+        for (int i = 0; i < 7; ++i)
+            for (int j = 0; j < 8; ++j)
+                for (int k = 0; k < 6; ++k) {
+                    EXPECT_EQ(fast(i, j, k), slow(i, j, k)) << i << ' ' << j << ' ' << k;
+                    cleared += slow(i, j, k) == 0;
+                }
+        EXPECT_GT(cleared, 0);
+    }
+}
+
 TYPED_TEST(DensityMaskTest, WithoutMasksTheSweepStillReports)
 {
     using T = TypeParam;

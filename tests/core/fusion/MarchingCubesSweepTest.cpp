@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/fusion/MarchingCubes.h"
+#include "tests/core/fusion/MarchingCubesTestSupport.h"
+
+using namespace voxira;
+using namespace voxira::mctest;
+
+namespace {
+
+// The extraction node by node through the stage members: volume-sized edge index arrays, the
+// edge pass, then every cube with planes innermost.
+template <class T>
+TriMesh<float> extractNodeByNode(MarchingCubes<T>& mc, const VoxelMatrix<T>& volume, T iso,
+                                 bool closed)
+{
+    mc.volume = &volume;
+    mc.closed = closed;
+    TriMesh<float> mesh(3, 0, 0, 0);
+    const int r = volume.getRows(), c = volume.getCols(), p = volume.getPlanes();
+    if (r <= 0 || c <= 0 || p <= 0) return mesh;
+    const long long sx = closed ? (r + 1LL) * (c + 2) * (p + 2) : (r - 1LL) * c * p;
+    const long long sy = closed ? (r + 2LL) * (c + 1) * (p + 2) : r * (c - 1LL) * p;
+    const long long sz = closed ? (r + 2LL) * (c + 2) * (p + 1) : r * c * (p - 1LL);
+    Vector<int> x(static_cast<int>(std::max(sx, 0LL))), y(static_cast<int>(std::max(sy, 0LL))),
+        z(static_cast<int>(std::max(sz, 0LL)));
+    x.fill(-1);
+    y.fill(-1);
+    z.fill(-1);
+    Vertices<float> edgeVertices(3, 0, 0, 0), yVertices(3, 0, 0, 0), zVertices(3, 0, 0, 0);
+    mc.computeEdgeVertices(iso, edgeVertices, yVertices, zVertices, x, y, z);
+    const int nx = edgeVertices.size(), ny = yVertices.size();
+    yVertices.append(zVertices);
+    edgeVertices.append(yVertices);
+    for (int i = 0; i < y.getSize(); ++i)
+        if (y[i] >= 0) y[i] += nx;
+    for (int i = 0; i < z.getSize(); ++i)
+        if (z[i] >= 0) z[i] += nx + ny;
+    typename MarchingCubes<T>::Triangles triangles;
+    Vertices<float> centres(3, 0, 0, 16);
+    T samples[8];
+    const int s = closed ? -1 : 0, last = closed ? 1 : 2;
+    for (mc.row = s; mc.row <= r - last; ++mc.row)
+        for (mc.column = s; mc.column <= c - last; ++mc.column)
+            for (mc.plane = s; mc.plane <= p - last; ++mc.plane)
+                mc.triangulateCube(mc.readCubeSamples(iso, samples), samples, triangles, centres,
+                                   edgeVertices, x, y, z, edgeVertices.size());
+    mesh.append(edgeVertices);
+    mesh.append(centres);
+    mesh.setTriangles(triangles);
+    mesh.computeNormals();
+    return mesh;
+}
+
+// Bit for bit, but any NaN equals any NaN: the sign of a NaN normal follows the order in which
+// the arithmetic met its NaN operands.
+bool sameFloat(float a, float b)
+{
+    return (std::isnan(a) && std::isnan(b)) || std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// Vertices, normals and triangles equal bit for bit, incidence lists too.
+::testing::AssertionResult sameMesh(TriMesh<float>& a, TriMesh<float>& b)
+{
+    if (a.size() != b.size() || a.nTriangles() != b.nTriangles() || a.nNormals() != b.nNormals())
+        return ::testing::AssertionFailure() << "sizes " << a.size() << '/' << a.nTriangles()
+                                             << " and " << b.size() << '/' << b.nTriangles();
+    for (int v = 0; v < a.size(); ++v)
+        for (int q = 0; q < 3; ++q)
+            if (!sameFloat(a.vertex(v)[q], b.vertex(v)[q]) ||
+                !sameFloat(a.normal(v)[q], b.normal(v)[q]))
+                return ::testing::AssertionFailure()
+                       << "vertex " << v << ": " << a.vertex(v)[q] << " and " << b.vertex(v)[q]
+                       << ", normal " << a.normal(v)[q] << " and " << b.normal(v)[q];
+    for (int t = 0; t < a.nTriangles(); ++t)
+        for (int q = 0; q < 3; ++q)
+            if (a.triangleIndices(t)[q] != b.triangleIndices(t)[q])
+                return ::testing::AssertionFailure() << "triangle " << t;
+    for (int v = 0; v < a.size(); ++v)
+        if (a.incidentTriangles(v) != b.incidentTriangles(v))
+            return ::testing::AssertionFailure() << "incidence of vertex " << v;
+    return ::testing::AssertionSuccess();
+}
+
+template <class T>
+void expectSameExtraction(const VoxelMatrix<T>& volume, T iso, const std::string& name)
+{
+    for (bool closed : {true, false}) {
+        SCOPED_TRACE(name + (closed ? ", closed" : ", open"));
+        MarchingCubes<T> fast, reference;
+        TriMesh<float> a, b;
+        const std::string saidFast = stdoutOf([&] { a = fast.extract(volume, iso, closed); });
+        const std::string saidReference =
+            stdoutOf([&] { b = extractNodeByNode(reference, volume, iso, closed); });
+        EXPECT_EQ(saidFast, saidReference);
+        EXPECT_TRUE(sameMesh(a, b));
+    }
+}
+
+template <class T> class MarchingCubesSweep : public ::testing::Test {
+};
+TYPED_TEST_SUITE(MarchingCubesSweep, ElementTypes);
+
+// Every case index in a single cube (twice, with other samples), and the cube inside larger
+// volumes where its neighbours and the border meet it.
+TYPED_TEST(MarchingCubesSweep, EveryCaseIndexAsTheNodeByNodeExtraction)
+{
+    using T = TypeParam;
+    std::mt19937 random(11);
+    for (unsigned int caseIndex = 0; caseIndex < 256; ++caseIndex)
+        for (int draw = 0; draw < 2; ++draw) {
+            T s[8];
+            randomSamples(caseIndex, random, s);
+            expectSameExtraction(cubeVolume(s), T(0), "case index " + std::to_string(caseIndex));
+        }
+}
+
+// Random volumes of several shapes, thin ones included, with ties at the iso value; for the
+// floating types NaN, -0 and infinities among the samples.
+TYPED_TEST(MarchingCubesSweep, RandomVolumesAsTheNodeByNodeExtraction)
+{
+    using T = TypeParam;
+    std::mt19937 random(5);
+    const int shapes[][3] = {{1, 1, 1}, {1, 4, 3}, {5, 1, 2}, {3, 4, 1}, {6, 7, 5}, {9, 8, 10}};
+    for (const auto& shape : shapes) {
+        VoxelMatrix<T> v(shape[0], shape[1], shape[2]);
+        std::uniform_int_distribution<int> level(-3, 3);
+        for (int k = 0; k < shape[2]; ++k)
+            for (int i = 0; i < shape[0]; ++i)
+                for (int j = 0; j < shape[1]; ++j) {
+                    T x = static_cast<T>(level(random));
+                    if constexpr (std::numeric_limits<T>::has_quiet_NaN) {
+                        const int special = std::uniform_int_distribution<int>(0, 30)(random);
+                        if (special == 0) x = std::numeric_limits<T>::quiet_NaN();
+                        if (special == 1) x = -T(0);
+                        if (special == 2) x = std::numeric_limits<T>::infinity();
+                        if (special == 3) x = static_cast<T>(0.37);
+                    }
+                    v(i, j, k) = x;
+                }
+        expectSameExtraction(v, T(0),
+                             "random " + std::to_string(shape[0]) + "x" + std::to_string(shape[1]) +
+                                 "x" + std::to_string(shape[2]));
+    }
+}
+
+// Smaller forms of the benchmark volumes: a noisy sphere and five blobs.
+TYPED_TEST(MarchingCubesSweep, BenchmarkVolumesAsTheNodeByNodeExtraction)
+{
+    using T = TypeParam;
+    const int n = 24;
+    std::mt19937 random(3);
+    std::normal_distribution<double> noise(0, 0.6);
+    VoxelMatrix<T> sphere(n, n, n), blobs(n, n, n);
+    const double centres[5][4] = {
+        {8, 9, 11, 3}, {15, 14, 10, 2.2}, {12, 6, 17, 1.8}, {7, 18, 6, 2.6}, {18, 8, 7, 1.4}};
+    for (int k = 0; k < n; ++k)
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j) {
+                const double d = std::sqrt((i - 11.5) * (i - 11.5) + (j - 12.2) * (j - 12.2) +
+                                           (k - 11.8) * (k - 11.8));
+                sphere(i, j, k) = static_cast<T>(100 * (9 - d + noise(random)));
+                double sum = 0;
+                for (const auto& b : centres)
+                    sum += std::exp(-((i - b[0]) * (i - b[0]) + (j - b[1]) * (j - b[1]) +
+                                      (k - b[2]) * (k - b[2])) /
+                                    (2 * b[3] * b[3]));
+                blobs(i, j, k) = static_cast<T>(1000 * sum);
+            }
+    expectSameExtraction(sphere, T(0), "noisy sphere");
+    expectSameExtraction(blobs, T(500), "five blobs");
+}
+
+} // namespace

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QKeySequence>
 #include <QMenu>
 #include <QSettings>
@@ -310,10 +311,16 @@ void VxRenderingMediator::export2AsciiSTL()
         StackExporter exporter;
         exporter.export2AsciiSTL(*stack_, directory.toStdString(), false);
     } catch (const FileWriteError& e) {
+        // A file that exists is refused by name; any other failure says why.
+        const std::string& what = e.getWhat();
+        const bool exists =
+            what == "File already exists" ||
+            (what.size() >= 12 && what.compare(what.size() - 12, 12, " file exists") == 0);
+        const QString reason = exists ? QStringLiteral("file already exists.")
+                                      : QString::fromStdString(what) + QStringLiteral(".");
         VxPrompter::warning(window_, QStringLiteral("STL export: write error"),
-                            QString::fromStdString(e.getFileName()) +
-                                QStringLiteral(":\n\nfile already exists.\n\nExport to STL "
-                                               "interrupted."));
+                            QFile::decodeName(e.getFileName().c_str()) + QStringLiteral(":\n\n") +
+                                reason + QStringLiteral("\n\nExport to STL interrupted."));
         return;
     } catch (const Exception& e) {
         VxPrompter::critical(window_, QStringLiteral("STL export"),

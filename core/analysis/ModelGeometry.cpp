@@ -139,7 +139,11 @@ void ModelGeometry::compute()
 
     const int primitive = model.getProperties().getPrimitive();
     if (primitive == Primitive::Polypoint) return;
-    const auto& contours = dynamic_cast<const CurveStack<double>&>(*shape);
+    auto& contours = dynamic_cast<CurveStack<double>&>(*shape);
+    // The band walk pairs the vertices of neighbouring contours in their stored order, so
+    // contours that turn different ways would give crossing bands.
+    for (int i = 0; i < contours.height(); ++i)
+        contours.getCurve(i).setOrientation(false, 0, 1);
     if (depthsDiffer(contours)) {
         const CurveStackTriangulation<double> surface(contours, triangulationMethod);
         area_ = surface.getMesh().area();

@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <system_error>
 #include <vector>
 
 namespace voxira {
@@ -69,6 +70,12 @@ std::string formatMessage(const char* format, ...)
     }
     va_end(args);
     return out;
+}
+
+std::string withSystemReason(const std::string& message, int error)
+{
+    if (error == 0) return message;
+    return message + ": " + std::system_category().message(error);
 }
 
 } // namespace voxira

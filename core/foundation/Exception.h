@@ -99,4 +99,8 @@ template <class E>
 // printf-style formatting for messages that carry numbers.
 std::string formatMessage(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// The message, then ": " and the system's text for errno value `error` ("No space left on
+// device"); the message alone when error is 0.
+std::string withSystemReason(const std::string& message, int error);
+
 } // namespace voxira

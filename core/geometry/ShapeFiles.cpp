@@ -69,24 +69,6 @@ bool pathExists(const std::string& path)
     return std::filesystem::exists(path, ec);
 }
 
-// Writes through a replacement of path, so that a failure leaves an old file as it was:
-// FileWriteError with where and path when the file cannot be made or the writing fails.
-template <class Write>
-void writeReplacing(const std::string& path, const char* where, const Write& writeTo)
-{
-    ReplacementWriteResult result;
-    try {
-        result = writeThroughReplacement(path, writeTo);
-    } catch (FileError& e) {
-        if (e.getFileName().empty()) e.setFileName(path);
-        throw;
-    }
-    if (result == ReplacementWriteResult::NotOpened)
-        throwFileError<FileWriteError>(where, path, "Cannot open file for writing");
-    if (result == ReplacementWriteResult::NotWritten)
-        throwFileError<FileWriteError>(where, path, "Cannot write file");
-}
-
 template <class T>
 void checkDeformationPair(const Shape<T>& from, const Shape<T>& to, const char* where)
 {

@@ -16,7 +16,7 @@ template <class T> class VertexStack;
 // A named, ordered list of shape pointers, each entry with one reference flag. An entry may be
 // null (an empty entry). Copies share the shape objects; ownership is the callers' rule: only
 // clear() deletes shapes, so sets that list the same shapes are discarded before a clear.
-// Positions are not checked: callers pass 0 to size - 1.
+// at() refuses a position outside 0 .. size - 1 with UsageError.
 template <class T> class ShapeSet {
 public:
     ShapeSet() = default;
@@ -28,7 +28,11 @@ public:
     void setName(const std::string& name) { name_ = name; }
 
     int size() const { return static_cast<int>(shapes_.size()); }
-    Shape<T>* at(int i) const { return shapes_[i]; }
+    Shape<T>* at(int i) const
+    {
+        if (i < 0 || i >= size()) outOfRange(i);
+        return shapes_[i];
+    }
     bool isReference(unsigned int i) const { return references_[i]; }
 
     // Appends the pointer (null allowed) and its flag; the set does not take ownership.
@@ -63,10 +67,12 @@ public:
     Shape<T>* average() const;
     // Per index, the mean of the quadrangular meshes found there in the sets, named after the
     // first one and flagged as its set flags it; an empty unflagged entry where there is none.
-    // The result is named "mean" and its meshes are owned by its holder.
+    // The result is named "mean" and its meshes are owned by its holder. SizeError unless all
+    // sets have the size of the first; on any failure nothing is left allocated.
     static ShapeSet mean(const std::vector<ShapeSet*>& sets);
     // Rotates the vertex order of every closed quadrangular mesh onto the mesh at the same
-    // index of other; one shift per entry, 0 where nothing was matched.
+    // index of other; one shift per entry, 0 where nothing was matched. SizeError when other
+    // is shorter, UsageError when its entry facing a closed mesh is not a quadrangular mesh.
     Vector<int> findMatch(const ShapeSet& other);
     // The principal-axes frame of the layers of all shapes taken as one body: x -> rotation
     // (x + translation). Every non-empty entry is a vertex stack (std::bad_cast otherwise).
@@ -77,7 +83,8 @@ public:
     // the layers share the shapes' servers.
     VertexStack<T> toVertexStack() const;
 
-    // Measurements of entry i against entry i of other, which has at least as many entries.
+    // Measurements of entry i against entry i of other, which has at least as many entries
+    // (SizeError otherwise); UsageError for an empty entry on either side.
     Vector<T> rmsDistances(const ShapeSet& other) const;
     std::vector<Vector<T>> squareDistances(const ShapeSet& other) const;
     // Empty lists where either entry is empty.
@@ -94,6 +101,13 @@ public:
                                        SquareMatrix<T>& rotation) const;
 
 private:
+    [[noreturn]] void outOfRange(int i) const;
+    // SizeError when other has fewer entries than this set.
+    void checkCovered(const ShapeSet& other, const char* where) const;
+    // Entry i, UsageError when it is empty.
+    const Shape<T>& entry(int i, const char* where) const;
+    static void addMeans(const std::vector<ShapeSet*>& sets, int n, ShapeSet& result);
+
     std::string name_;
     std::vector<Shape<T>*> shapes_;
     std::vector<bool> references_;

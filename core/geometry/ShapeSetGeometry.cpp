@@ -27,12 +27,42 @@ template <class T> VertexStack<T> gatherLayers(const ShapeSet<T>& set)
     return stack;
 }
 
+const char* const meanWhere = "ShapeSet<T> ShapeSet<T>::mean(const std::vector<ShapeSet*>&)";
+const char* const findMatchWhere = "Vector<int> ShapeSet<T>::findMatch(const ShapeSet&)";
+const char* const rmsDistancesWhere = "Vector<T> ShapeSet<T>::rmsDistances(const ShapeSet&) const";
+const char* const squareDistancesWhere =
+    "std::vector<Vector<T>> ShapeSet<T>::squareDistances(const ShapeSet&) const";
+
 template <class T> QuadMesh<T>* quadMeshAt(const ShapeSet<T>& set, int i)
 {
     return dynamic_cast<QuadMesh<T>*>(set.at(i));
 }
 
 } // namespace
+
+template <class T> void ShapeSet<T>::outOfRange(int i) const
+{
+    throwError<UsageError>("Shape<T>* ShapeSet<T>::at(int) const",
+                           formatMessage("Index %d out of range for set \"%s\" of %d entries", i,
+                                         name().c_str(), size()));
+}
+
+template <class T> void ShapeSet<T>::checkCovered(const ShapeSet& other, const char* where) const
+{
+    if (other.size() < size())
+        throwError<SizeError>(where, formatMessage("Set \"%s\" has %d entries, set \"%s\" only %d",
+                                                   name().c_str(), size(), other.name().c_str(),
+                                                   other.size()));
+}
+
+template <class T> const Shape<T>& ShapeSet<T>::entry(int i, const char* where) const
+{
+    const Shape<T>* shape = at(i);
+    if (!shape)
+        throwError<UsageError>(where,
+                               formatMessage("Entry %d of set \"%s\" is empty", i, name().c_str()));
+    return *shape;
+}
 
 template <class T> ShapeSet<T>* ShapeSet<T>::clone() const
 {
@@ -81,8 +111,28 @@ template <class T> ShapeSet<T> ShapeSet<T>::mean(const std::vector<ShapeSet*>& s
 {
     ShapeSet<T> result;
     result.setName("mean");
+    for (std::size_t k = 0; k < sets.size(); ++k)
+        if (!sets[k]) throwError<UsageError>(meanWhere, formatMessage("Set %zu is missing", k));
     if (sets.empty() || sets[0]->size() == 0) return result;
     const int n = sets[0]->size();
+    for (const ShapeSet* set : sets)
+        if (set->size() != n)
+            throwError<SizeError>(meanWhere,
+                                  formatMessage("Set \"%s\" has %d entries, set \"%s\" %d",
+                                                set->name().c_str(), set->size(),
+                                                sets[0]->name().c_str(), n));
+    try {
+        addMeans(sets, n, result);
+    } catch (...) {
+        result.clear();
+        throw;
+    }
+    return result;
+}
+
+template <class T>
+void ShapeSet<T>::addMeans(const std::vector<ShapeSet*>& sets, int n, ShapeSet& result)
+{
     for (int i = 0; i < n; ++i) {
         std::size_t j = 0;
         while (j < sets.size() && !quadMeshAt(*sets[j], i))
@@ -96,19 +146,25 @@ template <class T> ShapeSet<T> ShapeSet<T>::mean(const std::vector<ShapeSet*>& s
             if (QuadMesh<T>* q = quadMeshAt(*sets[k], i)) meshes.push_back(q);
         auto mean = std::make_unique<QuadMesh<T>>(QuadMesh<T>::mean(meshes));
         mean->setName(meshes[0]->name());
-        result.add(mean.release(), sets[j]->isReference(i));
+        result.add(mean.get(), sets[j]->isReference(i));
+        mean.release(); // held by result
     }
-    return result;
 }
 
 template <class T> Vector<int> ShapeSet<T>::findMatch(const ShapeSet& other)
 {
+    checkCovered(other, findMatchWhere);
     Vector<int> shifts(size());
     for (int i = 0; i < size(); ++i) {
         shifts[i] = 0;
         QuadMesh<T>* mesh = quadMeshAt(*this, i);
         if (!mesh || mesh->isOpen() || !other.at(i)) continue;
-        shifts[i] = static_cast<int>(mesh->match(dynamic_cast<const QuadMesh<T>&>(*other.at(i))));
+        const QuadMesh<T>* partner = quadMeshAt(other, i);
+        if (!partner)
+            throwError<UsageError>(findMatchWhere,
+                                   formatMessage("Entry %d of set \"%s\" is no quadrangular mesh",
+                                                 i, other.name().c_str()));
+        shifts[i] = static_cast<int>(mesh->match(*partner));
     }
     return shifts;
 }
@@ -148,17 +204,20 @@ template <class T> VertexStack<T> ShapeSet<T>::toVertexStack() const
 
 template <class T> Vector<T> ShapeSet<T>::rmsDistances(const ShapeSet& other) const
 {
+    checkCovered(other, rmsDistancesWhere);
     Vector<T> result(size());
     for (int i = 0; i < size(); ++i)
-        result[i] = at(i)->rmsDistance(*other.at(i));
+        result[i] = entry(i, rmsDistancesWhere).rmsDistance(other.entry(i, rmsDistancesWhere));
     return result;
 }
 
 template <class T> std::vector<Vector<T>> ShapeSet<T>::squareDistances(const ShapeSet& other) const
 {
+    checkCovered(other, squareDistancesWhere);
     std::vector<Vector<T>> result;
     for (int i = 0; i < size(); ++i)
-        result.push_back(at(i)->squareDistances(*other.at(i)));
+        result.push_back(
+            entry(i, squareDistancesWhere).squareDistances(other.entry(i, squareDistancesWhere)));
     return result;
 }
 
@@ -168,7 +227,8 @@ ShapeSet<T>::nearestNeighbors(const ShapeSet& other) const
 {
     std::vector<std::vector<Vector<unsigned int>>> result(size());
     for (int i = 0; i < size(); ++i)
-        if (at(i) && other.at(i)) result[i] = at(i)->nearestNeighbors(*other.at(i));
+        if (at(i) && i < other.size() && other.at(i))
+            result[i] = at(i)->nearestNeighbors(*other.at(i));
     return result;
 }
 
@@ -178,10 +238,15 @@ std::vector<Matrix<T>> ShapeSet<T>::squareDistanceMatrices(const ShapeSet& other
     std::vector<Matrix<T>> result(size());
     for (int i = 0; i < size(); ++i) {
         const QuadMesh<T>* a = quadMeshAt(*this, i);
-        const QuadMesh<T>* b = quadMeshAt(other, i);
+        const QuadMesh<T>* b = i < other.size() ? quadMeshAt(other, i) : nullptr;
         if (!a || !b) continue;
         const int curves = a->height();
         const int curveSize = a->getCurveSize();
+        if (b->height() != curves || b->getCurveSize() != curveSize)
+            throwError<SizeError>(
+                "std::vector<Matrix<T>> ShapeSet<T>::squareDistanceMatrices(const ShapeSet&) const",
+                formatMessage("Meshes %d of sets \"%s\" and \"%s\" differ in size", i,
+                              name().c_str(), other.name().c_str()));
         result[i].setSize(curves, curveSize);
         for (int j = 0; j < curves; ++j)
             for (int k = 0; k < curveSize; ++k)
@@ -222,6 +287,10 @@ void ShapeSet<T>::nearestNeighborRigidTransform(const ShapeSet& target, Vector<T
 }
 
 #define VOXIRA_INSTANTIATE_SHAPE_SET_GEOMETRY(T)                                                   \
+    template void ShapeSet<T>::outOfRange(int) const;                                              \
+    template void ShapeSet<T>::checkCovered(const ShapeSet<T>&, const char*) const;                \
+    template const Shape<T>& ShapeSet<T>::entry(int, const char*) const;                           \
+    template void ShapeSet<T>::addMeans(const std::vector<ShapeSet<T>*>&, int, ShapeSet<T>&);      \
     template ShapeSet<T>* ShapeSet<T>::clone() const;                                              \
     template bool ShapeSet<T>::allOfType(int) const;                                               \
     template int ShapeSet<T>::numberOfVertices() const;                                            \

@@ -1,5 +1,6 @@
 #include "core/imaging/ImageWriter.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -7,7 +8,9 @@
 #include <memory>
 #include <new>
 
+#include <sys/stat.h>
 #include <tiffio.h>
+#include <unistd.h>
 
 #include "core/foundation/ReplacementFile.h"
 #include "core/imaging/TiffLibrary.h"
@@ -26,9 +29,89 @@ struct TiffFree {
     void operator()(void* p) const { _TIFFfree(p); }
 };
 
+const char* const cannotOpen = "Cannot open file for writing";
+const char* const cannotWrite = "Cannot write file";
+
+// The descriptor libtiff writes through, and the errno of its first failure. The descriptor
+// stays with the replacement file, which closes it.
+struct TiffSink {
+    int descriptor;
+    int error = 0;
+
+    void fail(int e)
+    {
+        if (error == 0) error = e;
+    }
+};
+
+TiffSink& sinkOf(thandle_t handle)
+{
+    return *static_cast<TiffSink*>(handle);
+}
+
+tmsize_t sinkRead(thandle_t handle, void* data, tmsize_t size)
+{
+    const ssize_t n = ::read(sinkOf(handle).descriptor, data, static_cast<std::size_t>(size));
+    if (n < 0) sinkOf(handle).fail(errno);
+    return n;
+}
+
+tmsize_t sinkWrite(thandle_t handle, void* data, tmsize_t size)
+{
+    TiffSink& sink = sinkOf(handle);
+    const char* p = static_cast<const char*>(data);
+    tmsize_t done = 0;
+    while (done < size) {
+        const ssize_t w = ::write(sink.descriptor, p + done, static_cast<std::size_t>(size - done));
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) {
+            sink.fail(w < 0 ? errno : EIO);
+            return done > 0 ? done : -1;
+        }
+        done += w;
+    }
+    return done;
+}
+
+toff_t sinkSeek(thandle_t handle, toff_t offset, int whence)
+{
+    const off_t at = ::lseek(sinkOf(handle).descriptor, static_cast<off_t>(offset), whence);
+    if (at < 0) {
+        sinkOf(handle).fail(errno);
+        return static_cast<toff_t>(-1);
+    }
+    return static_cast<toff_t>(at);
+}
+
+int sinkClose(thandle_t)
+{
+    return 0;
+}
+
+toff_t sinkSize(thandle_t handle)
+{
+    struct stat st {};
+    return ::fstat(sinkOf(handle).descriptor, &st) == 0 ? static_cast<toff_t>(st.st_size) : 0;
+}
+
+int sinkMap(thandle_t, void**, toff_t*)
+{
+    return 0;
+}
+
+void sinkUnmap(thandle_t, void*, toff_t) {}
+
+// The errno behind a failure of a handle opened on a TiffSink; 0 for other handles.
+int sinkError(TIFF* tif)
+{
+    if (TIFFGetWriteProc(tif) != &sinkWrite) return 0;
+    return sinkOf(TIFFClientdata(tif)).error;
+}
+
 void failWrite(const char* where, TIFF* tif)
 {
-    throwFileError<FileWriteError>(where, tiffName(tif), "Cannot write file");
+    throwFileError<FileWriteError>(where, tiffName(tif),
+                                   withSystemReason(cannotWrite, sinkError(tif)));
 }
 
 } // namespace
@@ -45,23 +128,30 @@ void ImageWriter::write(const Image& image, const std::string& file, bool overwr
 
     ReplacementFile replacement(file);
     if (!replacement.isOpen())
-        throwFileError<FileWriteError>(where, file, "Cannot open file for writing");
+        throwFileError<FileWriteError>(where, file,
+                                       withSystemReason(cannotOpen, replacement.getError()));
 
     prepareTiffLibrary();
     // The handle carries the target's name for messages.
-    TIFF* tif = TIFFFdOpen(replacement.getDescriptor(), file.c_str(), "w");
-    if (!tif) throwFileError<FileWriteError>(where, file, "Cannot open file for writing");
-    replacement.release(); // closed by TIFFClose
+    TiffSink sink{replacement.getDescriptor()};
+    TIFF* tif = TIFFClientOpen(file.c_str(), "w", &sink, sinkRead, sinkWrite, sinkSeek, sinkClose,
+                               sinkSize, sinkMap, sinkUnmap);
+    if (!tif) throwFileError<FileWriteError>(where, file, withSystemReason(cannotOpen, sink.error));
 
     try {
         writeTiff(image, tif);
-        if (!TIFFFlush(tif) || !replacement.sync()) failWrite(where, tif);
+        if (!TIFFFlush(tif)) failWrite(where, tif);
     } catch (...) {
         TIFFClose(tif);
         throw;
     }
     TIFFClose(tif);
-    if (!replacement.commit()) throwFileError<FileWriteError>(where, file, "Cannot write file");
+    // Closing writes what the flush left, if anything.
+    if (sink.error != 0 || !replacement.sync() || !replacement.commit()) {
+        replacement.setError(sink.error);
+        throwFileError<FileWriteError>(where, file,
+                                       withSystemReason(cannotWrite, replacement.getError()));
+    }
 }
 
 void ImageWriter::writeTiff(const Image& image, TIFF* tif) const

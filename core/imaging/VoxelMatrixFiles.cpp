@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <ext/stdio_filebuf.h>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -12,7 +11,7 @@
 #include <ostream>
 
 #include "core/foundation/Paths.h"
-#include "core/foundation/ReplacementFile.h"
+#include "core/foundation/ReplacementWrite.h"
 #include "core/imaging/VoxelMatrix.h"
 
 namespace voxira {
@@ -368,23 +367,7 @@ template <class T> void VoxelMatrix<T>::save(const std::string& fileName, bool o
     std::error_code ec;
     if (!overwrite && std::filesystem::exists(fileName, ec))
         throwFileError<FileWriteError>(saveWhere, fileName, "File already exists");
-    ReplacementFile replacement(fileName);
-    if (!replacement.isOpen())
-        throwFileError<FileWriteError>(saveWhere, fileName, "Cannot open file for writing");
-
-    bool written = false;
-    {
-        __gnu_cxx::stdio_filebuf<char> buffer(replacement.getDescriptor(),
-                                              std::ios::out | std::ios::binary);
-        if (buffer.is_open()) replacement.release(); // closed by the buffer
-        std::ostream out(&buffer);
-        write(out);
-        out.flush();
-        written = out.good() && replacement.sync();
-        written = buffer.close() != nullptr && written;
-    }
-    if (!written || !replacement.commit())
-        throwFileError<FileWriteError>(saveWhere, fileName, "Cannot write file");
+    writeReplacing(fileName, saveWhere, [this](std::ostream& out) { write(out); });
 }
 
 #define VOXIRA_INSTANTIATE_VOXEL_MATRIX(T) template class VoxelMatrix<T>;

@@ -67,10 +67,8 @@ bool StackExporter::export2AsciiSTL(const Model& model,
 
     TriMesh<float> surface = mesh.toTriMesh(false);
     surface.setName(model.getName());
-    if (writeThroughReplacement(surfaceFile, [&surface](std::ostream& os) {
-            surface.writeAsciiSTL(os);
-        }) != ReplacementWriteResult::Written)
-        throwFileError<FileWriteError>(exportWhere, surfaceFile, "Cannot write file");
+    writeReplacing(surfaceFile, exportWhere,
+                   [&surface](std::ostream& os) { surface.writeAsciiSTL(os); });
     return true;
 }
 

@@ -2,9 +2,11 @@
 
 #include <charconv>
 #include <iomanip>
+#include <system_error>
 
 #include "core/foundation/Exception.h"
 #include "core/foundation/Paths.h"
+#include "core/foundation/ReplacementFile.h"
 #include "core/foundation/ReplacementWrite.h"
 #include "core/geometry/Vertices.h"
 #include "core/imaging/ImageSourceFile.h"
@@ -173,14 +175,26 @@ StackWriter::~StackWriter() = default;
 bool StackWriter::write(const Stack& stack, const std::string& fileName)
 {
     failed_ = 0;
-    const std::string stackDirectory = getDirectory(absoluteFileName(fileName));
-    return writeThroughReplacement(fileName, [&](std::ostream& out) {
-               writeHeader(stack, out);
-               writeSlices(stack, stackDirectory, out);
-               writeModels(stack, out);
-               writePoses(stack, out);
-               writeStandardImages(stack, out);
-           }) == ReplacementWriteResult::Written;
+    error_ = 0;
+    // Image paths are relative to the folder of the file written, which a link may not share.
+    const std::string written = ReplacementFile::writtenFile(fileName);
+    const std::string stackDirectory =
+        getDirectory(absoluteFileName(written.empty() ? fileName : written));
+    return writeThroughReplacement(
+               fileName,
+               [&](std::ostream& out) {
+                   writeHeader(stack, out);
+                   writeSlices(stack, stackDirectory, out);
+                   writeModels(stack, out);
+                   writePoses(stack, out);
+                   writeStandardImages(stack, out);
+               },
+               &error_) == ReplacementWriteResult::Written;
+}
+
+std::string StackWriter::getReason() const
+{
+    return error_ == 0 ? std::string() : std::system_category().message(error_);
 }
 
 void StackWriter::writeHeader(const Stack& stack, std::ostream& os) const

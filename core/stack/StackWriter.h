@@ -22,6 +22,9 @@ public:
     // opened, written or closed. The name is used as given. Exceptions of the document (a
     // slice without image source) pass through, the previous file kept.
     bool write(const Stack& stack, const std::string& fileName);
+    // Why the last write returned false, in the system's words ("No space left on device");
+    // empty when it succeeded or no reason is known.
+    std::string getReason() const;
 
 private:
     void writeHeader(const Stack& stack, std::ostream& os) const;
@@ -29,6 +32,8 @@ private:
     void writeModels(const Stack& stack, std::ostream& os) const;
     void writePoses(const Stack& stack, std::ostream& os) const;
     void writeStandardImages(const Stack& stack, std::ostream& os) const;
+
+    int error_ = 0;
 };
 
 } // namespace voxira

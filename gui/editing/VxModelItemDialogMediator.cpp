@@ -2,6 +2,8 @@
 
 #include <QPushButton>
 
+#include <exception>
+
 #include "core/stack/Model.h"
 #include "core/stack/ModelItem.h"
 #include "core/stack/StackSlice.h"
@@ -11,6 +13,7 @@
 #include "gui/editing/VxModelItemPropertiesEditor.h"
 #include "gui/editing/VxModelNameEditor.h"
 #include "gui/editing/VxModelPropertiesEditor.h"
+#include "gui/shell/VxExceptionBox.h"
 #include "gui/shell/VxStack.h"
 
 namespace voxira {
@@ -33,6 +36,16 @@ VxModelItemDialogMediator::VxModelItemDialogMediator(VxModelItemDialog* dialog)
 
 VxModelItemDialogMediator::~VxModelItemDialogMediator() = default;
 
+// Runs a slot's work; a failure is shown here, as nothing may leave a slot into the event loop.
+template <class Work> void VxModelItemDialogMediator::guard(Work&& work)
+{
+    try {
+        work();
+    } catch (...) {
+        VxExceptionBox::show(dialog_, std::current_exception());
+    }
+}
+
 void VxModelItemDialogMediator::setItem(ModelItem* item)
 {
     item_ = item;
@@ -45,17 +58,19 @@ void VxModelItemDialogMediator::setItem(ModelItem* item)
 
 void VxModelItemDialogMediator::stateChange()
 {
-    if (!item_) return;
-    const ModelItemProperties& defaults = item_->getModel()->getItemProperties();
-    const ModelItemProperties shown = itemPropertiesEditor_->getProperties();
-    const ModelItemProperties needed = ModelItemProperties::difference(shown, defaults);
-    defaults_->setEnabled(shown != defaults);
-    const bool changed = needed != item_->getProperties();
-    apply_->setEnabled(changed);
-    cancel_->setEnabled(changed);
+    guard([&] {
+        if (!item_) return;
+        const ModelItemProperties& defaults = item_->getModel()->getItemProperties();
+        const ModelItemProperties shown = itemPropertiesEditor_->getProperties();
+        const ModelItemProperties needed = ModelItemProperties::difference(shown, defaults);
+        defaults_->setEnabled(shown != defaults);
+        const bool changed = needed != item_->getProperties();
+        apply_->setEnabled(changed);
+        cancel_->setEnabled(changed);
+    });
 }
 
-void VxModelItemDialogMediator::apply()
+void VxModelItemDialogMediator::store()
 {
     if (!item_) return;
     const ModelItemProperties needed = ModelItemProperties::difference(
@@ -71,20 +86,32 @@ void VxModelItemDialogMediator::apply()
     stateChange();
 }
 
+void VxModelItemDialogMediator::apply()
+{
+    guard([&] { store(); });
+}
+
 void VxModelItemDialogMediator::cancel()
 {
-    if (item_) setItem(item_);
+    guard([&] {
+        if (item_) setItem(item_);
+    });
 }
 
 void VxModelItemDialogMediator::applyAndClose()
 {
-    apply();
-    dialog_->close();
+    // A failed store keeps the dialog open with its values.
+    guard([&] {
+        store();
+        dialog_->close();
+    });
 }
 
 void VxModelItemDialogMediator::restoreDefaults()
 {
-    if (item_) itemPropertiesEditor_->setProperties(item_->getModel()->getItemProperties());
+    guard([&] {
+        if (item_) itemPropertiesEditor_->setProperties(item_->getModel()->getItemProperties());
+    });
 }
 
 } // namespace voxira

@@ -33,6 +33,10 @@ public slots:
     void restoreDefaults();
 
 private:
+    template <class Work> void guard(Work&& work);
+    // Records the shown values that differ from the defaults as one undo step.
+    void store();
+
     ModelItem* item_ = nullptr;
     VxModelItemDialog* dialog_;
     VxModelNameEditor* nameEditor_;

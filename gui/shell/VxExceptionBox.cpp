@@ -3,6 +3,8 @@
 #include <iostream>
 #include <sstream>
 
+#include <QFile>
+
 #include "core/foundation/Exception.h"
 #include "gui/shell/VxPrompter.h"
 
@@ -22,6 +24,13 @@ QString VxExceptionBox::report(std::exception_ptr exception)
 {
     try {
         std::rethrow_exception(exception);
+    } catch (const FileError& e) {
+        std::ostringstream os;
+        os << e;
+        QString text = QString::fromStdString(os.str()).trimmed();
+        if (!e.getFileName().empty())
+            text += QStringLiteral("\n  File: ") + QFile::decodeName(e.getFileName().c_str());
+        return text;
     } catch (const Exception& e) {
         std::ostringstream os;
         os << e;

@@ -37,8 +37,9 @@ public:
     void setBeingRegistered(bool registered) { beingRegistered_ = registered; }
 
     // Writes the stack to the path; on success it is unmodified and belongs to that file.
-    // On failure nothing changes, neither here nor in the file.
-    bool save(const std::string& fileName);
+    // On failure nothing changes, neither here nor in the file, and `reason`, when given,
+    // receives the system's reason where one is known.
+    bool save(const std::string& fileName, std::string* reason = nullptr);
 
     void updateReconstruction();
     StackReconstruction<float>& getReconstruction() { return reconstruction_; }

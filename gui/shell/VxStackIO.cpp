@@ -6,12 +6,19 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 
+#include <cerrno>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <system_error>
 #include <vector>
 
+#include <unistd.h>
+
+#include "core/foundation/Exception.h"
 #include "core/foundation/Paths.h"
+#include "core/foundation/ReplacementWrite.h"
 #include "core/imaging/ImageSourceFile.h"
 #include "core/imaging/ImageSourceVoxelMatrixPlane.h"
 #include "core/imaging/VoxelMatrix.h"
@@ -286,43 +293,76 @@ bool VxStackIO::saveStackAs(VxStack& stack)
 
 bool VxStackIO::writeStack(VxStack& stack, const std::string& path)
 {
-    if (!makeBackups(path)) showStatus("Could not keep all backups of " + path);
+    const std::string backups = makeBackups(path);
+    if (!backups.empty()) showStatus(backups);
     bool written;
+    std::string reason;
     {
         WaitCursor wait;
         notifyStarted("Saving " + path + "...");
         StackWriter writer;
         writer.attach(this);
         written = writer.write(stack, path);
+        reason = writer.getReason();
         notifyFinished(" ");
     }
     if (written) {
         stack.setModified(false);
         stack.setFileName(path);
     } else {
-        VxPrompter::message(QMessageBox::Warning, parent_, QStringLiteral("Error"),
-                            QStringLiteral("Error: cannot write to ") + fromPath(path),
+        QString text = QStringLiteral("Error: cannot write to ") + fromPath(path);
+        if (!reason.empty()) text += QStringLiteral("\n\n") + QString::fromStdString(reason);
+        VxPrompter::message(QMessageBox::Warning, parent_, QStringLiteral("Error"), text,
                             QMessageBox::Ok, QMessageBox::NoButton, true);
     }
     return written;
 }
 
-bool VxStackIO::makeBackups(const std::string& path)
+std::string VxStackIO::makeBackups(const std::string& path)
 {
     const int n = VxPreferences::getMaxNumBackups();
-    if (n < 1 || !QFileInfo::exists(fromPath(path))) return true;
-    bool ok = true;
-    for (int i = n; i >= 1; --i) {
-        const QString backup = fromPath(backupName(path, i));
-        if (!QFileInfo::exists(backup)) continue;
-        if (i < n) {
-            const QString next = fromPath(backupName(path, i + 1));
-            ok = QFile::copy(backup, next) && ok;
+    std::error_code ec;
+    if (n < 1 || !std::filesystem::is_regular_file(path, ec)) return {};
+    const auto failed = [&path](const std::string& what, int error) {
+        return withSystemReason("Could not keep all backups of " + path + ": " + what, error);
+    };
+
+    // The copy is made first, so that a full disk stops the rotation before it moves anything.
+    const std::string fresh = path + "~new";
+    if (std::filesystem::exists(std::filesystem::symlink_status(fresh, ec)) &&
+        ::unlink(fresh.c_str()) != 0)
+        return failed("cannot remove " + fresh, errno);
+    int error = 0;
+    const ReplacementWriteResult copied = writeThroughReplacement(
+        fresh,
+        [&path](std::ostream& out) {
+            std::ifstream in(path, std::ios::binary);
+            std::vector<char> chunk(1 << 16);
+            while (in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) ||
+                   in.gcount() > 0)
+                out.write(chunk.data(), in.gcount());
+            if (in.bad()) out.setstate(std::ios::badbit);
+        },
+        &error);
+    if (copied != ReplacementWriteResult::Written)
+        return failed("cannot copy it to " + fresh, error);
+    // Each rename replaces the next name at once, so no backup is ever missing; the oldest
+    // is dropped.
+    for (int i = n - 1; i >= 1; --i) {
+        const std::string backup = backupName(path, i);
+        if (!std::filesystem::exists(std::filesystem::symlink_status(backup, ec))) continue;
+        if (::rename(backup.c_str(), backupName(path, i + 1).c_str()) != 0) {
+            const int error = errno;
+            ::unlink(fresh.c_str());
+            return failed("cannot rename " + backup, error);
         }
-        ok = QFile::remove(backup) && ok;
     }
-    ok = QFile::copy(fromPath(path), fromPath(backupName(path, 1))) && ok;
-    return ok;
+    if (::rename(fresh.c_str(), backupName(path, 1).c_str()) != 0) {
+        const int error = errno;
+        ::unlink(fresh.c_str());
+        return failed("cannot rename " + fresh, error);
+    }
+    return {};
 }
 
 int VxStackIO::insertSlices(VxStack& stack, int index)
@@ -394,14 +434,17 @@ bool VxStackIO::closeStack(VxStack& stack)
         if (answer == QMessageBox::Save && stack.getFileName().empty())
             answer = saveStackAs(stack) ? QMessageBox::Ok : QMessageBox::Cancel;
         while (answer == QMessageBox::Save || answer == QMessageBox::Retry) {
-            if (stack.save(stack.getFileName())) {
+            std::string reason;
+            if (stack.save(stack.getFileName(), &reason)) {
                 answer = QMessageBox::Ok;
                 break;
             }
+            QString text = QStringLiteral("Stack ") + name +
+                           QStringLiteral(":\nCould not write file ") +
+                           fromPath(stack.getFileName());
+            if (!reason.empty()) text += QStringLiteral("\n\n") + QString::fromStdString(reason);
             answer = VxPrompter::message(
-                QMessageBox::Warning, parent_, QStringLiteral("Write error"),
-                QStringLiteral("Stack ") + name + QStringLiteral(":\nCould not write file ") +
-                    fromPath(stack.getFileName()),
+                QMessageBox::Warning, parent_, QStringLiteral("Write error"), text,
                 QMessageBox::Retry | QMessageBox::Cancel | QMessageBox::Discard,
                 QMessageBox::NoButton, true);
         }

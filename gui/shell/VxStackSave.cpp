@@ -4,11 +4,14 @@
 
 namespace voxira {
 
-bool VxStack::save(const std::string& fileName)
+bool VxStack::save(const std::string& fileName, std::string* reason)
 {
     // The writer replaces the file only once it is complete.
     StackWriter writer;
-    if (!writer.write(*this, fileName)) return false;
+    if (!writer.write(*this, fileName)) {
+        if (reason) *reason = writer.getReason();
+        return false;
+    }
     setModified(false);
     setFileName(fileName);
     return true;

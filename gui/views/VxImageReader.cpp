@@ -2,6 +2,7 @@
 
 #include <QThread>
 
+#include <exception>
 #include <new>
 
 #include "core/filters/ColormapExpansion.h"
@@ -69,6 +70,11 @@ void VxImageReader::run()
         error_ = "Cannot read " + describeImageSource(source_.get()) + ": " + e.getWhat();
     } catch (const std::bad_alloc&) {
         error_ = "Cannot read " + describeImageSource(source_.get()) + ": not enough memory";
+    } catch (const std::exception& e) {
+        // Nothing may leave the worker's thread: that would end the program.
+        error_ = "Cannot read " + describeImageSource(source_.get()) + ": " + e.what();
+    } catch (...) {
+        error_ = "Cannot read " + describeImageSource(source_.get()) + ": unexpected error";
     }
     if (!error_.empty()) {
         // What was read is of no use; the request shows nothing for it.

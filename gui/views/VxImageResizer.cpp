@@ -1,6 +1,7 @@
 #include "gui/views/VxImageResizer.h"
 
 #include <algorithm>
+#include <exception>
 #include <new>
 
 #include "core/filters/MeanFilter.h"
@@ -98,6 +99,11 @@ void VxImageResizer::run()
         error_ = "Cannot reduce image: " + e.getWhat();
     } catch (const std::bad_alloc&) {
         error_ = "Cannot reduce image: not enough memory";
+    } catch (const std::exception& e) {
+        // Nothing may leave the worker's thread: that would end the program.
+        error_ = std::string("Cannot reduce image: ") + e.what();
+    } catch (...) {
+        error_ = "Cannot reduce image: unexpected error";
     }
     if (fitting && image_) emit imageAvailable();
     if (!error_.empty()) notifyProgressed(error_);

@@ -33,6 +33,7 @@ public:
     // The halved copies made so far; read only after the job's thread has ended.
     int getCopyCount() const { return static_cast<int>(copies_.size()); }
     bool hasFailed() const { return !error_.empty(); }
+    const std::string& getError() const { return error_; }
 
     using VxProgressProxy::subjectCanceled;
     using VxProgressProxy::subjectFinished;

@@ -1,6 +1,7 @@
 #include "gui/views/VxSliceEditWidgetMediatorSnakeDelegate.h"
 
 #include <QCoreApplication>
+#include <QProgressDialog>
 
 #include <algorithm>
 #include <cmath>
@@ -89,7 +90,12 @@ void VxSliceEditWidgetMediatorSnakeDelegate::subjectProgressed(unsigned int done
                                                                unsigned int total)
 {
     ProgressProxy::subjectProgressed(done, total);
-    if (config_->isRunOnEverySlice() || done == 0 || done % kPreviewPeriod != 0) return;
+    if (done == 0 || done % kPreviewPeriod != 0) return;
+    if (config_->isRunOnEverySlice()) {
+        // The progress dialog's Cancel answers within a slice too.
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        return;
+    }
     updateItem();
     getMediator()->getCanvas()->update();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
@@ -257,9 +263,24 @@ void VxSliceEditWidgetMediatorSnakeDelegate::runOnSlices(const Curve<float>& con
     for (int i = a + 1; i <= end; ++i)
         order.push_back(i);
 
+    // Cancel stays within reach for the whole run: events are processed between slices.
+    QProgressDialog progress(QStringLiteral("Running snake..."), QStringLiteral("Cancel"), 0,
+                             static_cast<int>(order.size()), getMediator()->getCanvas());
+    progress.setWindowTitle(QString::fromLatin1(kSnakeTitle));
+    progress.setWindowModality(Qt::ApplicationModal);
+    progress.setMinimumDuration(0);
+    progress.setAutoReset(false);
+    QObject::connect(&progress, &QProgressDialog::canceled, [this] { driver_.cancel(); });
+    progress.show();
+
     Curve<float> working(contour);
     for (std::size_t k = 0; k < order.size(); ++k) {
-        if (driver_.isCanceled()) break;
+        progress.setValue(static_cast<int>(k));
+        progress.setLabelText(QStringLiteral("Running snake on slice ") +
+                              QString::fromStdString(stack->getSlice(order[k])->getName()) +
+                              QStringLiteral("..."));
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (driver_.isCanceled() || progress.wasCanceled()) break;
         working.detach();
         runOnSlice(*stack->getSlice(order[k]), working);
         if (!config_->isUsePropagation() || k + 1 == downward) working = contour;

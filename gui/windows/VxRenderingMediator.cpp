@@ -4,7 +4,6 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QKeySequence>
 #include <QMenu>
 #include <QSettings>
@@ -315,14 +314,16 @@ void VxRenderingMediator::export2AsciiSTL()
         written =
             exporter.export2AsciiSTL(*stack_, QFile::encodeName(directory).toStdString(), false);
     } catch (const FileWriteError& e) {
-        // The export refuses every file that exists; any other failure leaves none behind.
-        const QString file = QFile::decodeName(e.getFileName().c_str());
-        const QString reason = QFileInfo::exists(file)
-                                   ? QStringLiteral("file already exists.")
-                                   : QString::fromStdString(e.getWhat()) + QLatin1Char('.');
+        // A file that exists is refused by name; any other failure says why.
+        const std::string& what = e.getWhat();
+        const bool exists =
+            what == "File already exists" ||
+            (what.size() >= 12 && what.compare(what.size() - 12, 12, " file exists") == 0);
+        const QString reason = exists ? QStringLiteral("file already exists.")
+                                      : QString::fromStdString(what) + QStringLiteral(".");
         VxPrompter::warning(window_, QStringLiteral("STL export: write error"),
-                            file + QStringLiteral(":\n\n") + reason +
-                                QStringLiteral("\n\nExport to STL interrupted."));
+                            QFile::decodeName(e.getFileName().c_str()) + QStringLiteral(":\n\n") +
+                                reason + QStringLiteral("\n\nExport to STL interrupted."));
         return;
     } catch (const Exception& e) {
         VxPrompter::critical(window_, QStringLiteral("STL export"),

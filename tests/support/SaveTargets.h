@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -20,10 +21,17 @@
 #include <utility>
 #include <vector>
 
+#include <chrono>
+#include <random>
+
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "core/foundation/Exception.h"
@@ -275,6 +283,198 @@ inline void expectFailedSavesLeaveEverything(const std::string& dir, const SaveF
     EXPECT_EQ(detail::entriesBelow(root), before);
     struct stat st {};
     EXPECT_TRUE(::stat("/dev/full", &st) == 0 && S_ISCHR(st.st_mode));
+}
+
+namespace detail {
+
+// Whether any descriptor of process `pid` names something below `folder` (an unnamed file
+// there too: "/folder/#123 (deleted)").
+inline bool holdsFileBelow(pid_t pid, const std::string& folder)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const std::string prefix = folder + "/";
+    for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
+        std::error_code lec;
+        const std::string name = fs::read_symlink(entry.path(), lec).string();
+        if (!lec && name.compare(0, prefix.size(), prefix) == 0) return true;
+    }
+    return false;
+}
+
+inline bool writeText(const std::string& file, const std::string& text)
+{
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.flush();
+    return out.good();
+}
+
+} // namespace detail
+
+// Saves `save` in a child process over and over and kills it with SIGKILL while it holds a
+// file in the folder, `kills` times at random moments, each kill followed by a good save in
+// this process; then the folder holds what one good save leaves, and nothing else.
+inline void expectKilledSavesLeaveNoSibling(const std::string& dir, const SaveFunction& save,
+                                            int kills = 3)
+{
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(dir) / "killed-saves";
+    fs::create_directories(folder);
+    const std::string target = (folder / "out").string();
+    save(target);
+    const std::set<std::string> expected = detail::entriesBelow(folder);
+    const std::string content = detail::fileText(target);
+
+    std::mt19937 random(20261216);
+    int caught = 0;
+    for (int k = 0; k < kills; ++k) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            try {
+                for (;;)
+                    save(target);
+            } catch (...) {
+            }
+            _exit(2);
+        }
+        // Seen mid-save, then a little later, so that the kill lands at different stages.
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        bool seen = false;
+        while (!(seen = detail::holdsFileBelow(child, folder.string())) &&
+               std::chrono::steady_clock::now() < limit)
+            std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 3000));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status)) << "the saving child ended by itself";
+        if (seen) ++caught;
+        save(target);
+        EXPECT_EQ(detail::entriesBelow(folder), expected) << "after kill " << k;
+        EXPECT_EQ(detail::fileText(target), content);
+    }
+    EXPECT_EQ(caught, kills) << "kills that found the child saving";
+}
+
+// Runs `f` in a child process, in a mount namespace of its own (with a user namespace when
+// not the superuser), on a fresh tmpfs of `kilobytes` mounted on a temporary folder. The
+// result is what f returns (empty for success), or why the filesystem could not be made.
+inline std::string inSmallFilesystem(int kilobytes,
+                                     const std::function<std::string(const std::string&)>& f)
+{
+    std::string folder = (std::filesystem::temp_directory_path() / "voxira-small-XXXXXX").string();
+    if (!::mkdtemp(folder.data())) return "mkdtemp failed";
+    int channel[2];
+    if (::pipe(channel) != 0) return "pipe failed";
+    const uid_t uid = ::geteuid();
+    const gid_t gid = ::getegid();
+    const pid_t child = ::fork();
+    if (child < 0) return "fork failed";
+    if (child == 0) {
+        ::close(channel[0]);
+        std::string result;
+        const auto map = [](const char* file, const std::string& text) {
+            return detail::writeText(file, text);
+        };
+        if (uid != 0 &&
+            (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0 || !map("/proc/self/setgroups", "deny") ||
+             !map("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") ||
+             !map("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1")))
+            result = "cannot make a user and mount namespace: " + std::string(strerror(errno));
+        else if (uid == 0 && ::unshare(CLONE_NEWNS) != 0)
+            result = "cannot make a mount namespace: " + std::string(strerror(errno));
+        else if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            result = "cannot make the mounts private: " + std::string(strerror(errno));
+        else if (::mount("tmpfs", folder.c_str(), "tmpfs", 0,
+                         ("size=" + std::to_string(kilobytes) + "k").c_str()) != 0)
+            result = "cannot mount a tmpfs: " + std::string(strerror(errno));
+        else {
+            try {
+                result = f(folder);
+            } catch (const Exception& e) {
+                result = "exception: " + e.getWhat();
+            } catch (...) {
+                result = "unexpected exception";
+            }
+        }
+        std::size_t at = 0;
+        while (at < result.size()) {
+            const ssize_t n = ::write(channel[1], result.data() + at, result.size() - at);
+            if (n <= 0) break;
+            at += static_cast<std::size_t>(n);
+        }
+        _exit(0);
+    }
+    ::close(channel[1]);
+    std::string result;
+    char chunk[1024];
+    for (ssize_t n; (n = ::read(channel[0], chunk, sizeof chunk)) != 0;) {
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) break;
+        result.append(chunk, static_cast<std::size_t>(n));
+    }
+    ::close(channel[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    std::error_code ec;
+    std::filesystem::remove(folder, ec);
+    if (!WIFEXITED(status)) return "the child did not end normally";
+    return result;
+}
+
+// Fills the filesystem of `folder` with a file "filler" until `kilobytes` are left free.
+inline bool fillDisk(const std::string& folder, int kilobytes)
+{
+    const std::string filler = folder + "/filler";
+    const int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    const std::vector<char> block(4096, 'f');
+    off_t size = 0;
+    for (;;) {
+        const ssize_t n = ::write(fd, block.data(), block.size());
+        if (n <= 0) break;
+        size += n;
+    }
+    const off_t keep = size - static_cast<off_t>(kilobytes) * 1024;
+    const bool ok = errno == ENOSPC && keep >= 0 && ::ftruncate(fd, keep) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// Saves onto a filesystem with 8 KB free, over a file "out" with old contents: `save` must
+// throw FileWriteError naming a file in the folder with the system's reason ("...: No space
+// left on device"), and leave the folder as it was. The content must need more than 8 KB.
+inline void expectFullDiskNamesTheReason(const SaveFunction& save)
+{
+    const std::string failure = inSmallFilesystem(1024, [&](const std::string& folder) {
+        const std::string target = folder + "/out";
+        if (!detail::writeText(target, "old contents")) return std::string("no old file");
+        if (!fillDisk(folder, 8)) return std::string("cannot fill the disk");
+        const std::set<std::string> before = detail::entriesBelow(folder);
+        std::string result;
+        try {
+            save(target);
+            result = "nothing thrown";
+        } catch (const FileWriteError& e) {
+            const std::string reason = ": No space left on device";
+            if (e.getWhat().size() < reason.size() ||
+                e.getWhat().compare(e.getWhat().size() - reason.size(), reason.size(), reason))
+                result = "message without the reason: " + e.getWhat();
+            else if (e.getFileName().compare(0, folder.size() + 1, folder + "/") != 0)
+                result = "names " + e.getFileName();
+            else if (e.getWhere().empty())
+                result = "no where text";
+        } catch (const Exception& e) {
+            result = "another exception class: " + e.getWhat();
+        }
+        if (result.empty() && detail::fileText(target) != "old contents")
+            result = "the old file changed";
+        if (result.empty() && detail::entriesBelow(folder) != before) result = "the folder changed";
+        return result;
+    });
+    EXPECT_EQ(failure, "");
 }
 
 } // namespace voxira::testing

@@ -84,6 +84,34 @@ TEST_F(ModelGeometryTest, PrismOfRectangles)
     EXPECT_NEAR(std::abs(g.getPrincipalAxes()(0, 1)), 1.0, kModelTolerance);
 }
 
+// A 5 x 5 square prism 2 tall: four sides of 5 x 2, whichever way each contour turns.
+TEST_F(ModelGeometryTest, SurfaceAreaDoesNotDependOnTheContoursDirection)
+{
+    const Pixels square = {{50, 25}, {55, 25}, {55, 30}, {50, 30}};
+    const Pixels reversed(square.rbegin(), square.rend());
+    const struct {
+        const char* name;
+        Pixels first, second;
+    } cases[] = {
+        {"same way", square, square},
+        {"opposite ways", square, reversed},
+        {"both reversed", reversed, reversed},
+        {"opposite, the other first", reversed, square},
+    };
+    slices[1]->setAbsolutePosition(2.0f);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Model* m = model(Primitive::Polygon);
+        newItem(m, slices[0], c.first);
+        newItem(m, slices[1], c.second);
+        ModelGeometry g;
+        g.setModel(m);
+        g.compute();
+        EXPECT_NEAR(g.getArea(), 40.0, kModelTolerance);
+        EXPECT_NEAR(g.getVolume(), 100.0, kModelTolerance);
+    }
+}
+
 TEST_F(ModelGeometryTest, ContoursOnOneSlice)
 {
     // Two contours of one slice follow each other: no band can join them. Opposite

@@ -5,9 +5,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 
+#include <cerrno>
+#include <csignal>
+
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -249,6 +254,69 @@ TEST_F(ReplacementFileTest, AReaderThatLeavesFailsTheCommitAndNotTheProcess)
     ASSERT_TRUE(writeAll(f, "lost"));
     EXPECT_FALSE(f.commit());
     EXPECT_TRUE(fs::is_fifo(fifo));
+}
+
+TEST_F(ReplacementFileTest, AWriterKilledBeforeTheCommitLeavesNothingBeside)
+{
+    const std::string file = path("a.dat");
+    put(file, "old");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ReplacementFile f(file);
+        if (!f.isOpen() || !writeAll(f, std::string(1 << 20, 'x'))) _exit(1);
+        ::raise(SIGKILL);
+        _exit(2);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(get(file), "old");
+    EXPECT_EQ(entries(), 1);
+}
+
+// Siblings that killed saves left (here made by hand) go with the next save of their target;
+// the sibling of a save that still runs, names that are not siblings and the siblings of
+// other targets stay.
+TEST_F(ReplacementFileTest, TheNextSaveRemovesSiblingsThatKilledSavesLeft)
+{
+    const std::string file = path("a.dat");
+    put(file, "old");
+    for (const char* name : {"a.dat.123.4.tmp", "a.dat.7.0.tmp", "a.dat.9.tmp", "a.dat.x.1.tmp",
+                             "b.dat.1.2.tmp", "a.dat.5.6.tmp.bak", "a.dat.8.8.tmp"})
+        put(path(name), "left");
+    const int live = ::open(path("a.dat.8.8.tmp").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(live, 0);
+    ASSERT_EQ(::flock(live, LOCK_EX), 0);
+    {
+        ReplacementFile f(file);
+        ASSERT_TRUE(writeAll(f, "new"));
+        EXPECT_TRUE(f.commit());
+    }
+    ::close(live);
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir_))
+        names.insert(e.path().filename().string());
+    EXPECT_EQ(names,
+              (std::set<std::string>{"a.dat", "a.dat.9.tmp", "a.dat.x.1.tmp", "b.dat.1.2.tmp",
+                                     "a.dat.5.6.tmp.bak", "a.dat.8.8.tmp"}));
+    EXPECT_EQ(get(file), "new");
+}
+
+TEST_F(ReplacementFileTest, FailuresKeepTheSystemsReason)
+{
+    EXPECT_EQ(ReplacementFile(path("missing/a.dat")).getError(), ENOENT);
+    EXPECT_EQ(ReplacementFile(dir_.string()).getError(), EISDIR);
+    EXPECT_EQ(ReplacementFile("").getError(), ENOENT);
+    ReplacementFile good(path("a.dat"));
+    ASSERT_TRUE(writeAll(good, "x"));
+    EXPECT_TRUE(good.commit());
+    EXPECT_EQ(good.getError(), 0);
+    const auto full = [] {
+        ReplacementFile f("/dev/full");
+        return f.isOpen() && !writeAll(f, "x") && errno == ENOSPC ? 0 : 1;
+    };
+    EXPECT_EQ(voxira::testing::runUnprivileged(full), 0);
 }
 
 // Devices are written in place, here as an unprivileged user: a device node is never

@@ -187,16 +187,17 @@ TYPED_TEST(ShapeDeformationTest, UnwritableTargetsAreReported)
         const char* name;
         std::string file;
         bool overwrite;
+        const char* what;
     };
     const Case cases[] = {
-        {"missing folder", this->dir.file("missing/out"), false},
-        {"folder", this->dir.path(), true},
+        {"missing folder", this->dir.file("missing/out"), false,
+         "Cannot open file for writing: No such file or directory"},
+        {"folder", this->dir.path(), true, "Cannot open file for writing: Is a directory"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto e =
-            expectError<FileWriteError>([&] { list.saveDeformations(list, c.file, c.overwrite); },
-                                        kDeformationsWhere, "Cannot open file for writing");
+        const auto e = expectError<FileWriteError>(
+            [&] { list.saveDeformations(list, c.file, c.overwrite); }, kDeformationsWhere, c.what);
         EXPECT_EQ(e.getFileName(), c.file);
     }
     EXPECT_TRUE(std::filesystem::is_directory(this->dir.path()));
@@ -206,7 +207,8 @@ TYPED_TEST(ShapeDeformationTest, UnwritableTargetsAreReported)
         try {
             list.saveDeformations(list, "/dev/full", true);
         } catch (const FileWriteError& e) {
-            return e.getWhere() == kDeformationsWhere && e.getWhat() == "Cannot write file" &&
+            return e.getWhere() == kDeformationsWhere &&
+                           e.getWhat() == "Cannot write file: No space left on device" &&
                            e.getFileName() == "/dev/full"
                        ? 0
                        : 1;

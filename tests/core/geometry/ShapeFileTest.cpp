@@ -157,8 +157,9 @@ TYPED_TEST(ShapeFileTest, SaveIntoAMissingDirectoryFails)
     using T = TypeParam;
     const Vertices<T> list = makeVertices<T>({{1, 2}});
     const std::string file = this->dir.file("missing/x");
-    const auto e = expectError<FileWriteError>([&] { list.save(file, false); }, kSaveWhere,
-                                               "Cannot open file for writing");
+    const auto e =
+        expectError<FileWriteError>([&] { list.save(file, false); }, kSaveWhere,
+                                    "Cannot open file for writing: No such file or directory");
     EXPECT_EQ(e.getFileName(), file + ".vx");
 }
 

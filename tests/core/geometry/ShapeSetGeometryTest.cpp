@@ -250,6 +250,61 @@ TYPED_TEST(ShapeSetGeometryTest, IndexByIndexDistances)
     EXPECT_TRUE(neighbours[1].empty());
 }
 
+// Shorter sets and empty entries are refused with the set and the index, never read.
+TYPED_TEST(ShapeSetGeometryTest, ShortSetsAndEmptyEntriesAreRefusedNotRead)
+{
+    using T = TypeParam;
+    Vertices<T> a = makeVertices<T>({{0, 0}, {1, 1}});
+    Vertices<T> b = makeVertices<T>({{3, 4}, {1, 2}});
+    ShapeSet<T> set = setOf<T>({&a, &b});
+    set.setName("s");
+    ShapeSet<T> shorter = setOf<T>({&b});
+    shorter.setName("o");
+    ShapeSet<T> withEmpty = setOf<T>({&a, nullptr});
+    withEmpty.setName("e");
+    const std::string rms = "Vector<T> ShapeSet<T>::rmsDistances(const ShapeSet&) const";
+    const std::string squares =
+        "std::vector<Vector<T>> ShapeSet<T>::squareDistances(const ShapeSet&) const";
+    const std::string shortText = "Set \"s\" has 2 entries, set \"o\" only 1";
+    expectError<SizeError>([&] { set.rmsDistances(shorter); }, rms, shortText);
+    expectError<SizeError>([&] { set.squareDistances(shorter); }, squares, shortText);
+    expectError<SizeError>([&] { set.findMatch(shorter); },
+                           "Vector<int> ShapeSet<T>::findMatch(const ShapeSet&)", shortText);
+    ShapeSet<T> swapped = setOf<T>({&b, &a});
+    if constexpr (!std::is_same_v<T, int>) // no root mean square of int
+        expectError<UsageError>([&] { withEmpty.rmsDistances(swapped); }, rms,
+                                "Entry 1 of set \"e\" is empty");
+    expectError<UsageError>([&] { swapped.squareDistances(withEmpty); }, squares,
+                            "Entry 1 of set \"e\" is empty");
+    expectError<UsageError>([&] { set.at(2); }, "Shape<T>* ShapeSet<T>::at(int) const",
+                            "Index 2 out of range for set \"s\" of 2 entries");
+    expectError<UsageError>([&] { set.at(-1); }, "Shape<T>* ShapeSet<T>::at(int) const",
+                            "Index -1 out of range for set \"s\" of 2 entries");
+    EXPECT_EQ(set.nearestNeighbors(shorter)[1].size(), 0u);
+    EXPECT_TRUE(set.squareDistanceMatrices(shorter)[1].getRows() == 0);
+}
+
+// A failure at a later index frees the means already made (the leak checker sees it).
+TYPED_TEST(ShapeSetGeometryTest, MeanOfMismatchedSetsFailsWithoutLeaking)
+{
+    using T = TypeParam;
+    QuadMesh<T> a = meshOf<T>({{{0, 0, 0}, {2, 0, 0}}, {{0, 2, 1}, {2, 2, 1}}}, false);
+    QuadMesh<T> tall =
+        meshOf<T>({{{0, 0, 0}, {2, 0, 0}}, {{0, 2, 1}, {2, 2, 1}}, {{0, 2, 2}, {2, 2, 2}}}, false);
+    ShapeSet<T> first = setOf<T>({&a, &a});
+    first.setName("first");
+    ShapeSet<T> second = setOf<T>({&a, &tall});
+    EXPECT_THROW(ShapeSet<T>::mean({&first, &second}), Exception);
+    ShapeSet<T> shorter = setOf<T>({&a});
+    shorter.setName("short");
+    expectError<SizeError>(
+        [&] {
+            ShapeSet<T>::mean({&first, &shorter});
+        },
+        "ShapeSet<T> ShapeSet<T>::mean(const std::vector<ShapeSet*>&)",
+        "Set \"short\" has 1 entries, set \"first\" 2");
+}
+
 TYPED_TEST(ShapeSetGeometryTest, SquareDistanceMatricesOfQuadMeshes)
 {
     using T = TypeParam;

@@ -226,7 +226,7 @@ TEST_F(ImageWriterTest, ReplacementKeepsPermissionsAndSparesDirectories)
 
     std::filesystem::create_directory(dir.file("adir"));
     expectWriteError([&] { ImageWriter().write(patternImage(2, 2, 8), dir.file("adir"), true); },
-                     "Cannot open file for writing");
+                     "Cannot open file for writing: Is a directory");
     EXPECT_TRUE(std::filesystem::is_directory(dir.file("adir")));
 }
 
@@ -235,7 +235,7 @@ TEST_F(ImageWriterTest, MissingDirectory)
     const std::string file = dir.file("no/such/dir/a.tif");
     const FileWriteError e =
         expectWriteError([&] { ImageWriter().write(patternImage(2, 2, 8), file, true); },
-                         "Cannot open file for writing");
+                         "Cannot open file for writing: No such file or directory");
     EXPECT_EQ(e.getWhere(), writeWhere);
     EXPECT_EQ(e.getFileName(), file);
 }
@@ -267,8 +267,8 @@ TEST_F(ImageWriterTest, FailedWriteKeepsOldFile)
         limit.rlim_cur = 2000;
         ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
         const Image big = patternImage(cols, rows, 24);
-        const FileWriteError e =
-            expectWriteError([&] { ImageWriter().write(big, file, true); }, "Cannot write file");
+        const FileWriteError e = expectWriteError([&] { ImageWriter().write(big, file, true); },
+                                                  "Cannot write file: File too large");
         setrlimit(RLIMIT_FSIZE, &saved);
         EXPECT_EQ(e.getFileName(), file);
         EXPECT_EQ(readBytes(file), before);
@@ -290,6 +290,20 @@ TEST_F(ImageWriterTest, FailedWritesLeaveEveryFileAndNoSibling)
     const Image image = patternImage(40, 40, 24);
     voxira::testing::expectFailedSavesLeaveEverything(
         dir.path(), [&](const std::string& file) { ImageWriter().write(image, file, true); });
+}
+
+TEST_F(ImageWriterTest, KilledWritesLeaveNoSiblingAfterTheNextWrite)
+{
+    const Image image = patternImage(400, 300, 24);
+    voxira::testing::expectKilledSavesLeaveNoSibling(
+        dir.path(), [&](const std::string& file) { ImageWriter().write(image, file, true); });
+}
+
+TEST_F(ImageWriterTest, AFullDiskIsNamedInTheMessage)
+{
+    const Image image = patternImage(200, 100, 24);
+    voxira::testing::expectFullDiskNamesTheReason(
+        [&](const std::string& file) { ImageWriter().write(image, file, true); });
 }
 
 TEST_F(ImageWriterTest, SaveJoinsDirectoryWithSlash)

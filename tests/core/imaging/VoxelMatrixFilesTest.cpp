@@ -686,17 +686,20 @@ TEST_F(VoxelFiles, SaveReportsFilesThatCannotBeOpened)
     const VoxelMatrix<float> v = positionVolume<float>(1, 1, 1);
     const std::string missing = dir.file("no/such/dir.vm");
     for (bool overwrite : {false, true})
-        EXPECT_TRUE(fileErrorWith<FileWriteError>([&] { v.save(missing, overwrite); }, saveWhere,
-                                                  "Cannot open file for writing", missing));
+        EXPECT_TRUE(fileErrorWith<FileWriteError>(
+            [&] { v.save(missing, overwrite); }, saveWhere,
+            "Cannot open file for writing: No such file or directory", missing));
     const std::string sub = dir.file("sub");
     std::filesystem::create_directory(sub);
     EXPECT_TRUE(fileErrorWith<FileWriteError>([&] { v.save(sub, true); }, saveWhere,
-                                              "Cannot open file for writing", sub));
+                                              "Cannot open file for writing: Is a directory", sub));
     EXPECT_TRUE(fileErrorWith<FileWriteError>([&] { v.save(sub, false); }, saveWhere,
                                               "File already exists", sub));
     EXPECT_TRUE(std::filesystem::is_directory(sub));
     EXPECT_TRUE(fileErrorWith<FileWriteError>([&] { v.save("", true); }, saveWhere,
-                                              "Cannot open file for writing", ""));
+                                              "Cannot open file for writing: No such file or "
+                                              "directory",
+                                              ""));
 }
 
 TEST_F(VoxelFiles, AReplacedFileKeepsItsPermissions)
@@ -719,7 +722,7 @@ TEST_F(VoxelFiles, AFileThatMayNotBeWrittenIsNotReplaced)
     const auto refused = [&] {
         return fileErrorWith<FileWriteError>(
             [&] { positionVolume<float>(1, 1, 1).save(file, true); }, saveWhere,
-            "Cannot open file for writing", file);
+            "Cannot open file for writing: Permission denied", file);
     };
     if (geteuid() != 0) {
         EXPECT_TRUE(refused());
@@ -752,7 +755,7 @@ TEST_F(VoxelFiles, AFailedWriteIsReportedAndLeavesTheOldFile)
     small.rlim_cur = 4096;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     const bool refused = fileErrorWith<FileWriteError>([&] { v.save(file, true); }, saveWhere,
-                                                       "Cannot write file", file);
+                                                       "Cannot write file: File too large", file);
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, SIG_DFL);
 
@@ -768,6 +771,20 @@ TEST_F(VoxelFiles, SavesThroughLinksAndOntoFifos)
     v.setVoxelCalibration(calibration(-6, 1, 2, 3));
     voxira::testing::expectSavesThroughLinksAndFifos(
         dir.path(), [&](const std::string& file) { v.save(file, true); });
+}
+
+TEST_F(VoxelFiles, KilledSavesLeaveNoSiblingAfterTheNextSave)
+{
+    const VoxelMatrix<double> v = positionVolume<double>(40, 40, 40);
+    voxira::testing::expectKilledSavesLeaveNoSibling(
+        dir.path(), [&](const std::string& file) { v.save(file, true); });
+}
+
+TEST_F(VoxelFiles, AFullDiskIsNamedInTheMessage)
+{
+    const VoxelMatrix<double> v = positionVolume<double>(16, 16, 16);
+    voxira::testing::expectFullDiskNamesTheReason(
+        [&](const std::string& file) { v.save(file, true); });
 }
 
 TEST_F(VoxelFiles, FailedSavesLeaveEveryFileAndNoSibling)

@@ -17,6 +17,7 @@
 #include "core/geometry/QuadMesh.h"
 #include "core/stack/StackExporter.h"
 #include "tests/core/stack/StackFileTestSupport.h"
+#include "tests/support/SaveTargets.h"
 #include "tests/support/StlFacets.h"
 
 namespace voxira::test {
@@ -248,6 +249,23 @@ TEST_F(StackExporterTest, OverwritesOnlyWhenAsked)
     EXPECT_EQ(outFiles().size(), 4u);
 }
 
+TEST_F(StackExporterTest, KilledExportsLeaveNoSiblingAfterTheNextExport)
+{
+    addModel("m", Primitive::Polygon, 3, 200, 20);
+    voxira::testing::expectKilledSavesLeaveNoSibling(dir.path(), [&](const std::string& file) {
+        exportTo(std::filesystem::path(file).parent_path().string(), true);
+    });
+}
+
+// The mesh file, written first, meets the full disk: its message names it and the reason.
+TEST_F(StackExporterTest, AFullDiskIsNamedInTheMessage)
+{
+    addModel("m", Primitive::Polygon, 3, 100, 10);
+    voxira::testing::expectFullDiskNamesTheReason([&](const std::string& file) {
+        exportTo(std::filesystem::path(file).parent_path().string(), true);
+    });
+}
+
 TEST_F(StackExporterTest, ReportsASurfaceFileThatCannotBeWritten)
 {
     addModel("m", Primitive::Polygon, 2);
@@ -257,7 +275,7 @@ TEST_F(StackExporterTest, ReportsASurfaceFileThatCannotBeWritten)
         exportTo(out(), true);
         ADD_FAILURE() << "no error";
     } catch (const FileWriteError& e) {
-        EXPECT_EQ(e.getWhat(), "Cannot write file");
+        EXPECT_EQ(e.getWhat(), "Cannot open file for writing: Is a directory");
         EXPECT_EQ(e.getFileName(), file);
     }
     EXPECT_EQ(outFiles(), (std::vector<std::string>{"s-m.qm", "s-m.stl"}));

@@ -136,6 +136,27 @@ TEST_F(StackWriterTest, RelativeStackFileNameGivesPathsFromItsDirectory)
     EXPECT_NE(text.find("\nImagesPath \"b/\";\n\nSLICE \"s\" \"t.tif\";\n"), std::string::npos);
 }
 
+TEST_F(StackWriterTest, ImagesPathsThroughALinkAreRelativeToTheFileWritten)
+{
+    std::filesystem::create_directories(dir.file("real"));
+    addFile(stack, greyTiff("h.tif", 2, 3))->setName("s");
+    writeText(dir.file("real/stack.sdf"), "old");
+    std::filesystem::create_symlink("real/stack.sdf", dir.file("link.sdf"));
+    ASSERT_TRUE(StackWriter().write(stack, dir.file("link.sdf")));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.file("link.sdf")));
+    const std::string text = fileText(dir.file("real/stack.sdf"));
+    EXPECT_NE(text.find("\nImagesPath \"../\";\n\nSLICE \"s\" \"h.tif\";\n"), std::string::npos)
+        << text;
+    Stack again;
+    StackReader reader;
+    ASSERT_TRUE(reader.read(again, dir.file("real/stack.sdf")));
+    EXPECT_TRUE(reader.getMessages().empty()) << reader.getMessages().front();
+    ASSERT_EQ(again.getNumSlices(), 1);
+    const auto& source = dynamic_cast<const ImageSourceFile&>(again.getSlice(0)->getImageSource());
+    EXPECT_EQ(std::filesystem::weakly_canonical(source.getFilename()),
+              std::filesystem::weakly_canonical(dir.file("h.tif")));
+}
+
 TEST_F(StackWriterTest, WritesMosaicsTileByTile)
 {
     std::filesystem::create_directory(dir.file("a"));
@@ -404,6 +425,45 @@ TEST_F(StackWriterTest, FailedWritesKeepTheOldFile)
 
     voxira::testing::expectFailedSavesLeaveEverything(dir.path(), [&](const std::string& file) {
         if (!StackWriter().write(stack, file)) throwError<FileWriteError>("", "write failed");
+    });
+}
+
+// The small stack and a contour of `n` vertices.
+void addLongContour(Stack& s, int n)
+{
+    Pixels points;
+    for (int i = 0; i < n; ++i)
+        points.emplace_back(i % 500, i / 500);
+    Model* model = new Model;
+    model->setName("long");
+    s.addModel(model);
+    newItem(model, s.getSlice(0), points);
+}
+
+TEST_F(StackWriterTest, KilledWritesLeaveNoSiblingAfterTheNextWrite)
+{
+    buildSmallStack(stack);
+    addLongContour(stack, 40000);
+    stack.setAbsoluteImagesPathPolicy(true);
+    voxira::testing::expectKilledSavesLeaveNoSibling(dir.path(), [&](const std::string& file) {
+        if (!StackWriter().write(stack, file)) throwError<FileWriteError>("", "write failed");
+    });
+}
+
+TEST_F(StackWriterTest, AFailedWriteGivesTheSystemsReason)
+{
+    buildSmallStack(stack);
+    addLongContour(stack, 5000);
+    stack.setAbsoluteImagesPathPolicy(true);
+    StackWriter writer;
+    EXPECT_FALSE(writer.write(stack, dir.file("missing/x.sdf")));
+    EXPECT_EQ(writer.getReason(), "No such file or directory");
+    EXPECT_TRUE(writer.write(stack, dir.file("x.sdf")));
+    EXPECT_EQ(writer.getReason(), "");
+    voxira::testing::expectFullDiskNamesTheReason([&](const std::string& file) {
+        StackWriter w;
+        if (!w.write(stack, file))
+            throwFileError<FileWriteError>("StackWriter", file, "write failed: " + w.getReason());
     });
 }
 

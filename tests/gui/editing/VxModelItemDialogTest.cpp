@@ -9,12 +9,14 @@
 
 #include "core/stack/Model.h"
 #include "core/stack/ModelItem.h"
+#include "core/stack/Stack.h"
 #include "gui/editing/VxModelItemDialog.h"
 #include "gui/editing/VxModelItemPropertiesEditor.h"
 #include "gui/editing/VxModelNameEditor.h"
 #include "gui/editing/VxModelPropertiesEditor.h"
 #include "tests/gui/editing/EditingTestSupport.h"
 #include "tests/support/ModalDialogDriver.h"
+#include "tests/support/ScriptedPrompter.h"
 
 using namespace voxira;
 using voxira::testing::EditingDocument;
@@ -169,4 +171,31 @@ TEST(VxModelItemDialog, PartlySelectedPointSetGivesTheValuesToItsSelectedPart)
     d.history().undo();
     EXPECT_EQ(d.s0->getNumItems(), 1);
     EXPECT_EQ(voxira::testing::itemText(*item), "points:(1,1)(2,2)(3,3) sel 100");
+}
+
+// A failing store is shown by the dialog and leaves it open, its values kept: nothing leaves
+// the slot. Here the item's slice lies in a stack that keeps no history.
+TEST(VxModelItemDialog, AFailingApplyIsReportedAndKeepsTheDialogOpen)
+{
+    Stack plain;
+    StackSlice* foreign = test::newSlice(&plain, 40, 30, "p");
+    plain.addSlice(foreign);
+    EditingDocument d;
+    ModelItem* item = d.addItem(d.contours, foreign, {{1, 1}, {5, 1}, {5, 5}});
+    voxira::testing::ScriptedPrompter prompter;
+    prompter.answerButton(QMessageBox::Ok).answerButton(QMessageBox::Ok);
+    runItemDialog(item, [&](VxModelItemDialog& dialog) {
+        itemDialogBox(dialog, 1)->setValue(6);
+        QTest::mouseClick(dialog.applyButton(), Qt::LeftButton);
+        EXPECT_EQ(prompter.requests().size(), 1u);
+        EXPECT_EQ(itemDialogButtons(dialog), "DAC");
+        QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
+        EXPECT_EQ(prompter.requests().size(), 2u);
+        EXPECT_TRUE(dialog.isVisible());
+    });
+    EXPECT_EQ(prompter.last().title, "Error");
+    EXPECT_EQ(itemPropertiesText(item->getProperties()), "");
+    EXPECT_FALSE(d.history().canUndo());
+    item->detach();
+    delete item;
 }

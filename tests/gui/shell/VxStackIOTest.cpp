@@ -26,6 +26,7 @@
 #include "tests/support/EventRecorder.h"
 #include "tests/support/FileDialogTyping.h"
 #include "tests/support/ModalDialogDriver.h"
+#include "tests/support/SaveTargets.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/StackFileFixtures.h"
 #include "tests/support/TempDir.h"
@@ -448,7 +449,7 @@ TEST_F(StackCommands, BackupsRotateUpToTheMaximum)
         stackIOWriteText(backup(1), "one");
         stackIOWriteText(backup(2), "two");
         stackIOWriteText(backup(5), "stale");
-        EXPECT_TRUE(VxStackIO::makeBackups(path));
+        EXPECT_EQ(VxStackIO::makeBackups(path), "");
         EXPECT_EQ(stackIOReadText(backup(1)), "current");
         EXPECT_EQ(stackIOReadText(backup(2)), "one");
         EXPECT_EQ(stackIOReadText(backup(3)), "two");
@@ -456,7 +457,7 @@ TEST_F(StackCommands, BackupsRotateUpToTheMaximum)
         EXPECT_FALSE(std::filesystem::exists(backup(4)));
         // The oldest of the three is dropped.
         stackIOWriteText(path, "newer");
-        EXPECT_TRUE(VxStackIO::makeBackups(path));
+        EXPECT_EQ(VxStackIO::makeBackups(path), "");
         EXPECT_EQ(stackIOReadText(backup(1)), "newer");
         EXPECT_EQ(stackIOReadText(backup(3)), "one");
         EXPECT_FALSE(std::filesystem::exists(backup(4)));
@@ -464,15 +465,96 @@ TEST_F(StackCommands, BackupsRotateUpToTheMaximum)
     {
         StackBackupCount none(0);
         stackIOWriteText(path, "again");
-        EXPECT_TRUE(VxStackIO::makeBackups(path));
+        EXPECT_EQ(VxStackIO::makeBackups(path), "");
         EXPECT_EQ(stackIOReadText(backup(1)), "newer");
     }
     // Nothing to back up: nothing is made and nothing removed.
     const std::string fresh = dir.file("fresh.sdf");
     stackIOWriteText(fresh + "~1", "kept");
-    EXPECT_TRUE(VxStackIO::makeBackups(fresh));
+    EXPECT_EQ(VxStackIO::makeBackups(fresh), "");
     EXPECT_EQ(stackIOReadText(fresh + "~1"), "kept");
     EXPECT_FALSE(std::filesystem::exists(fresh + "~2"));
+}
+
+// A backup that cannot move (a folder stands at path~3) stops the rotation: every backup and
+// the file stay, and the message says what failed.
+TEST_F(StackCommands, BackupsStayWhenTheRotationFails)
+{
+    StackBackupCount three(3);
+    const std::string path = dir.file("b.sdf");
+    const auto backup = [&](int n) { return path + "~" + std::to_string(n); };
+    stackIOWriteText(path, "current");
+    stackIOWriteText(backup(1), "one");
+    stackIOWriteText(backup(2), "two");
+    std::filesystem::create_directory(backup(3));
+    EXPECT_EQ(VxStackIO::makeBackups(path), "Could not keep all backups of " + path +
+                                                ": cannot rename " + backup(2) +
+                                                ": Is a directory");
+    EXPECT_EQ(stackIOReadText(path), "current");
+    EXPECT_EQ(stackIOReadText(backup(1)), "one");
+    EXPECT_EQ(stackIOReadText(backup(2)), "two");
+    EXPECT_TRUE(std::filesystem::is_directory(backup(3)));
+    EXPECT_EQ(dir.list(), (std::vector<std::string>{"b.sdf", "b.sdf~1", "b.sdf~2", "b.sdf~3"}));
+}
+
+// On a full disk no copy can be made: the rotation does not start, so no backup is lost.
+TEST_F(StackCommands, AFullDiskLosesNoBackup)
+{
+    StackBackupCount three(3);
+    const std::string failure = voxira::testing::inSmallFilesystem(1024, [](const std::string& d) {
+        const std::string path = d + "/b.sdf";
+        const std::string big(64 * 1024, 'x');
+        for (const auto& [file, text] :
+             {std::pair{path, "current" + big}, std::pair{path + "~1", "one" + big},
+              std::pair{path + "~2", "two" + big}})
+            stackIOWriteText(file, text);
+        if (!voxira::testing::fillDisk(d, 8)) return std::string("cannot fill the disk");
+        const std::string message = VxStackIO::makeBackups(path);
+        std::string result;
+        if (message != "Could not keep all backups of " + path + ": cannot copy it to " + path +
+                           "~new: No space left on device")
+            result += "message: " + message + "\n";
+        int lost = 0;
+        if (stackIOReadText(path + "~1") != "one" + big) ++lost;
+        if (stackIOReadText(path + "~2") != "two" + big) ++lost;
+        if (lost > 0) result += std::to_string(lost) + " of 2 backups lost\n";
+        if (std::filesystem::exists(path + "~3") || std::filesystem::exists(path + "~new"))
+            result += "a new file was left\n";
+        return result;
+    });
+    EXPECT_EQ(failure, "");
+}
+
+// The stack writer's reason reaches the warning of a failed save.
+TEST_F(StackCommands, AFullDiskIsNamedWhenASaveFails)
+{
+    StackBackupCount none(0);
+    const std::string path = stackFile("full.sdf", StackFileSpec("full", {"a", "b"}));
+    VxStack* stack = io.openStack(path);
+    ASSERT_NE(stack, nullptr);
+    stack->setAbsoluteImagesPathPolicy(true);
+    const std::string failure = voxira::testing::inSmallFilesystem(1024, [&](const std::string& d) {
+        const std::string target = d + "/full.sdf";
+        if (!io.writeStack(*stack, target)) return std::string("the first save failed");
+        const std::string before = stackIOReadText(target);
+        if (!voxira::testing::fillDisk(d, 0)) return std::string("cannot fill the disk");
+        stack->setModified(true);
+        ScriptedPrompter prompter;
+        prompter.answerButton(QMessageBox::Ok);
+        std::string result;
+        if (io.saveStack(*stack)) result += "saved\n";
+        if (!stack->isModified()) result += "the stack lost its mark\n";
+        if (prompter.requests().size() != 1 ||
+            prompter.last().text !=
+                q("Error: cannot write to " + target + "\n\nNo space left on device"))
+            result += "prompt: " +
+                      (prompter.requests().empty() ? std::string("none")
+                                                   : prompter.last().text.toStdString()) +
+                      "\n";
+        if (stackIOReadText(target) != before) result += "the old file changed\n";
+        return result;
+    });
+    EXPECT_EQ(failure, "");
 }
 
 TEST_F(StackCommands, SavingIntoAReadOnlyFolderKeepsTheOldFileAndTheMark)
@@ -496,7 +578,7 @@ TEST_F(StackCommands, SavingIntoAReadOnlyFolderKeepsTheOldFileAndTheMark)
         if (written) result |= 1;
         if (!stack->isModified()) result |= 2;
         if (prompter.requests().size() != 1 || prompter.last().title != "Error" ||
-            prompter.last().text != q("Error: cannot write to " + path))
+            prompter.last().text != q("Error: cannot write to " + path + "\n\nPermission denied"))
             result |= 4;
         return result;
     });
@@ -579,7 +661,8 @@ TEST_F(StackCommands, AFailedCloseSaveOffersRetryAndDiscard)
         ASSERT_EQ(prompter.requests().size(), 3u);
         EXPECT_EQ(prompter.last().title, "Write error");
         EXPECT_EQ(prompter.last().text,
-                  q("Stack w:\nCould not write file " + dir.file("no-such-dir/w.sdf")));
+                  q("Stack w:\nCould not write file " + dir.file("no-such-dir/w.sdf") +
+                    "\n\nNo such file or directory"));
     }
     EXPECT_EQ(numStacks(), 1);
     {

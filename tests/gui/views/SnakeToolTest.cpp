@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QGuiApplication>
+#include <QProgressDialog>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTimer>
@@ -304,6 +306,44 @@ TEST(SnakeTool, VisitsTheSlicesInSweepOrder)
         EXPECT_EQ(probe->starts, starts);
         EXPECT_FALSE(probe->isActive());
     }
+}
+
+// A run on every slice keeps a progress dialog up whose Cancel answers between slices.
+TEST(SnakeTool, CancelInTheProgressDialogStopsARunOnEverySlice)
+{
+    SliceEditView view{0, QSize(160, 140)};
+    for (int i = 0; i < 10; ++i)
+        view.addSlice(testing::toolsImage(16, 16, [](int, int) { return 100; }));
+    StackSlice* slice = view.doc.stack->getSlice(0);
+    ModelItem* source = view.addItem(view.doc.contours, slice, {{3, 3}, {12, 3}, {12, 12}});
+    view.show(slice);
+    view.select(source);
+    auto* probe = new SnakeProbeDelegate(&view.mediator());
+    ScriptedPrompter prompter;
+    prompter.answerInt(0);
+    QString label;
+    QTimer canceller;
+    canceller.setInterval(0);
+    QObject::connect(&canceller, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* progress = qobject_cast<QProgressDialog*>(w);
+            if (!progress || !progress->isVisible()) continue;
+            canceller.stop();
+            label = progress->labelText();
+            QTest::mouseClick(testing::toolsButton(progress, "Cancel"), Qt::LeftButton);
+            return;
+        }
+    });
+    {
+        SnakeDialogAnswer answer({true, 0, true, false}, {}, [&] { canceller.start(); });
+        probe->activate();
+    }
+    EXPECT_FALSE(canceller.isActive()) << "no progress dialog was seen";
+    EXPECT_TRUE(label.startsWith("Running snake on slice ")) << label.toStdString();
+    EXPECT_LT(probe->order.size(), 10u);
+    EXPECT_FALSE(probe->isActive());
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<QProgressDialog*>(w) && w->isVisible());
 }
 
 TEST(SnakeTool, RunsOnTheReducedImageAtScaleTwo)

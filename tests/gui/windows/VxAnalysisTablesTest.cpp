@@ -5,7 +5,6 @@
 
 #include <vector>
 
-#include "core/analysis/ModelGeometry.h"
 #include "gui/windows/VxModelAnalysisTable.h"
 #include "gui/windows/VxModelItemAnalysisTable.h"
 #include "gui/windows/VxSliceAnalysisTable.h"
@@ -161,11 +160,8 @@ TEST(VxModelAnalysisTable, RowsOfEachType)
     const QStringList open = common + QStringList({"Contours", "Area\n[µm^2]"});
     const QStringList closed = open + QStringList({"Volume\n[µm^3]"});
     auto stack = analysisStack();
-    // The surface between the two squares traced opposite ways is as the triangulation makes it.
-    ModelGeometry square;
-    square.setModel(stack->getModel(0));
-    square.compute();
-    const QString squareArea = QString::number(square.getArea(), 'g', 6);
+    // The two 5 um squares 2 um apart, traced opposite ways, bound four sides of 5 x 2.
+    const QString squareArea = QStringLiteral("40");
     const ModelCase cases[] = {
         {0,
          closed,

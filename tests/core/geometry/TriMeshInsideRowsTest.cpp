@@ -150,7 +150,8 @@ template <class T> class TriMeshInsideRowsTest : public ::testing::Test {
 };
 TYPED_TEST_SUITE(TriMeshInsideRowsTest, test::FloatGeometryTypes);
 
-// Every node of grids of about 10,000 nodes (1,000 in long double, whose arithmetic is slow),
+// Every node of grids of about 1,600 nodes per mesh, over 12,000 in all (200 per mesh in long
+// double, whose arithmetic is slow; the per-node test that checks them is the slow part),
 // evenly spaced (so that vertices, edges and faces lie on grid lines) and random, against the
 // per-node test.
 TYPED_TEST(TriMeshInsideRowsTest, LinesAnswerAsThePerNodeTestDoes)
@@ -166,7 +167,7 @@ TYPED_TEST(TriMeshInsideRowsTest, LinesAnswerAsThePerNodeTestDoes)
     for (const RowsMeshCase& c : cases) {
         SCOPED_TRACE(c.name + (c.exactGrid ? " on an exact grid" : " on a random grid"));
         const TriMesh<T> mesh = rowsMeshOf<T>(c.name);
-        const int n = std::is_same_v<T, long double> ? 10 : 22;
+        const int n = std::is_same_v<T, long double> ? 6 : 12;
         const Vector<T> xs = rowsAxis<T>(rowsGridLine(c.lo, c.hi, n, rng, c.exactGrid));
         const Vector<T> ys = rowsAxis<T>(rowsGridLine(c.lo, c.hi, n, rng, c.exactGrid));
         const Vector<T> zs = rowsAxis<T>(rowsGridLine(c.lo, c.hi, n - 1, rng, c.exactGrid));

@@ -478,7 +478,8 @@ TEST(RenderingExportSTL, AFileThatCannotBeWrittenIsNamedWithTheReason)
     ASSERT_EQ(x.prompter.requests().size(), 2u);
     EXPECT_EQ(x.prompter.last().title, QStringLiteral("STL export: write error"));
     EXPECT_EQ(x.prompter.last().text,
-              gone + QStringLiteral("/rendered-contours.qm:\n\nCannot open file for writing."
+              gone + QStringLiteral("/rendered-contours.qm:\n\nCannot open file for writing: "
+                                    "No such file or directory."
                                     "\n\nExport to STL interrupted."));
 }
 

@@ -100,7 +100,7 @@ long long ShapeFileReader::currentLine()
     return read && back ? line : 0;
 }
 
-long long ShapeFileReader::inputSize()
+long long ShapeFileReader::bytesFrom(bool fromHere)
 {
     const std::streampos here = is_.tellg();
     if (here == std::streampos(-1)) return -1;
@@ -112,7 +112,12 @@ long long ShapeFileReader::inputSize()
         is_.clear();
         return -1;
     }
-    return static_cast<long long>(end - std::streampos(0));
+    return static_cast<long long>(end - (fromHere ? here : std::streampos(0)));
+}
+
+long long ShapeFileReader::inputSize()
+{
+    return bytesFrom(false);
 }
 
 void ShapeFileReader::requireMemory(long long count, long long bytes)
@@ -129,17 +134,7 @@ void ShapeFileReader::requireMemory(long long count, long long bytes)
 long long ShapeFileReader::remaining()
 {
     if (is_.eof()) return 0;
-    const std::streampos here = is_.tellg();
-    if (here == std::streampos(-1)) return -1;
-    is_.seekg(0, std::ios_base::end);
-    const std::streampos end = is_.tellg();
-    is_.clear();
-    is_.seekg(here);
-    if (!is_ || end == std::streampos(-1)) {
-        is_.clear();
-        return -1;
-    }
-    return static_cast<long long>(end - here);
+    return bytesFrom(true);
 }
 
 void ShapeFileReader::requireRoom(int n, int d)

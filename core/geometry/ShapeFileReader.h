@@ -57,6 +57,9 @@ private:
     long long remaining();
     // Characters in the whole input, or -1 when the stream cannot tell.
     long long inputSize();
+    // The bytes from the current position (or from the start) to the end, the position kept;
+    // -1 when the stream cannot seek.
+    long long bytesFrom(bool fromHere);
     // The line of the current position (1 for the first), or 0 when the stream cannot tell.
     long long currentLine();
 

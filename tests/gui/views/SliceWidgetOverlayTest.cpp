@@ -27,6 +27,29 @@ class SliceOverlay : public ::testing::Test {
 protected:
     QImage draw(float zoom, QPoint origin = QPoint(0, 0), QSize size = QSize(160, 160))
     {
+        return paint(zoom, origin, size, [this](QPainter& painter) {
+            painter.setTransform(canvas.imageTransform());
+            canvas.drawItems(*doc.slice(0), painter);
+        });
+    }
+    // The same view, but every item drawn whatever the view shows.
+    QImage drawEveryItem(float zoom, QPoint origin, QSize size)
+    {
+        return paint(zoom, origin, size, [this](QPainter& painter) {
+            painter.setTransform(canvas.imageTransform());
+            for (int i = 0; i < doc.slice(0)->getNumItems(); ++i)
+                canvas.drawItem(*doc.slice(0)->getItem(i), painter);
+        });
+    }
+    // The same view through the canvas's item layer, as the canvas paints itself.
+    QImage drawThroughLayer(float zoom, QPoint origin, QSize size)
+    {
+        return paint(zoom, origin, size,
+                     [this](QPainter& painter) { canvas.drawItemLayer(*doc.slice(0), painter); });
+    }
+    // The canvas set to the view, and an image of the background painted by drawing.
+    template <class Drawing> QImage paint(float zoom, QPoint origin, QSize size, Drawing drawing)
+    {
         canvas.resize(size);
         canvas.getImageProxy()->setSize(QSize(64, 64));
         canvas.setBestFit(false, true);
@@ -35,32 +58,7 @@ protected:
         QImage image(size, QImage::Format_RGB32);
         image.fill(overlayBackground);
         QPainter painter(&image);
-        painter.setTransform(canvas.imageTransform());
-        canvas.drawItems(*doc.slice(0), painter);
-        painter.end();
-        return image;
-    }
-    // The same view, but every item drawn whatever the view shows.
-    QImage drawEveryItem(float zoom, QPoint origin, QSize size)
-    {
-        draw(zoom, origin, size);
-        QImage image(size, QImage::Format_RGB32);
-        image.fill(overlayBackground);
-        QPainter painter(&image);
-        painter.setTransform(canvas.imageTransform());
-        for (int i = 0; i < doc.slice(0)->getNumItems(); ++i)
-            canvas.drawItem(*doc.slice(0)->getItem(i), painter);
-        painter.end();
-        return image;
-    }
-    // The same view through the canvas's item layer, as the canvas paints itself.
-    QImage drawThroughLayer(float zoom, QPoint origin, QSize size)
-    {
-        draw(zoom, origin, size);
-        QImage image(size, QImage::Format_RGB32);
-        image.fill(overlayBackground);
-        QPainter painter(&image);
-        canvas.drawItemLayer(*doc.slice(0), painter);
+        drawing(painter);
         painter.end();
         return image;
     }

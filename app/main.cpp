@@ -2,8 +2,8 @@
 #include <QCoreApplication>
 #include <QStringList>
 
+#include "gui/root/VxWorkbench.h"
 #include "gui/shell/VxApplication.h"
-#include "gui/shell/VxWorkbench.h"
 
 int main(int argc, char** argv)
 {

@@ -16,10 +16,10 @@
 
 #include "core/imaging/Image.h"
 #include "core/imaging/ImageSourceFile.h"
-#include "gui/views/VxImageProxy.h"
-#include "gui/views/VxImageResizer.h"
-#include "gui/views/VxImageServer.h"
-#include "gui/views/VxImageServerData.h"
+#include "gui/shell/VxImageProxy.h"
+#include "gui/shell/VxImageResizer.h"
+#include "gui/shell/VxImageServer.h"
+#include "gui/shell/VxImageServerData.h"
 #include "gui/views/VxImageWidgetCanvas.h"
 
 namespace voxira {

@@ -13,7 +13,7 @@
 #include "core/imaging/ImageSourceFile.h"
 #include "core/stack/Stack.h"
 #include "core/stack/StackSlice.h"
-#include "gui/windows/VxRegistrationCanvas.h"
+#include "gui/windows/registration/VxRegistrationCanvas.h"
 
 namespace voxira {
 namespace {

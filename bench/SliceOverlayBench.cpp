@@ -20,7 +20,7 @@
 #include "core/stack/Model.h"
 #include "core/stack/ModelItem.h"
 #include "core/stack/StackSlice.h"
-#include "gui/views/VxImageProxy.h"
+#include "gui/shell/VxImageProxy.h"
 #include "gui/views/VxSliceWidgetCanvas.h"
 
 namespace voxira {

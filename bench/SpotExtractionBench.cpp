@@ -19,8 +19,8 @@
 #include "core/stack/StackSlice.h"
 #include "gui/shell/VxStack.h"
 #include "gui/views/VxSliceEditWidgetCanvas.h"
-#include "gui/windows/VxSpotExtractionConfig.h"
-#include "gui/windows/VxSpotExtractionProcess.h"
+#include "gui/windows/spots/VxSpotExtractionConfig.h"
+#include "gui/windows/spots/VxSpotExtractionProcess.h"
 
 namespace voxira {
 namespace {

@@ -6,8 +6,8 @@
 #include "gui/shell/VxPrompter.h"
 
 #include "core/stack/Stack.h"
-#include "gui/editing/VxHistoryStep.h"
 #include "gui/editing/VxModelDeletionAction.h"
+#include "gui/shell/VxHistoryStep.h"
 
 namespace voxira {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/editing/VxAction.h"
+#include "gui/shell/VxAction.h"
 
 namespace voxira {
 

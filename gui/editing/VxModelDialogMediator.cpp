@@ -8,15 +8,15 @@
 
 #include "core/stack/Model.h"
 #include "gui/editing/ModelDeletion.h"
-#include "gui/editing/VxActionHistory.h"
-#include "gui/editing/VxHistoryStep.h"
 #include "gui/editing/VxModelDialog.h"
 #include "gui/editing/VxModelItemPropertiesEditor.h"
 #include "gui/editing/VxModelListWidget.h"
 #include "gui/editing/VxModelNameEditor.h"
 #include "gui/editing/VxModelPropertiesEditor.h"
+#include "gui/shell/VxActionHistory.h"
 #include "gui/shell/VxEvents.h"
 #include "gui/shell/VxExceptionBox.h"
+#include "gui/shell/VxHistoryStep.h"
 #include "gui/shell/VxPrompter.h"
 #include "gui/shell/VxStack.h"
 

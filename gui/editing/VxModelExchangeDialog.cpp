@@ -11,7 +11,7 @@
 
 #include "gui/editing/VxModelExchangeDialogMediator.h"
 #include "gui/editing/VxModelListWidget.h"
-#include "gui/views/VxStackListWidget.h"
+#include "gui/shell/VxStackListWidget.h"
 
 namespace voxira {
 

@@ -11,17 +11,17 @@
 #include "core/stack/ModelItem.h"
 #include "core/stack/StackSlice.h"
 #include "gui/editing/ModelDeletion.h"
-#include "gui/editing/VxActionHistory.h"
-#include "gui/editing/VxHistoryStep.h"
 #include "gui/editing/VxModelExchangeActionDialog.h"
 #include "gui/editing/VxModelExchangeDialog.h"
 #include "gui/editing/VxModelListWidget.h"
+#include "gui/shell/VxActionHistory.h"
 #include "gui/shell/VxEvents.h"
 #include "gui/shell/VxExceptionBox.h"
+#include "gui/shell/VxHistoryStep.h"
 #include "gui/shell/VxPrompter.h"
 #include "gui/shell/VxStack.h"
+#include "gui/shell/VxStackListWidget.h"
 #include "gui/shell/VxStackServer.h"
-#include "gui/views/VxStackListWidget.h"
 
 namespace voxira {
 

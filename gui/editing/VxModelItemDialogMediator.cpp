@@ -7,13 +7,13 @@
 #include "core/stack/Model.h"
 #include "core/stack/ModelItem.h"
 #include "core/stack/StackSlice.h"
-#include "gui/editing/VxHistoryStep.h"
 #include "gui/editing/VxItemSelectionAttributesAction.h"
 #include "gui/editing/VxModelItemDialog.h"
 #include "gui/editing/VxModelItemPropertiesEditor.h"
 #include "gui/editing/VxModelNameEditor.h"
 #include "gui/editing/VxModelPropertiesEditor.h"
 #include "gui/shell/VxExceptionBox.h"
+#include "gui/shell/VxHistoryStep.h"
 #include "gui/shell/VxStack.h"
 
 namespace voxira {

@@ -2,22 +2,26 @@
 
 #include <QWidget>
 
-#include "gui/shell/VxRootStatusBar.h"
-#include "gui/shell/VxRootWindow.h"
 #include "gui/shell/VxStatusBar.h"
 
 namespace voxira {
+
+namespace {
+RootStatusNote rootStatusNote = nullptr;
+} // namespace
+
+void setRootStatusNote(RootStatusNote note)
+{
+    rootStatusNote = note;
+}
 
 void showStatusNote(QWidget* origin, const QString& text)
 {
     if (QWidget* window = origin ? origin->window() : nullptr) {
         if (auto* bar = qobject_cast<VxStatusBar*>(window)) return bar->showMessage(text);
         if (auto* bar = window->findChild<VxStatusBar*>()) return bar->showMessage(text);
-        if (auto* root = qobject_cast<VxRootWindow*>(window))
-            return root->getStatusBar()->showMessage(text, statusNoteTimeout);
     }
-    const std::vector<VxRootWindow*> roots = VxRootWindow::getWindows();
-    if (!roots.empty()) roots.front()->getStatusBar()->showMessage(text, statusNoteTimeout);
+    if (rootStatusNote) rootStatusNote(origin ? origin->window() : nullptr, text);
 }
 
 QString countOf(int count, const QString& singular, const QString& plural)

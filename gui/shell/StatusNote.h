@@ -14,6 +14,11 @@ constexpr int statusNoteTimeout = 10000;
 // there is neither.
 void showStatusNote(QWidget* origin, const QString& text);
 
+// Shows a note in the root window's status line: in `window` when it is a root window, else in
+// the first root window. The root window sets it, as this floor cannot see that window.
+using RootStatusNote = void (*)(QWidget* window, const QString& text);
+void setRootStatusNote(RootStatusNote note);
+
 // "1 model", "2 models": the count and the noun, plural unless the count is one.
 QString countOf(int count, const QString& singular, const QString& plural);
 

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "core/foundation/Exception.h"
-#include "gui/editing/VxSliceAction.h"
-#include "gui/editing/VxSliceInsertionDeletionAction.h"
 #include "gui/shell/VxEvents.h"
+#include "gui/shell/VxSliceAction.h"
+#include "gui/shell/VxSliceInsertionDeletionAction.h"
 
 namespace voxira {
 

@@ -4,10 +4,10 @@
 #include "core/stack/ModelItem.h"
 #include "core/stack/Pose.h"
 #include "core/stack/StackSlice.h"
-#include "gui/editing/VxActionHistory.h"
-#include "gui/editing/VxSliceInsertionDeletionAction.h"
+#include "gui/shell/VxActionHistory.h"
 #include "gui/shell/VxEvents.h"
-#include "gui/views/VxImageServer.h"
+#include "gui/shell/VxImageServer.h"
+#include "gui/shell/VxSliceInsertionDeletionAction.h"
 
 namespace voxira {
 

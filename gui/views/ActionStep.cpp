@@ -1,7 +1,7 @@
 #include "gui/views/ActionStep.h"
 
-#include "gui/editing/VxAction.h"
-#include "gui/editing/VxActionHistory.h"
+#include "gui/shell/VxAction.h"
+#include "gui/shell/VxActionHistory.h"
 
 namespace voxira {
 

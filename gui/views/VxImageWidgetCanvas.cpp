@@ -12,9 +12,9 @@
 
 #include "core/imaging/Colormap.h"
 #include "core/imaging/Image.h"
+#include "gui/shell/ImageCanvasGeometry.h"
+#include "gui/shell/VxImageProxy.h"
 #include "gui/shell/VxPreferences.h"
-#include "gui/views/ImageCanvasGeometry.h"
-#include "gui/views/VxImageProxy.h"
 
 namespace voxira {
 

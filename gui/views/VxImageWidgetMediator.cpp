@@ -7,14 +7,14 @@
 
 #include "core/foundation/Exception.h"
 #include "core/imaging/Image.h"
+#include "gui/shell/BlackWhiteDoubleSlider.h"
+#include "gui/shell/VxImageProxy.h"
 #include "gui/views/ImageWidgetIcons.h"
-#include "gui/views/VxImageProxy.h"
 #include "gui/views/VxImageWidget.h"
 #include "gui/views/VxImageWidgetCanvas.h"
 #include "gui/views/VxImageWidgetMediatorPanDelegate.h"
 #include "gui/views/VxImageWidgetMediatorPixelInfoDelegate.h"
 #include "gui/views/VxImageWidgetStatusBar.h"
-#include "gui/windows/BlackWhiteDoubleSlider.h"
 
 namespace voxira {
 

@@ -6,7 +6,7 @@
 
 #include "core/imaging/Colormap.h"
 #include "core/imaging/Image.h"
-#include "gui/views/VxImageProxy.h"
+#include "gui/shell/VxImageProxy.h"
 #include "gui/views/VxImageWidgetCanvas.h"
 #include "gui/views/VxImageWidgetMediator.h"
 #include "gui/views/VxImageWidgetStatusBar.h"

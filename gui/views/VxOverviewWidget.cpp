@@ -2,7 +2,7 @@
 
 #include <QCloseEvent>
 
-#include "gui/views/VxImageServer.h"
+#include "gui/shell/VxImageServer.h"
 #include "gui/views/VxOverviewWidgetCanvas.h"
 #include "gui/views/VxOverviewWidgetMediator.h"
 

@@ -1,6 +1,6 @@
 #include "gui/views/VxRootSliceEditWidgetMediator.h"
 
-#include "gui/views/VxImageServer.h"
+#include "gui/shell/VxImageServer.h"
 
 namespace voxira {
 

@@ -5,8 +5,8 @@
 #include "core/stack/Model.h"
 #include "core/stack/ModelItem.h"
 #include "core/stack/ModelProperties.h"
-#include "gui/shell/VxCurveResamplingDialog.h"
 #include "gui/shell/VxPrompter.h"
+#include "gui/views/VxCurveResamplingDialog.h"
 #include "gui/views/VxImageWidgetCanvas.h"
 
 namespace voxira {

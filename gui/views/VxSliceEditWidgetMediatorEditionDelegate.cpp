@@ -20,18 +20,18 @@
 #include "core/stack/ModelItem.h"
 #include "core/stack/ModelProperties.h"
 #include "core/stack/StackSlice.h"
-#include "gui/editing/VxActionHistory.h"
-#include "gui/editing/VxHistoryStep.h"
 #include "gui/editing/VxInsertVertexAction.h"
 #include "gui/editing/VxMoveVertexAction.h"
 #include "gui/editing/VxRemoveVertexAction.h"
+#include "gui/shell/VxActionHistory.h"
+#include "gui/shell/VxHistoryStep.h"
 #include "gui/shell/VxPreferences.h"
 #include "gui/shell/VxPrompter.h"
 #include "gui/shell/VxStack.h"
-#include "gui/shell/VxVertexEditionToolBar.h"
 #include "gui/views/VxSliceEditWidgetCanvas.h"
 #include "gui/views/VxSliceEditWidgetMediator.h"
 #include "gui/views/VxSliceEditWidgetStatusBar.h"
+#include "gui/views/VxVertexEditionToolBar.h"
 
 namespace voxira {
 

@@ -3,7 +3,7 @@
 #include "core/analysis/FourierCurveSmoothing.h"
 #include "core/geometry/Curve.h"
 #include "core/stack/ModelItem.h"
-#include "gui/shell/VxFourierDialog.h"
+#include "gui/views/VxFourierDialog.h"
 
 namespace voxira {
 

@@ -2,7 +2,7 @@
 
 #include "core/geometry/Vertices.h"
 #include "core/stack/ModelItem.h"
-#include "gui/shell/VxCurveResamplingDialog.h"
+#include "gui/views/VxCurveResamplingDialog.h"
 
 namespace voxira {
 

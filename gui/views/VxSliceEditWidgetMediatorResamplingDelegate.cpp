@@ -5,8 +5,8 @@
 #include "core/analysis/CurveResampling.h"
 #include "core/geometry/Curve.h"
 #include "core/stack/ModelItem.h"
-#include "gui/shell/VxCurveResamplingDialog.h"
 #include "gui/shell/VxPrompter.h"
+#include "gui/views/VxCurveResamplingDialog.h"
 #include "gui/views/VxImageWidgetCanvas.h"
 
 namespace voxira {

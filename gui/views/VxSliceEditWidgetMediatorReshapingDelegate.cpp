@@ -5,8 +5,8 @@
 
 #include "core/stack/ModelItem.h"
 #include "core/stack/StackSlice.h"
-#include "gui/editing/VxActionHistory.h"
 #include "gui/editing/VxItemVerticesChangeAction.h"
+#include "gui/shell/VxActionHistory.h"
 #include "gui/shell/VxExceptionBox.h"
 #include "gui/shell/VxStack.h"
 #include "gui/views/ActionStep.h"

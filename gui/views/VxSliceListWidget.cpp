@@ -13,8 +13,8 @@
 
 #include "core/stack/SliceTransform.h"
 #include "core/stack/StackSlice.h"
-#include "gui/editing/VxSliceInsertionDeletionAction.h"
 #include "gui/shell/VxSliceImageCalibrationEvent.h"
+#include "gui/shell/VxSliceInsertionDeletionAction.h"
 #include "gui/shell/VxSliceNameEvent.h"
 #include "gui/shell/VxSliceSpacingEvent.h"
 #include "gui/shell/VxStack.h"

@@ -8,10 +8,10 @@
 #include "core/stack/ModelItem.h"
 #include "core/stack/Stack.h"
 #include "core/stack/StackSlice.h"
-#include "gui/editing/VxSliceInsertionDeletionAction.h"
 #include "gui/shell/VxEvents.h"
+#include "gui/shell/VxImageProxy.h"
+#include "gui/shell/VxSliceInsertionDeletionAction.h"
 #include "gui/views/SliceDisplayIcons.h"
-#include "gui/views/VxImageProxy.h"
 #include "gui/views/VxSliceWidgetCanvas.h"
 #include "gui/views/VxSliceWidgetStatusBar.h"
 

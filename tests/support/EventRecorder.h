@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "gui/editing/VxSliceAction.h"
 #include "gui/shell/VxEventClient.h"
 #include "gui/shell/VxEvents.h"
+#include "gui/shell/VxSliceAction.h"
 
 namespace voxira::testing {
 

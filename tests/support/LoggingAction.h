@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "core/foundation/Exception.h"
-#include "gui/editing/VxAction.h"
-#include "gui/editing/VxActionHistory.h"
+#include "gui/shell/VxAction.h"
+#include "gui/shell/VxActionHistory.h"
 
 namespace voxira::testing {
 

@@ -12,13 +12,13 @@
 
 #include <string>
 
-#include "gui/shell/VxRootMediator.h"
-#include "gui/shell/VxRootStatusBar.h"
-#include "gui/shell/VxRootWindow.h"
+#include "gui/root/VxRootMediator.h"
+#include "gui/root/VxRootStatusBar.h"
+#include "gui/root/VxRootWindow.h"
+#include "gui/root/VxWorkbench.h"
 #include "gui/shell/VxSettings.h"
 #include "gui/shell/VxStack.h"
 #include "gui/shell/VxStackServer.h"
-#include "gui/shell/VxWorkbench.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/StackFileFixtures.h"
 #include "tests/support/TempDir.h"

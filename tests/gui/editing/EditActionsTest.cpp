@@ -18,7 +18,7 @@
 #include "gui/editing/VxRemoveSelectionAction.h"
 #include "gui/editing/VxRemoveVertexAction.h"
 #include "gui/editing/VxSelectionAction.h"
-#include "gui/editing/VxSliceInsertionDeletionAction.h"
+#include "gui/shell/VxSliceInsertionDeletionAction.h"
 #include "tests/gui/editing/EditingTestSupport.h"
 
 using namespace voxira;

@@ -14,7 +14,7 @@
 #include "core/stack/Model.h"
 #include "core/stack/ModelItem.h"
 #include "core/stack/StackSlice.h"
-#include "gui/editing/VxActionHistory.h"
+#include "gui/shell/VxActionHistory.h"
 #include "gui/shell/VxStack.h"
 #include "tests/core/stack/DocumentTestSupport.h"
 #include "tests/support/EventRecorder.h"

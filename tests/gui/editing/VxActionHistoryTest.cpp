@@ -4,8 +4,8 @@
 #include <map>
 #include <sstream>
 
-#include "gui/editing/VxActionHistory.h"
-#include "gui/editing/VxHistoryStep.h"
+#include "gui/shell/VxActionHistory.h"
+#include "gui/shell/VxHistoryStep.h"
 #include "tests/support/ExpectError.h"
 #include "tests/support/LoggingAction.h"
 

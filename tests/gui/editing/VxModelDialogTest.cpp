@@ -15,7 +15,6 @@
 
 #include "core/stack/Model.h"
 #include "core/stack/ModelItem.h"
-#include "gui/editing/VxHistoryStep.h"
 #include "gui/editing/VxItemConversionAction.h"
 #include "gui/editing/VxItemCreationAction.h"
 #include "gui/editing/VxModelDialog.h"
@@ -23,6 +22,7 @@
 #include "gui/editing/VxModelListWidget.h"
 #include "gui/editing/VxModelNameEditor.h"
 #include "gui/editing/VxModelPropertiesEditor.h"
+#include "gui/shell/VxHistoryStep.h"
 #include "gui/shell/VxPrompter.h"
 #include "tests/gui/editing/EditingTestSupport.h"
 #include "tests/gui/editing/ModelDialogsTestSupport.h"

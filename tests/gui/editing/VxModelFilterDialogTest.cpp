@@ -15,9 +15,9 @@
 
 #include "core/stack/Model.h"
 #include "core/stack/ModelItem.h"
-#include "gui/editing/VxActionHistory.h"
 #include "gui/editing/VxModelFilterDialog.h"
 #include "gui/editing/VxModelListWidget.h"
+#include "gui/shell/VxActionHistory.h"
 #include "tests/gui/editing/EditingTestSupport.h"
 #include "tests/gui/editing/ModelDialogsTestSupport.h"
 #include "tests/support/ScriptedPrompter.h"

@@ -12,10 +12,10 @@
 #include <set>
 #include <string>
 
-#include "gui/windows/VxAnalysisWindow.h"
-#include "gui/windows/VxFusionWindow.h"
-#include "gui/windows/VxRegistrationWindow.h"
-#include "gui/windows/VxRenderingWindow.h"
+#include "gui/windows/analysis/VxAnalysisWindow.h"
+#include "gui/windows/fusion/VxFusionWindow.h"
+#include "gui/windows/registration/VxRegistrationWindow.h"
+#include "gui/windows/rendering/VxRenderingWindow.h"
 #include "tests/support/RootWindowFixture.h"
 #include "tests/support/TopLevelWindows.h"
 

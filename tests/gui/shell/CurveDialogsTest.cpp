@@ -7,9 +7,9 @@
 #include <QSpinBox>
 #include <QTest>
 
-#include "gui/shell/VxCurveResamplingDialog.h"
-#include "gui/shell/VxFourierDialog.h"
-#include "gui/windows/QInputBox.h"
+#include "gui/shell/QInputBox.h"
+#include "gui/views/VxCurveResamplingDialog.h"
+#include "gui/views/VxFourierDialog.h"
 #include "tests/support/ModalDialogDriver.h"
 
 namespace voxira {

@@ -12,9 +12,9 @@
 #include <functional>
 #include <memory>
 
+#include "gui/root/VxRootStatusBar.h"
 #include "gui/shell/VxProgressDialog.h"
 #include "gui/shell/VxProgressProxy.h"
-#include "gui/shell/VxRootStatusBar.h"
 #include "gui/shell/VxStatusBar.h"
 #include "gui/views/VxSliceEditWidgetStatusBar.h"
 

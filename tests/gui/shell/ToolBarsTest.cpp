@@ -108,7 +108,7 @@ TEST(VxModeToolBar, ExclusiveButtonsEmitTheirModeOnEveryClick)
 #include <QHBoxLayout>
 #include <QToolBar>
 
-#include "gui/shell/VxVertexEditionToolBar.h"
+#include "gui/views/VxVertexEditionToolBar.h"
 
 namespace voxira {
 namespace {

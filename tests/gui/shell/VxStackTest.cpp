@@ -8,7 +8,7 @@
 #include "core/stack/Model.h"
 #include "core/stack/ModelItem.h"
 #include "core/stack/Pose.h"
-#include "gui/editing/VxActionHistory.h"
+#include "gui/shell/VxActionHistory.h"
 #include "gui/shell/VxEvents.h"
 #include "gui/shell/VxStack.h"
 #include "tests/core/stack/DocumentTestSupport.h"

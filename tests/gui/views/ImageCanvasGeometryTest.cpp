@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "gui/views/ImageCanvasGeometry.h"
+#include "gui/shell/ImageCanvasGeometry.h"
 
 namespace voxira {
 namespace {

@@ -15,14 +15,14 @@
 #include "core/imaging/Colormap.h"
 #include "core/imaging/Image.h"
 #include "core/imaging/ImageSourceFile.h"
-#include "gui/views/VxImageProxy.h"
-#include "gui/views/VxImageServer.h"
-#include "gui/views/VxImageServerData.h"
+#include "gui/shell/BlackWhiteDoubleSlider.h"
+#include "gui/shell/VxImageProxy.h"
+#include "gui/shell/VxImageServer.h"
+#include "gui/shell/VxImageServerData.h"
 #include "gui/views/VxImageWidget.h"
 #include "gui/views/VxImageWidgetCanvas.h"
 #include "gui/views/VxImageWidgetMediator.h"
 #include "gui/views/VxImageWidgetStatusBar.h"
-#include "gui/windows/BlackWhiteDoubleSlider.h"
 #include "tests/support/TempDir.h"
 
 namespace voxira::testing {

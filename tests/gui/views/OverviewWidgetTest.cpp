@@ -9,9 +9,9 @@
 #include <algorithm>
 
 #include "core/stack/StackSlice.h"
-#include "gui/editing/VxSliceInsertionDeletionAction.h"
-#include "gui/views/VxImageProxy.h"
-#include "gui/views/VxImageServer.h"
+#include "gui/shell/VxImageProxy.h"
+#include "gui/shell/VxImageServer.h"
+#include "gui/shell/VxSliceInsertionDeletionAction.h"
 #include "gui/views/VxOverviewWidget.h"
 #include "gui/views/VxOverviewWidgetCanvas.h"
 #include "gui/views/VxOverviewWidgetMediator.h"

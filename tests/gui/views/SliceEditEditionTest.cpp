@@ -16,10 +16,10 @@
 #include "core/stack/Model.h"
 #include "core/stack/ModelItem.h"
 #include "core/stack/StackSlice.h"
-#include "gui/editing/VxHistoryStep.h"
 #include "gui/editing/VxItemDeletionAction.h"
-#include "gui/shell/VxVertexEditionToolBar.h"
+#include "gui/shell/VxHistoryStep.h"
 #include "gui/views/VxSliceEditWidgetMediatorEditionDelegate.h"
+#include "gui/views/VxVertexEditionToolBar.h"
 #include "tests/gui/views/SliceEditTestSupport.h"
 #include "tests/support/ScriptedPrompter.h"
 

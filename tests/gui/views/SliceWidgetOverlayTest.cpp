@@ -10,7 +10,7 @@
 #include "core/stack/Model.h"
 #include "core/stack/ModelItem.h"
 #include "core/stack/StackSlice.h"
-#include "gui/views/VxImageProxy.h"
+#include "gui/shell/VxImageProxy.h"
 #include "gui/views/VxSliceWidgetCanvas.h"
 #include "tests/gui/views/SliceViewsTestSupport.h"
 
@@ -68,9 +68,9 @@ protected:
         for (int y = 0; y < a.height(); ++y)
             for (int x = 0; x < a.width(); ++x) {
                 const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-                largest = std::max({largest, std::abs(qRed(p) - qRed(q)),
-                                    std::abs(qGreen(p) - qGreen(q)),
-                                    std::abs(qBlue(p) - qBlue(q))});
+                largest =
+                    std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                              std::abs(qBlue(p) - qBlue(q))});
             }
         return largest;
     }
@@ -236,7 +236,8 @@ protected:
         int x = 0;
         for (int y : {0, 1, 2, 3, 5, 8, 13, 19, 26, 34, 43, 53, 63}) {
             doc.addItem(doc.points, doc.slice(0), {{x % 64, y}});
-            doc.addItem(doc.contours, doc.slice(0), {{y, x % 64}, {y + 1, x % 64}, {y, (x + 2) % 64}});
+            doc.addItem(doc.contours, doc.slice(0),
+                        {{y, x % 64}, {y + 1, x % 64}, {y, (x + 2) % 64}});
             x += 23;
         }
         for (int i = 0; i < doc.slice(0)->getNumItems(); ++i) {
@@ -251,7 +252,7 @@ TEST_F(SliceOverlayEdges, LeavingOutItemsBeyondTheViewChangesNoPixel)
     const struct {
         float zoom;
         QPoint origin;
-    } views[] = {{4.0f, {20, 20}}, {4.0f, {0, 0}}, {2.0f, {30, 10}}, {8.0f, {25, 40}},
+    } views[] = {{4.0f, {20, 20}}, {4.0f, {0, 0}},   {2.0f, {30, 10}}, {8.0f, {25, 40}},
                  {0.5f, {0, 0}},   {1.0f, {40, 40}}, {3.0f, {-5, 50}}};
     for (const auto& v : views) {
         SCOPED_TRACE("zoom " + std::to_string(v.zoom) + " at " + std::to_string(v.origin.x()) +

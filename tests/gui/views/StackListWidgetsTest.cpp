@@ -14,15 +14,15 @@
 #include "core/imaging/ImageSourceFile.h"
 #include "core/stack/SliceTransform.h"
 #include "core/stack/StackSlice.h"
-#include "gui/editing/VxSliceInsertionDeletionAction.h"
 #include "gui/shell/VxEventClient.h"
+#include "gui/shell/VxSliceInsertionDeletionAction.h"
 #include "gui/shell/VxSliceNameEvent.h"
 #include "gui/shell/VxSliceSpacingEvent.h"
 #include "gui/shell/VxStack.h"
+#include "gui/shell/VxStackListWidget.h"
 #include "gui/shell/VxStackNameEvent.h"
 #include "gui/shell/VxStackRegistrationEvent.h"
 #include "gui/views/VxSliceListWidget.h"
-#include "gui/views/VxStackListWidget.h"
 
 using namespace voxira;
 

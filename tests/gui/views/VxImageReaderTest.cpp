@@ -8,8 +8,8 @@
 #include "core/foundation/ProgressMonitor.h"
 #include "core/imaging/Image.h"
 #include "core/imaging/ImageSourceFile.h"
-#include "gui/views/VxImageReader.h"
-#include "gui/views/VxImageResizer.h"
+#include "gui/shell/VxImageReader.h"
+#include "gui/shell/VxImageResizer.h"
 #include "tests/gui/views/ImageViewsTestSupport.h"
 #include "tests/support/TempDir.h"
 

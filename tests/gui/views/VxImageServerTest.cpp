@@ -5,7 +5,7 @@
 
 #include <fstream>
 
-#include "gui/views/VxImageResizer.h"
+#include "gui/shell/VxImageResizer.h"
 #include "tests/gui/views/ImageViewsTestSupport.h"
 
 namespace voxira {

@@ -9,8 +9,8 @@
 
 #include "core/imaging/Colormap.h"
 #include "core/imaging/Image.h"
+#include "gui/shell/VxImageProxy.h"
 #include "gui/shell/VxPreferences.h"
-#include "gui/views/VxImageProxy.h"
 #include "gui/views/VxImageWidgetCanvas.h"
 #include "tests/gui/views/ImageViewsTestSupport.h"
 

@@ -4,7 +4,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "gui/windows/BlackWhiteDoubleSlider.h"
+#include "gui/shell/BlackWhiteDoubleSlider.h"
 
 namespace voxira {
 namespace {

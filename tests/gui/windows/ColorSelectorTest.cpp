@@ -4,7 +4,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "gui/windows/ColorSelector.h"
+#include "gui/shell/ColorSelector.h"
 #include "tests/support/ScriptedPrompter.h"
 
 namespace voxira {

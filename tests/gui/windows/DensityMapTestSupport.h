@@ -9,7 +9,7 @@
 #include "core/geometry/Grid.h"
 #include "core/geometry/Vertices.h"
 #include "core/gl/ShapePainterGL.h"
-#include "gui/windows/VxFusionShapeViewerPainterGL.h"
+#include "gui/windows/viewer/VxFusionShapeViewerPainterGL.h"
 #include "tests/core/geometry/GeometryTestSupport.h"
 
 namespace voxira::testing {

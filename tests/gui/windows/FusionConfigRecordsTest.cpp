@@ -4,7 +4,7 @@
 #include <QVariant>
 
 #include "gui/shell/VxStack.h"
-#include "gui/windows/VxFusionConfig.h"
+#include "gui/windows/fusion/VxFusionConfig.h"
 #include "tests/gui/windows/FusionConfigTestSupport.h"
 #include "tests/support/ElementTypes.h"
 

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "core/stack/StackSlice.h"
-#include "gui/windows/VxFusionConfigDialog.h"
-#include "gui/windows/VxFusionConfigDialogMediator.h"
-#include "gui/windows/VxFusionConfigDialogStructurePanel.h"
+#include "gui/windows/fusion/VxFusionConfigDialog.h"
+#include "gui/windows/fusion/VxFusionConfigDialogMediator.h"
+#include "gui/windows/fusion/VxFusionConfigDialogStructurePanel.h"
 #include "tests/gui/windows/FusionConfigTestSupport.h"
 #include "tests/support/ScriptedPrompter.h"
 

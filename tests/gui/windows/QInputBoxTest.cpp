@@ -6,7 +6,7 @@
 #include <QSpinBox>
 #include <QTest>
 
-#include "gui/windows/QInputBox.h"
+#include "gui/shell/QInputBox.h"
 
 namespace voxira {
 namespace {

@@ -8,8 +8,8 @@
 
 #include "core/geometry/QuadMesh.h"
 #include "core/gl/QuadMeshPainterGL.h"
-#include "gui/windows/ShapeViewerAttributesEditor.h"
-#include "gui/windows/ShapeViewerPainterGL.h"
+#include "gui/windows/viewer/ShapeViewerAttributesEditor.h"
+#include "gui/windows/viewer/ShapeViewerPainterGL.h"
 #include "tests/gui/windows/ViewerTestSupport.h"
 #include "tests/support/ScriptedPrompter.h"
 

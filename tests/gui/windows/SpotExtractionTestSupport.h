@@ -24,7 +24,7 @@
 #include "core/stack/StackSlice.h"
 #include "gui/shell/VxProgressDialog.h"
 #include "gui/shell/VxStack.h"
-#include "gui/windows/VxSpotExtractionConfig.h"
+#include "gui/windows/spots/VxSpotExtractionConfig.h"
 #include "tests/support/TempDir.h"
 
 namespace voxira::testing {

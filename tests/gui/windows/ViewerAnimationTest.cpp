@@ -9,8 +9,8 @@
 
 #include "core/geometry/Vertices.h"
 #include "core/gl/VerticesPainterGL.h"
-#include "gui/windows/ShapeViewerPainterGL.h"
-#include "gui/windows/ViewerAnimation.h"
+#include "gui/windows/viewer/ShapeViewerPainterGL.h"
+#include "gui/windows/viewer/ViewerAnimation.h"
 #include "tests/gui/windows/ViewerTestSupport.h"
 
 namespace voxira {

@@ -7,7 +7,7 @@
 #include <QSignalSpy>
 
 #include "core/gl/BackgroundGL.h"
-#include "gui/shell/VxRootWindow.h"
+#include "gui/root/VxRootWindow.h"
 #include "tests/gui/windows/ViewerTestSupport.h"
 #include "tests/support/RootWindowFixture.h"
 #include "tests/support/ScriptedPrompter.h"

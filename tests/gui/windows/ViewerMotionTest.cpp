@@ -7,8 +7,8 @@
 
 #include "core/linalg/MathFunctions.h"
 #include "core/linalg/RotationMatrices.h"
-#include "gui/windows/ViewerRandomMotion.h"
-#include "gui/windows/ViewerSpinningMotion.h"
+#include "gui/windows/viewer/ViewerRandomMotion.h"
+#include "gui/windows/viewer/ViewerSpinningMotion.h"
 #include "tests/gui/windows/ViewerTestSupport.h"
 
 namespace voxira {

@@ -10,8 +10,8 @@
 #include <QSlider>
 #include <QSpinBox>
 
-#include "gui/windows/QInputBox.h"
-#include "gui/windows/ViewerPosePanel.h"
+#include "gui/shell/QInputBox.h"
+#include "gui/windows/viewer/ViewerPosePanel.h"
 #include "tests/gui/windows/ViewerTestSupport.h"
 #include "tests/support/ScriptedPrompter.h"
 

@@ -22,7 +22,7 @@
 #include "core/foundation/Exception.h"
 #include "core/foundation/Vector.h"
 #include "core/gl/PainterGL.h"
-#include "gui/windows/ViewerCanvasGL.h"
+#include "gui/windows/viewer/ViewerCanvasGL.h"
 
 namespace voxira::testing {
 

@@ -4,12 +4,12 @@
 #include <QPointer>
 
 #include "gui/editing/VxModelListWidget.h"
-#include "gui/shell/VxRootMediator.h"
-#include "gui/shell/VxRootWindow.h"
+#include "gui/root/VxRootMediator.h"
+#include "gui/root/VxRootWindow.h"
 #include "gui/shell/VxStackServer.h"
-#include "gui/windows/VxAnalysisWindow.h"
-#include "gui/windows/VxModelItemAnalysisWidget.h"
-#include "gui/windows/VxSliceAnalysisTable.h"
+#include "gui/windows/analysis/VxAnalysisWindow.h"
+#include "gui/windows/analysis/VxModelItemAnalysisWidget.h"
+#include "gui/windows/analysis/VxSliceAnalysisTable.h"
 #include "tests/gui/windows/AnalysisTestSupport.h"
 #include "tests/support/StackFileFixtures.h"
 #include "tests/support/TempDir.h"

@@ -4,9 +4,9 @@
 #include <QClipboard>
 #include <QFile>
 
-#include "gui/windows/VxModelAnalysisTable.h"
-#include "gui/windows/VxModelItemAnalysisTable.h"
-#include "gui/windows/VxSliceAnalysisTable.h"
+#include "gui/windows/analysis/VxModelAnalysisTable.h"
+#include "gui/windows/analysis/VxModelItemAnalysisTable.h"
+#include "gui/windows/analysis/VxSliceAnalysisTable.h"
 #include "tests/gui/windows/AnalysisTestSupport.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TempDir.h"

@@ -5,9 +5,9 @@
 
 #include <vector>
 
-#include "gui/windows/VxModelAnalysisTable.h"
-#include "gui/windows/VxModelItemAnalysisTable.h"
-#include "gui/windows/VxSliceAnalysisTable.h"
+#include "gui/windows/analysis/VxModelAnalysisTable.h"
+#include "gui/windows/analysis/VxModelItemAnalysisTable.h"
+#include "gui/windows/analysis/VxSliceAnalysisTable.h"
 #include "tests/gui/windows/AnalysisTestSupport.h"
 
 namespace voxira {

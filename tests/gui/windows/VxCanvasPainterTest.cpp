@@ -7,8 +7,8 @@
 #include "core/stack/ModelItem.h"
 #include "core/stack/ModelItemProperties.h"
 #include "core/stack/ModelProperties.h"
-#include "gui/windows/VxCanvasPainter.h"
-#include "gui/windows/VxWMConverter.h"
+#include "gui/windows/registration/VxCanvasPainter.h"
+#include "gui/windows/registration/VxWMConverter.h"
 
 namespace voxira {
 namespace {

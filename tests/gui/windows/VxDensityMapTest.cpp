@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "core/geometry/QuadMesh.h"
-#include "gui/windows/VxDensityMap.h"
-#include "gui/windows/VxDensityMapViewConfig.h"
-#include "gui/windows/VxDensityMappingConfig.h"
+#include "gui/windows/density/VxDensityMap.h"
+#include "gui/windows/density/VxDensityMapViewConfig.h"
+#include "gui/windows/density/VxDensityMappingConfig.h"
 #include "tests/gui/windows/DensityMapTestSupport.h"
 #include "tests/support/ExpectError.h"
 #include "tests/support/ProgressRecorder.h"

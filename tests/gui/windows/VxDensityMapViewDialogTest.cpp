@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "gui/windows/VxDensityMapViewAttributesEditor.h"
-#include "gui/windows/VxDensityMapViewConfigEditor.h"
-#include "gui/windows/VxDensityMapViewDialog.h"
+#include "gui/windows/density/VxDensityMapViewAttributesEditor.h"
+#include "gui/windows/density/VxDensityMapViewConfigEditor.h"
+#include "gui/windows/density/VxDensityMapViewDialog.h"
 #include "tests/gui/editing/StackDialogsTestSupport.h"
 
 using namespace voxira;

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "gui/windows/VxDensityMappingConfigEditor.h"
-#include "gui/windows/VxDensityMappingConfigEditorKdTree.h"
-#include "gui/windows/VxDensityMappingConfigEditorKernel.h"
-#include "gui/windows/VxDensityMappingGridEditor.h"
+#include "gui/windows/density/VxDensityMappingConfigEditor.h"
+#include "gui/windows/density/VxDensityMappingConfigEditorKdTree.h"
+#include "gui/windows/density/VxDensityMappingConfigEditorKernel.h"
+#include "gui/windows/density/VxDensityMappingGridEditor.h"
 #include "tests/gui/editing/StackDialogsTestSupport.h"
 #include "tests/gui/windows/DensityMapTestSupport.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/windows/VxDensityMappingGridEditor.h"
+#include "gui/windows/density/VxDensityMappingGridEditor.h"
 #include "tests/gui/windows/DensityMapTestSupport.h"
 
 using namespace voxira;

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "gui/shell/VxSplitter.h"
-#include "gui/windows/VxFusionConfigDialog.h"
-#include "gui/windows/VxFusionConfigDialogMediator.h"
-#include "gui/windows/VxFusionConfigDialogStructurePanel.h"
-#include "gui/windows/VxFusionStrategyPanel.h"
+#include "gui/windows/fusion/VxFusionConfigDialog.h"
+#include "gui/windows/fusion/VxFusionConfigDialogMediator.h"
+#include "gui/windows/fusion/VxFusionConfigDialogStructurePanel.h"
+#include "gui/windows/fusion/VxFusionStrategyPanel.h"
 #include "tests/gui/windows/FusionConfigTestSupport.h"
 #include "tests/support/ModalDialogDriver.h"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "gui/shell/VxStack.h"
-#include "gui/windows/VxFusionStrategyPanel.h"
+#include "gui/windows/fusion/VxFusionStrategyPanel.h"
 #include "tests/gui/windows/FusionConfigTestSupport.h"
 
 using namespace voxira;

@@ -10,8 +10,8 @@
 #include <memory>
 #include <vector>
 
-#include "gui/windows/VxFusionConfigDialogStructurePanel.h"
-#include "gui/windows/VxFusionStructureTable.h"
+#include "gui/windows/fusion/VxFusionConfigDialogStructurePanel.h"
+#include "gui/windows/fusion/VxFusionStructureTable.h"
 #include "tests/gui/windows/FusionConfigTestSupport.h"
 
 using namespace voxira;

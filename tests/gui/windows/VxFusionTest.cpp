@@ -9,7 +9,7 @@
 
 #include "core/geometry/QuadMesh.h"
 #include "core/geometry/VertexStack.h"
-#include "gui/windows/VxFusion.h"
+#include "gui/windows/fusion/VxFusion.h"
 #include "tests/gui/windows/FusionRunTestSupport.h"
 
 using namespace voxira;

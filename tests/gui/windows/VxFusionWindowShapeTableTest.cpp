@@ -13,8 +13,8 @@
 
 #include "core/geometry/VertexStack.h"
 #include "core/gl/VertexStackPainterGL.h"
-#include "gui/windows/VxFusionShapeViewerPainterGL.h"
-#include "gui/windows/VxFusionWindowShapeTable.h"
+#include "gui/windows/viewer/VxFusionShapeViewerPainterGL.h"
+#include "gui/windows/viewer/VxFusionWindowShapeTable.h"
 #include "tests/gui/windows/FusionConfigTestSupport.h"
 #include "tests/gui/windows/ViewerTestSupport.h"
 

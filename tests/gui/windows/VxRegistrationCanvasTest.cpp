@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "core/imaging/Image.h"
-#include "gui/windows/VxRegistrationCanvas.h"
+#include "gui/windows/registration/VxRegistrationCanvas.h"
 #include "tests/support/RegistrationFixtures.h"
 #include "tests/support/ScriptedPrompter.h"
 

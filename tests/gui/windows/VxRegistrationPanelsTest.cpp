@@ -14,10 +14,10 @@
 #include "gui/shell/VxModeToolBar.h"
 #include "gui/shell/VxNavigationToolBar.h"
 #include "gui/views/VxSliceListWidget.h"
-#include "gui/windows/VxAutomaticRegistrationPanel.h"
-#include "gui/windows/VxRegistrationPanel.h"
-#include "gui/windows/VxRegistrationStatusBar.h"
-#include "gui/windows/VxRegistrationToolBar.h"
+#include "gui/windows/registration/VxAutomaticRegistrationPanel.h"
+#include "gui/windows/registration/VxRegistrationPanel.h"
+#include "gui/windows/registration/VxRegistrationStatusBar.h"
+#include "gui/windows/registration/VxRegistrationToolBar.h"
 #include "tests/support/RegistrationFixtures.h"
 
 namespace voxira {

@@ -1,4 +1,4 @@
-#include "gui/windows/VxRenderingMediator.h"
+#include "gui/windows/rendering/VxRenderingMediator.h"
 
 #include <gtest/gtest.h>
 
@@ -15,13 +15,13 @@
 #include <string>
 #include <vector>
 
-#include "gui/editing/VxSliceInsertionDeletionAction.h"
+#include "gui/root/VxRootWindow.h"
 #include "gui/shell/VxEvents.h"
-#include "gui/shell/VxRootWindow.h"
-#include "gui/windows/ViewerPosePanel.h"
-#include "gui/windows/VxRenderingItemPainter.h"
-#include "gui/windows/VxRenderingModelPainter.h"
-#include "gui/windows/VxRenderingPainterGL.h"
+#include "gui/shell/VxSliceInsertionDeletionAction.h"
+#include "gui/windows/rendering/VxRenderingItemPainter.h"
+#include "gui/windows/rendering/VxRenderingModelPainter.h"
+#include "gui/windows/rendering/VxRenderingPainterGL.h"
+#include "gui/windows/viewer/ViewerPosePanel.h"
 #include "tests/gui/windows/RenderingTestSupport.h"
 #include "tests/gui/windows/ViewerTestSupport.h"
 #include "tests/support/FileDialogTyping.h"

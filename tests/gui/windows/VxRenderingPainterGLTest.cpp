@@ -1,4 +1,4 @@
-#include "gui/windows/VxRenderingPainterGL.h"
+#include "gui/windows/rendering/VxRenderingPainterGL.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +14,9 @@
 #include "core/gl/QuadMeshPainterGL.h"
 #include "core/gl/SymbolTypeGL.h"
 #include "core/gl/VerticesPainterGL.h"
-#include "gui/windows/VxRenderingAttributes.h"
-#include "gui/windows/VxRenderingItemPainter.h"
-#include "gui/windows/VxRenderingModelPainter.h"
+#include "gui/windows/rendering/VxRenderingAttributes.h"
+#include "gui/windows/rendering/VxRenderingItemPainter.h"
+#include "gui/windows/rendering/VxRenderingModelPainter.h"
 #include "tests/gui/windows/RenderingTestSupport.h"
 #include "tests/support/ExpectError.h"
 

@@ -1,4 +1,4 @@
-#include "gui/windows/VxRenderingToolbar.h"
+#include "gui/windows/rendering/VxRenderingToolbar.h"
 
 #include <gtest/gtest.h>
 

@@ -10,10 +10,10 @@
 #include <QSpinBox>
 #include <QTimer>
 
-#include "gui/windows/QInputBox.h"
-#include "gui/windows/VideoEncoder.h"
-#include "gui/windows/VxCreateVideoDialog.h"
-#include "gui/windows/VxRenderingVideo.h"
+#include "gui/shell/QInputBox.h"
+#include "gui/windows/viewer/VideoEncoder.h"
+#include "gui/windows/viewer/VxCreateVideoDialog.h"
+#include "gui/windows/viewer/VxRenderingVideo.h"
 #include "tests/gui/windows/ViewerTestSupport.h"
 #include "tests/support/RootWindowFixture.h"
 #include "tests/support/ScriptedPrompter.h"

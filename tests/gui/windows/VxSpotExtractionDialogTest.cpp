@@ -9,9 +9,9 @@
 #include <QSpinBox>
 
 #include "gui/editing/VxChannelEditor.h"
-#include "gui/windows/VxSpotExtractionConfig.h"
-#include "gui/windows/VxSpotExtractionConfigDialog.h"
-#include "gui/windows/VxSpotExtractionConfigEditor.h"
+#include "gui/windows/spots/VxSpotExtractionConfig.h"
+#include "gui/windows/spots/VxSpotExtractionConfigDialog.h"
+#include "gui/windows/spots/VxSpotExtractionConfigEditor.h"
 
 namespace voxira {
 namespace {

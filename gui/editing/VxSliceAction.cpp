@@ -1,9 +1,0 @@
-#include "gui/editing/VxSliceAction.h"
-
-namespace voxira {
-
-VxSliceAction::VxSliceAction(StackSlice* slice) : slice_(slice) {}
-
-VxSliceAction::~VxSliceAction() = default;
-
-} // namespace voxira

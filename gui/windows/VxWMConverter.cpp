@@ -1,7 +1,0 @@
-#include "gui/windows/VxWMConverter.h"
-
-namespace voxira {
-
-VxWMConverter::~VxWMConverter() = default;
-
-} // namespace voxira

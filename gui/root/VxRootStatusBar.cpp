@@ -27,6 +27,29 @@ void repaintWithoutInput()
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
+// The slice fields are never cut: they keep the room that the texts of a usual slice need and
+// grow with longer ones; the message line gives way instead.
+void reserveFieldRoom(VxSliceEditWidgetStatusBar& bar)
+{
+    constexpr int fieldGap = 6;
+    bar.setTypeText(QStringLiteral("RGB 24 bits"));
+    bar.setSizeText(QStringLiteral("2048x2048 [12288 Kb]"));
+    bar.setZoomText(QStringLiteral("100%"));
+    bar.setItemCountText(QStringLiteral("10 contour(s)"));
+    bar.setModeText(QStringLiteral("CREATE"));
+    // The bar lays out its fields only once shown: add up what they ask for, with the gaps.
+    int width = 0;
+    for (const QLabel* field : bar.findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+        width += field->sizeHint().width() + fieldGap;
+    bar.setMinimumWidth(width + fieldGap);
+    bar.setTypeText(QString());
+    bar.setSizeText(QString());
+    bar.setZoomText(QString());
+    bar.setItemCountText(QString());
+    bar.setModeText(QString());
+    bar.setSizePolicy(QSizePolicy::Minimum, bar.sizePolicy().verticalPolicy());
+}
+
 } // namespace
 
 VxRootStatusBar::VxRootStatusBar(QWidget* parent)
@@ -48,6 +71,7 @@ VxRootStatusBar::VxRootStatusBar(QWidget* parent)
                                       QStringLiteral("Building panorama items...")) +
                                   16);
     sliceEditStatusBar_->setSizeGripEnabled(false);
+    reserveFieldRoom(*sliceEditStatusBar_);
     progressBar_->setFixedWidth(150);
     progressBar_->setRange(0, 100);
 

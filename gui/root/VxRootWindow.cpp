@@ -183,13 +183,13 @@ QAction* VxRootWindow::addShowEntry(QMenu* menu, const char* text, const char* k
 
 QSize VxRootWindow::defaultSize() const
 {
-    // Two thirds of the desktop, widened so that the whole tool bar shows (a narrower one
-    // hides its last tools in an extension menu), as far as the screen allows.
+    // Two thirds of the desktop, widened so that the whole tool bar (a narrower one hides its
+    // last tools in an extension menu) and the whole status bar show, as far as the screen allows.
     QSize size = desktopFraction(2.0 / 3.0);
-    const int toolBarWidth = toolBar_->sizeHint().width();
-    if (toolBarWidth > size.width()) {
+    const int needed = std::max(toolBar_->sizeHint().width(), minimumSizeHint().width());
+    if (needed > size.width()) {
         const QScreen* screen = QGuiApplication::primaryScreen();
-        size.setWidth(std::min(toolBarWidth, screen->availableGeometry().width()));
+        size.setWidth(std::min(needed, screen->availableGeometry().width()));
     }
     return size;
 }

@@ -122,10 +122,9 @@ TEST_F(WindowGeometryTest, RunsOnTheDefaultScreenOfXvfbRun)
     EXPECT_EQ(root->size(), root->defaultSize());
 }
 
-TEST_F(WindowGeometryTest, RootWindowShowsItsWholeToolBarAtItsDefaultSize)
+TEST_F(WindowGeometryTest, RootWindowShowsItsWholeToolBarAndStatusBarAtItsDefaultSize)
 {
-    // The status bar is left out: its fields' widths follow texts that change with the stack.
-    expectWhole(root, "root-window", root->getStatusBar());
+    expectWhole(root, "root-window");
     QToolBar* toolBar = root->getToolBar();
     EXPECT_GE(toolBar->width(), toolBar->sizeHint().width());
     for (QAction* a : toolBar->actions()) {

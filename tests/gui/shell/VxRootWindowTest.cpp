@@ -108,11 +108,12 @@ TEST_F(RootWindowTest, FirstStartUsesTwoThirdsOfTheDesktopAndShowsEveryBar)
 {
     auto* w = new VxRootWindow;
     const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
-    // Two thirds of the desktop, wider only where the tool bar needs more.
+    // Two thirds of the desktop, wider only where the tool bar or the status bar needs more.
     const int third = static_cast<int>(std::lround(2.0 * desktop.width() / 3));
-    const int toolBar = std::min(w->getToolBar()->sizeHint().width(),
-                                 QGuiApplication::primaryScreen()->availableGeometry().width());
-    EXPECT_EQ(w->size(), QSize(std::max(third, toolBar),
+    const int bars =
+        std::min(std::max(w->getToolBar()->sizeHint().width(), w->minimumSizeHint().width()),
+                 QGuiApplication::primaryScreen()->availableGeometry().width());
+    EXPECT_EQ(w->size(), QSize(std::max(third, bars),
                                static_cast<int>(std::lround(2.0 * desktop.height() / 3))));
     EXPECT_EQ(w->windowTitle(), "Voxira");
     EXPECT_TRUE(w->getToolBar()->isVisibleTo(w));

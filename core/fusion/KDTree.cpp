@@ -60,18 +60,6 @@ template <class T> VertexServer<T>* indexedServer(Shape<T>& shape, const char* w
     return server;
 }
 
-// The squared Euclidean distance from v to the point in the arithmetic of T, as
-// Vector<T>::sdistance computes it.
-template <class T> T squaredDistance(const T* v, const T* point, int d)
-{
-    T s = 0;
-    for (int i = 0; i < d; ++i) {
-        const T delta = static_cast<T>(point[i] - v[i]);
-        s = static_cast<T>(s + delta * delta);
-    }
-    return s;
-}
-
 // Extents of int coordinates are taken in 64 bits, so that a wide range does not wrap.
 template <class T> using Extent = std::conditional_t<std::is_integral_v<T>, long long, T>;
 
@@ -302,22 +290,23 @@ void KDTree<T>::buildFrom(Rows& rows, VertexServer<T>* server, int n, int d)
     std::vector<T> high(static_cast<std::size_t>(d));
     partitionRange<T>(rows, 0, 0, count - 1, d, layout, low.data(), high.data());
 
-    // The rows end in in-order; the extent per axis and whether every coordinate is finite
-    // choose the walk of each query.
+    // The rows end in in-order and are stored axis by axis; the extent per axis and whether
+    // every coordinate is finite choose the walk of each query.
     coordinates_.resize(static_cast<std::size_t>(count) * d);
     serverIndices_.resize(static_cast<std::size_t>(count));
     low_.assign(static_cast<std::size_t>(d), std::numeric_limits<double>::max());
     high_.assign(static_cast<std::size_t>(d), std::numeric_limits<double>::lowest());
     bool finite = true;
-    T* out = coordinates_.data();
-    for (int i = 0; i < count; ++i, out += d) {
-        std::copy_n(rows.row(i), d, out);
+    for (int i = 0; i < count; ++i) {
+        const T* row = rows.row(i);
         serverIndices_[static_cast<std::size_t>(i)] = rows.serverIndex(i);
         for (int j = 0; j < d; ++j) {
-            finite = finite && isFinite(out[j]);
+            const T x = row[j];
+            coordinates_[static_cast<std::size_t>(j) * count + i] = x;
+            finite = finite && isFinite(x);
             if constexpr (std::is_integral_v<T>) {
-                low_[j] = std::min(low_[j], static_cast<double>(out[j]));
-                high_[j] = std::max(high_[j], static_cast<double>(out[j]));
+                low_[j] = std::min(low_[j], static_cast<double>(x));
+                high_[j] = std::max(high_[j], static_cast<double>(x));
             }
         }
     }
@@ -367,6 +356,18 @@ template <class T> bool KDTree<T>::scans(const Vector<T>& point) const
     }
 }
 
+// The squared Euclidean distance in the arithmetic of T, as Vector<T>::sdistance computes it.
+template <class T> T KDTree<T>::squaredDistanceTo(int position, const T* point) const
+{
+    const T* x = coordinates_.data() + position;
+    T s = 0;
+    for (int j = 0; j < d_; ++j, x += count_) {
+        const T delta = static_cast<T>(point[j] - *x);
+        s = static_cast<T>(s + delta * delta);
+    }
+    return s;
+}
+
 template <class T> bool KDTree<T>::metBefore(int a, int b, const T* point) const
 {
     int first = 0;
@@ -385,7 +386,7 @@ template <class T> bool KDTree<T>::metBefore(int a, int b, const T* point) const
             continue;
         }
         const int axis = positionAxes_[static_cast<std::size_t>(median)];
-        const bool lowerFirst = static_cast<T>(point[axis] - at(median)[axis]) < 0;
+        const bool lowerFirst = static_cast<T>(point[axis] - coordinate(median, axis)) < 0;
         return aLower == lowerFirst;
     }
 }
@@ -395,10 +396,9 @@ template <class T>
 void KDTree<T>::walkNearest(int first, int last, const T* point, int& best, T& bestDistance) const
 {
     const int median = first + (last - first + 1) / 2;
-    const T* v = at(median);
     if (last > first) {
         const int axis = positionAxes_[static_cast<std::size_t>(median)];
-        const T delta = static_cast<T>(point[axis] - v[axis]);
+        const T delta = static_cast<T>(point[axis] - coordinate(median, axis));
         const T plane = static_cast<T>(delta * delta);
         // The bound is read after the near side, whose search may have narrowed it.
         if (delta < 0) {
@@ -410,7 +410,7 @@ void KDTree<T>::walkNearest(int first, int last, const T* point, int& best, T& b
             if (plane < bestDistance) walkNearest(first, median - 1, point, best, bestDistance);
         }
     }
-    const T distance = squaredDistance(v, point, d_);
+    const T distance = squaredDistanceTo(median, point);
     if (distance < bestDistance) {
         bestDistance = distance;
         best = median;
@@ -427,10 +427,9 @@ void KDTree<T>::walkNearestK(int first, int last, const T* point, Entry* list, i
     auto admits = [&](T distance) { return filled < k || distance < list[k - 1].distance; };
 
     const int median = first + (last - first + 1) / 2;
-    const T* v = at(median);
     if (last > first) {
         const int axis = positionAxes_[static_cast<std::size_t>(median)];
-        const T delta = static_cast<T>(point[axis] - v[axis]);
+        const T delta = static_cast<T>(point[axis] - coordinate(median, axis));
         const T plane = static_cast<T>(delta * delta);
         if (delta < 0) {
             walkNearestK(first, median - 1, point, list, filled, k);
@@ -441,7 +440,7 @@ void KDTree<T>::walkNearestK(int first, int last, const T* point, Entry* list, i
             if (admits(plane)) walkNearestK(first, median - 1, point, list, filled, k);
         }
     }
-    const T distance = squaredDistance(v, point, d_);
+    const T distance = squaredDistanceTo(median, point);
     if (!admits(distance)) return;
     // Behind every entry not farther than the candidate; the last entry drops off a full list.
     int place = filled < k ? filled++ : k - 1;
@@ -452,135 +451,134 @@ void KDTree<T>::walkNearestK(int first, int last, const T* point, Entry* list, i
     list[place] = {distance, median};
 }
 
-// The scanning walk keeps, per axis, the squared distance from the point to the run's cell; a
-// run is visited unless the sum of these is farther than the bound. A vertex of a scanned run
-// replaces an equally near one only when the layout's walk meets it first.
+// The scanning walk: the child on the point's side first, the other one when its cell is
+// near enough for the search, the cell's squared distance summed from per-axis distances to
+// splitting planes, each rounded as the difference to a vertex beyond that plane would be, so
+// that no vertex of a skipped run could have entered the answer. The order of the walk then
+// does not matter: a vertex replaces an equally near one only when the layout's walk meets it
+// first. The vertices of a run are taken all at once, axis by axis.
+template <class T>
+template <int D, class Search>
+void KDTree<T>::scan(int first, int last, Search& search) const
+{
+    const T* point = search.point;
+    if (last - first < leafSize) {
+        const int m = last - first + 1;
+        T distances[leafSize];
+        for (int i = 0; i < m; ++i)
+            distances[i] = 0;
+        for (int j = 0; j < D; ++j) {
+            const T* x = coordinates_.data() + static_cast<std::ptrdiff_t>(j) * count_ + first;
+            const T q = point[j];
+            for (int i = 0; i < m; ++i) {
+                const T delta = static_cast<T>(q - x[i]);
+                distances[i] = static_cast<T>(distances[i] + delta * delta);
+            }
+        }
+        for (int i = 0; i < m; ++i)
+            if (search.admits(distances[i])) search.consider(first + i, distances[i]);
+        return;
+    }
+    const int median = first + (last - first + 1) / 2;
+    const T distance = squaredDistanceTo(median, point);
+    if (search.admits(distance)) search.consider(median, distance);
+    const int axis = positionAxes_[static_cast<std::size_t>(median)];
+    const T delta = static_cast<T>(point[axis] - coordinate(median, axis));
+    const bool lowerFirst = delta < 0;
+    // The near child's cell is as near as this one's.
+    if (lowerFirst)
+        scan<D>(first, median - 1, search);
+    else
+        scan<D>(median + 1, last, search);
+    const T saved = search.cell[axis];
+    search.cell[axis] = static_cast<T>(delta * delta);
+    T s = 0;
+    for (int j = 0; j < D; ++j)
+        s = static_cast<T>(s + search.cell[j]);
+    if (search.admits(s)) {
+        if (lowerFirst)
+            scan<D>(median + 1, last, search);
+        else
+            scan<D>(first, median - 1, search);
+    }
+    search.cell[axis] = saved;
+}
+
+// The searches: admits tells whether a vertex or a cell at that distance may matter, consider
+// takes a vertex it admitted.
 template <class T> template <int D> struct KDTree<T>::NearestSearch {
+    const KDTree& tree;
     const T* point;
     T bestDistance;
     int best;
     T cell[D];
+
+    bool admits(T distance) const { return distance <= bestDistance; }
+    void consider(int position, T distance)
+    {
+        // The walk of the layout starts from the root, which wins every tie.
+        const int root = tree.rootPosition();
+        if (distance < bestDistance ||
+            (best != root && (position == root || tree.metBefore(position, best, point)))) {
+            bestDistance = distance;
+            best = position;
+        }
+    }
 };
 
 template <class T> template <int D> struct KDTree<T>::KNearestSearch {
+    const KDTree& tree;
     const T* point;
     Entry* list;
     int filled;
     int k;
     T cell[D];
-};
 
-namespace {
-template <class T, int D> T cellDistance(const T (&cell)[D])
-{
-    T s = 0;
-    for (int j = 0; j < D; ++j)
-        s = static_cast<T>(s + cell[j]);
-    return s;
-}
-
-template <class T, int D> T squaredDistanceOf(const T* v, const T* point)
-{
-    T s = 0;
-    for (int j = 0; j < D; ++j) {
-        const T d = static_cast<T>(point[j] - v[j]);
-        s = static_cast<T>(s + d * d);
+    bool admits(T distance) const { return filled < k || distance <= list[k - 1].distance; }
+    // Whether the vertex at position comes before the entry: nearer, or as near and met first.
+    bool before(T distance, int position, const Entry& e) const
+    {
+        return distance < e.distance ||
+               (distance == e.distance && tree.metBefore(position, e.position, point));
     }
-    return s;
-}
-} // namespace
-
-template <class T>
-template <int D>
-void KDTree<T>::scanNearest(int first, int last, NearestSearch<D>& search) const
-{
-    const T* point = search.point;
-    auto consider = [&](int position) {
-        const T distance = squaredDistanceOf<T, D>(at(position), point);
-        if (distance < search.bestDistance ||
-            (distance == search.bestDistance && search.best != rootPosition() &&
-             (position == rootPosition() || metBefore(position, search.best, point)))) {
-            search.bestDistance = distance;
-            search.best = position;
-        }
-    };
-    if (last - first < leafSize) {
-        for (int position = first; position <= last; ++position)
-            consider(position);
-        return;
-    }
-    const int median = first + (last - first + 1) / 2;
-    consider(median);
-    const int axis = positionAxes_[static_cast<std::size_t>(median)];
-    const T delta = static_cast<T>(point[axis] - at(median)[axis]);
-    const T saved = search.cell[axis];
-    if (delta < 0) {
-        scanNearest(first, median - 1, search);
-        search.cell[axis] = static_cast<T>(delta * delta);
-        if (cellDistance(search.cell) <= search.bestDistance) scanNearest(median + 1, last, search);
-    } else {
-        scanNearest(median + 1, last, search);
-        search.cell[axis] = static_cast<T>(delta * delta);
-        if (cellDistance(search.cell) <= search.bestDistance)
-            scanNearest(first, median - 1, search);
-    }
-    search.cell[axis] = saved;
-}
-
-template <class T>
-template <int D>
-void KDTree<T>::scanNearestK(int first, int last, KNearestSearch<D>& search) const
-{
-    const T* point = search.point;
-    Entry* list = search.list;
-    const int k = search.k;
-    auto consider = [&](int position) {
-        const T distance = squaredDistanceOf<T, D>(at(position), point);
-        if (search.filled == k) {
-            const Entry& last = list[k - 1];
-            if (distance > last.distance ||
-                (distance == last.distance && !metBefore(position, last.position, point)))
-                return;
-        }
-        int place = search.filled < k ? search.filled++ : k - 1;
-        while (place > 0 && (list[place - 1].distance > distance ||
-                             (list[place - 1].distance == distance &&
-                              metBefore(position, list[place - 1].position, point)))) {
+    void consider(int position, T distance)
+    {
+        if (filled == k && !before(distance, position, list[k - 1])) return;
+        int place = filled < k ? filled++ : k - 1;
+        while (place > 0 && before(distance, position, list[place - 1])) {
             list[place] = list[place - 1];
             --place;
         }
         list[place] = {distance, position};
-    };
-    if (last - first < leafSize) {
-        for (int position = first; position <= last; ++position)
-            consider(position);
-        return;
     }
-    const int median = first + (last - first + 1) / 2;
-    consider(median);
-    const int axis = positionAxes_[static_cast<std::size_t>(median)];
-    const T delta = static_cast<T>(point[axis] - at(median)[axis]);
-    const T saved = search.cell[axis];
-    auto admits = [&] {
-        return search.filled < k || cellDistance(search.cell) <= list[k - 1].distance;
-    };
-    if (delta < 0) {
-        scanNearestK(first, median - 1, search);
-        search.cell[axis] = static_cast<T>(delta * delta);
-        if (admits()) scanNearestK(median + 1, last, search);
-    } else {
-        scanNearestK(median + 1, last, search);
-        search.cell[axis] = static_cast<T>(delta * delta);
-        if (admits()) scanNearestK(first, median - 1, search);
+};
+
+// Only the k smallest distances are kept, not the vertices: equal distances need no order, and
+// a cell no nearer than the k-th so far cannot change it.
+template <class T> template <int D> struct KDTree<T>::KthSearch {
+    const KDTree& tree;
+    const T* point;
+    T* smallest;
+    int k;
+    T cell[D];
+
+    bool admits(T distance) const { return distance < smallest[k - 1]; }
+    void consider(int, T distance)
+    {
+        int place = k - 1;
+        while (place > 0 && smallest[place - 1] > distance) {
+            smallest[place] = smallest[place - 1];
+            --place;
+        }
+        smallest[place] = distance;
     }
-    search.cell[axis] = saved;
-}
+};
 
 template <class T> template <int D> int KDTree<T>::scanningNearest(const T* point) const
 {
     NearestSearch<D> search{
-        point, squaredDistanceOf<T, D>(at(rootPosition()), point), rootPosition(), {}};
-    scanNearest(0, count_ - 1, search);
+        *this, point, squaredDistanceTo(rootPosition(), point), rootPosition(), {}};
+    scan<D>(0, count_ - 1, search);
     return search.best;
 }
 
@@ -588,8 +586,17 @@ template <class T>
 template <int D>
 void KDTree<T>::scanningNearestK(const T* point, Entry* list, int k) const
 {
-    KNearestSearch<D> search{point, list, 0, k, {}};
-    scanNearestK(0, count_ - 1, search);
+    KNearestSearch<D> search{*this, point, list, 0, k, {}};
+    scan<D>(0, count_ - 1, search);
+}
+
+template <class T> template <int D> T KDTree<T>::scanningKth(const T* point, int k, T bound) const
+{
+    thread_local std::vector<T> smallest;
+    smallest.assign(static_cast<std::size_t>(k), bound);
+    KthSearch<D> search{*this, point, smallest.data(), k, {}};
+    scan<D>(0, count_ - 1, search);
+    return smallest[static_cast<std::size_t>(k - 1)];
 }
 
 template <class T> const Vector<T>* KDTree<T>::nearestVertex(const Vector<T>& point) const
@@ -598,7 +605,7 @@ template <class T> const Vector<T>* KDTree<T>::nearestVertex(const Vector<T>& po
     const T* q = point.getData();
     int best = rootPosition();
     if (!scans(point)) {
-        T bestDistance = squaredDistance(at(best), q, d_);
+        T bestDistance = squaredDistanceTo(best, q);
         walkNearest(0, count_ - 1, q, best, bestDistance);
     } else if (d_ == 3)
         best = scanningNearest<3>(q);
@@ -623,13 +630,18 @@ template <class T> void KDTree<T>::nearestK(const Vector<T>& point, Entry* list,
         scanningNearestK<1>(q, list, k);
 }
 
-template <class T>
-void KDTree<T>::kNearestNeighbors(const Vector<T>& point, Vertices<T>& result, int k) const
+template <class T> void KDTree<T>::requireNeighbors(const Vector<T>& point, int k) const
 {
     if (count_ == 0) throwError<UsageError>(kNearestWhere, notBuilt);
     // Places the tree cannot fill would name no vertex.
     if (k < 1 || k > index_.size()) throwError<UsageError>(kNearestWhere, badK);
     requireQuery(point, kNearestWhere);
+}
+
+template <class T>
+void KDTree<T>::kNearestNeighbors(const Vector<T>& point, Vertices<T>& result, int k) const
+{
+    requireNeighbors(point, k);
     // One list per thread, kept from query to query.
     thread_local std::vector<Entry> list;
     if (list.size() < static_cast<std::size_t>(k)) list.resize(static_cast<std::size_t>(k));
@@ -638,6 +650,34 @@ void KDTree<T>::kNearestNeighbors(const Vector<T>& point, Vertices<T>& result, i
     result.setServer(index_.server());
     for (int i = 0; i < k; ++i)
         result.setIndex(i, serverIndices_[static_cast<std::size_t>(list[i].position)]);
+}
+
+template <class T>
+T KDTree<T>::kthNearestSquaredDistance(const Vector<T>& point, int k, T hint) const
+{
+    requireNeighbors(point, k);
+    if (!scans(point)) {
+        thread_local std::vector<Entry> list;
+        if (list.size() < static_cast<std::size_t>(k)) list.resize(static_cast<std::size_t>(k));
+        nearestK(point, list.data(), k);
+        return list[static_cast<std::size_t>(k - 1)].distance;
+    }
+    // Without k distances below the hint the answer is at or above it; the search without a
+    // bound then finds it. No distance of a scanning query exceeds the largest value of T, so
+    // that bound leaves out none that could be the answer.
+    auto search = [&](T bound) {
+        if (d_ == 3) return scanningKth<3>(point.getData(), k, bound);
+        if (d_ == 2) return scanningKth<2>(point.getData(), k, bound);
+        return scanningKth<1>(point.getData(), k, bound);
+    };
+    constexpr T unbounded = std::numeric_limits<T>::has_infinity
+                                ? std::numeric_limits<T>::infinity()
+                                : std::numeric_limits<T>::max();
+    if (hint < unbounded) {
+        const T found = search(hint);
+        if (found < hint) return found;
+    }
+    return search(unbounded);
 }
 
 #define VOXIRA_INSTANTIATE_KD_TREE(T) template class KDTree<T>;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <limits>
 #include <vector>
 
 #include "core/foundation/Vector.h"
@@ -61,6 +62,11 @@ public:
     // before build and unless 1 <= k <= the number of indexed vertices; the SizeError of
     // Vector<T>::sdistance for a point of another dimension. Result is unchanged on failure.
     void kNearestNeighbors(const Vector<T>& point, Vertices<T>& result, int k) const;
+    // The squared distance from the point to the last of those k vertices. A hint above that
+    // distance narrows the search; any other hint costs a second search, never the answer.
+    // Fails as kNearestNeighbors does, with its texts.
+    T kthNearestSquaredDistance(const Vector<T>& point, int k,
+                                T hint = std::numeric_limits<T>::max()) const;
 
     // The layout: per slot the server index (-1 for an empty slot) and the axis.
     const Vector<int>& getNodes() const { return nodes_; }
@@ -77,6 +83,7 @@ private:
     };
     template <int D> struct NearestSearch;
     template <int D> struct KNearestSearch;
+    template <int D> struct KthSearch;
 
     // Gathers the shape's vertices into the rows, then builds the tree from them.
     template <class Rows> void buildFrom(Rows& rows, VertexServer<T>* server, int n, int d);
@@ -86,20 +93,24 @@ private:
     bool scans(const Vector<T>& point) const;
     // Whether the walk of the layout meets the vertex at position a before the one at b (a != b).
     bool metBefore(int a, int b, const T* point) const;
-    // The in-order position of the root, and the coordinates at a position.
+    // The in-order position of the root, a coordinate at a position and the squared distance
+    // from there to the point.
     int rootPosition() const { return count_ / 2; }
-    const T* at(int position) const
+    T coordinate(int position, int axis) const
     {
-        return coordinates_.data() + static_cast<std::ptrdiff_t>(position) * d_;
+        return coordinates_[static_cast<std::size_t>(axis) * count_ + position];
     }
+    T squaredDistanceTo(int position, const T* point) const;
 
     // The walk of the layout itself, for the queries that may not scan.
     void walkNearest(int first, int last, const T* point, int& best, T& bestDistance) const;
     void walkNearestK(int first, int last, const T* point, Entry* list, int& filled, int k) const;
-    template <int D> void scanNearest(int first, int last, NearestSearch<D>& search) const;
-    template <int D> void scanNearestK(int first, int last, KNearestSearch<D>& search) const;
+    template <int D, class Search> void scan(int first, int last, Search& search) const;
     template <int D> int scanningNearest(const T* point) const;
     template <int D> void scanningNearestK(const T* point, Entry* list, int k) const;
+    // The k-th smallest squared distance below bound, or bound when fewer than k are below.
+    template <int D> T scanningKth(const T* point, int k, T bound) const;
+    void requireNeighbors(const Vector<T>& point, int k) const;
     // Fills list with the k nearest, nearest first.
     void nearestK(const Vector<T>& point, Entry* list, int k) const;
     void requireQuery(const Vector<T>& point, const char* where) const;
@@ -109,8 +120,8 @@ private:
     Vertices<T> index_;
     Vector<int> nodes_;
     Vector<int> axes_;
-    // In-order copies: d coordinates, the split axis (d for a leaf) and the server index of
-    // the vertex at each position.
+    // In-order copies: the coordinates, axis by axis (coordinate j of position i at
+    // j count + i), and at each position the split axis (d for a leaf) and the server index.
     std::vector<T> coordinates_;
     std::vector<int> positionAxes_;
     std::vector<int> serverIndices_;

@@ -180,7 +180,18 @@ void expectSameAnswers(Shape<T>& shape, VertexServer<T>* server, const std::vect
         for (int k : {1, 2, 3, 4, 7, 10, n <= 40 ? n : 1}) {
             if (k > n) continue;
             tree.kNearestNeighbors(q, result, k);
-            ASSERT_EQ(test::indicesOf(result), reference.kNearest(q, k)) << "k = " << k;
+            const std::vector<int> expected = reference.kNearest(q, k);
+            ASSERT_EQ(test::indicesOf(result), expected) << "k = " << k;
+            // The k-th distance, whatever the hint: none, too small, exact, loose or no number.
+            if (k != 1 && k != 7) continue;
+            const T kth = server->vertex(expected[k - 1]).sdistance(q);
+            const T none = std::numeric_limits<T>::max();
+            for (T hint : {none, T(0), static_cast<T>(kth / 2), kth, static_cast<T>(kth * 2 + 1),
+                           static_cast<T>(-1), std::numeric_limits<T>::quiet_NaN()}) {
+                const T got = tree.kthNearestSquaredDistance(q, k, hint);
+                ASSERT_TRUE(got == kth || (got != got && kth != kth))
+                    << "k = " << k << ", hint " << hint << ": " << got << " against " << kth;
+            }
         }
     }
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <limits>
 #include <type_traits>
 
 #include "core/foundation/Exception.h"
@@ -85,7 +86,25 @@ void PoissonDensityEstimator<T>::estimate(VoxelMatrix<T>& density, const Boundin
     const float c = static_cast<float>((static_cast<float>(k_ * n) - 1) * 0.75 / pi);
 
     this->notifyStarted("Poisson density estimation");
-    Vertices<T> nearest;
+    // Each tree's search starts from a bound taken from an earlier node: the k-th distance at
+    // the previous node of the row, or at the first node of the previous row or plane, grown by
+    // the spacing between them (the k-th distance moves no faster than its point).
+    const double slack =
+        1e-5 *
+        (1 + std::abs(static_cast<double>(min[0])) + std::abs(static_cast<double>(min[1])) +
+         std::abs(static_cast<double>(min[2])) + std::abs(static_cast<double>(extents[0])) +
+         std::abs(static_cast<double>(extents[1])) + std::abs(static_cast<double>(extents[2])));
+    auto grown = [slack](T squared, float step) {
+        const double r =
+            std::sqrt(static_cast<double>(squared)) + std::abs(static_cast<double>(step)) + slack;
+        const double bound = r * r * (1 + 1e-4);
+        return bound < static_cast<double>(std::numeric_limits<T>::max())
+                   ? static_cast<T>(bound)
+                   : std::numeric_limits<T>::max();
+    };
+    std::vector<T> previous(static_cast<std::size_t>(n));
+    std::vector<T> rowStart(static_cast<std::size_t>(n));
+    std::vector<T> planeStart(static_cast<std::size_t>(n));
     Vector<T> p(3);
     long double distanceSum = 0;
     p[2] = min[2];
@@ -95,11 +114,23 @@ void PoissonDensityEstimator<T>::estimate(VoxelMatrix<T>& density, const Boundin
             p[1] = min[1];
             for (int j = 0; j < cols; ++j) {
                 T total = 0;
-                for (const std::unique_ptr<KDTree<T>>& tree : trees_) {
-                    tree->kNearestNeighbors(p, nearest, k_);
-                    const Vector<T>& kth = nearest.vertex(k_ - 1);
-                    total += cubeOfRoot(kth.sdistance(p));
-                    distanceSum += kth.distance(p);
+                for (int t = 0; t < n; ++t) {
+                    const std::size_t at = static_cast<std::size_t>(t);
+                    T hint = std::numeric_limits<T>::max();
+                    if (j > 0)
+                        hint = grown(previous[at], dy);
+                    else if (i > 0)
+                        hint = grown(rowStart[at], dx);
+                    else if (u > 0)
+                        hint = grown(planeStart[at], dz);
+                    const T kth = trees_[at]->kthNearestSquaredDistance(p, k_, hint);
+                    total += cubeOfRoot(kth);
+                    distanceSum += std::sqrt(kth);
+                    previous[at] = kth;
+                    if (j == 0) {
+                        rowStart[at] = kth;
+                        if (i == 0) planeStart[at] = kth;
+                    }
                 }
                 density(i, j, u) = static_cast<T>(c) / total;
                 p[1] += dy;
@@ -134,22 +165,18 @@ template <class T> T PoissonDensityEstimator<T>::numerator() const
     return static_cast<T>(static_cast<double>(kn - 1) * 0.75 / pi);
 }
 
-template <class T>
-T PoissonDensityEstimator<T>::cubedDistanceSum(const Vector<T>& point, Vertices<T>& nearest) const
+template <class T> T PoissonDensityEstimator<T>::cubedDistanceSum(const Vector<T>& point) const
 {
     T sum = 0;
-    for (const std::unique_ptr<KDTree<T>>& tree : trees_) {
-        tree->kNearestNeighbors(point, nearest, k_);
-        sum += cubeOfRoot(nearest.vertex(k_ - 1).sdistance(point));
-    }
+    for (const std::unique_ptr<KDTree<T>>& tree : trees_)
+        sum += cubeOfRoot(tree->kthNearestSquaredDistance(point, k_));
     return sum;
 }
 
 template <class T> T PoissonDensityEstimator<T>::density(const Vector<T>& point) const
 {
     checkQuery(densityWhere);
-    Vertices<T> nearest;
-    return numerator() / cubedDistanceSum(point, nearest);
+    return numerator() / cubedDistanceSum(point);
 }
 
 template <class T> Vector<T> PoissonDensityEstimator<T>::densities(const Vertices<T>& points) const
@@ -157,9 +184,8 @@ template <class T> Vector<T> PoissonDensityEstimator<T>::densities(const Vertice
     checkQuery(densitiesWhere);
     const T c = numerator();
     Vector<T> result(points.size());
-    Vertices<T> nearest;
     for (int i = 0; i < points.size(); ++i)
-        result[i] = c / cubedDistanceSum(points.vertex(i), nearest);
+        result[i] = c / cubedDistanceSum(points.vertex(i));
     return result;
 }
 

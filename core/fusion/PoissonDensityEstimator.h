@@ -53,9 +53,8 @@ private:
     void checkRank(const char* where) const;
     // (k N - 1) 0.75 / pi, k N - 1 in integers.
     T numerator() const;
-    // The sum over the trees of the cubed distance from the point to its k-th nearest vertex;
-    // nearest is the query's reused result list.
-    T cubedDistanceSum(const Vector<T>& point, Vertices<T>& nearest) const;
+    // The sum over the trees of the cubed distance from the point to its k-th nearest vertex.
+    T cubedDistanceSum(const Vector<T>& point) const;
 
     std::vector<std::unique_ptr<KDTree<T>>> trees_;
     int k_ = 1;

@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "core/fusion/PoissonDensityEstimator.h"
+#include "core/geometry/BoundingBox.h"
+#include "core/imaging/VoxelMatrix.h"
+#include "tests/core/fusion/DensityTestSupport.h"
+#include "tests/core/fusion/KDTreeReference.h"
+#include "tests/core/fusion/KDTreeTestSupport.h"
+
+using namespace voxira;
+
+// Named, as the folder's test files share translation units.
+namespace poissonreference {
+
+using test::Points;
+
+template <class T> T cubeOfRoot(T s)
+{
+    if constexpr (std::is_same_v<T, double>)
+        return std::sqrt(s) * s;
+    else
+        return std::pow(s, static_cast<T>(1.5));
+}
+
+// The estimate as first written: node by node, the k nearest of each shape from the reference
+// tree, the distance read from the server's k-th vertex.
+template <class T>
+VoxelMatrix<T> literalEstimate(const std::vector<Vertices<T>*>& shapes, int k,
+                               const BoundingBox<T>& box, int rows, int cols, int planes,
+                               std::string& console)
+{
+    std::vector<std::unique_ptr<kdtest::ReferenceKDTree<T>>> trees;
+    for (Vertices<T>* shape : shapes)
+        trees.push_back(std::make_unique<kdtest::ReferenceKDTree<T>>(*shape, shape->server()));
+    VoxelMatrix<T> density(rows, cols, planes);
+    const int n = static_cast<int>(shapes.size());
+    const Vector<T> extents = box.extents();
+    const Vector<T>& min = box.min();
+    auto spacing = [](T extent, int count) {
+        return count >= 2 ? static_cast<float>(extent / static_cast<T>(count - 1)) : 0.0f;
+    };
+    const float dx = spacing(extents[0], rows);
+    const float dy = spacing(extents[1], cols);
+    const float dz = spacing(extents[2], planes);
+    const float c = static_cast<float>((static_cast<float>(k * n) - 1) * 0.75 / 3.141592653589793);
+    Vector<T> p(3);
+    long double distanceSum = 0;
+    p[2] = min[2];
+    for (int u = 0; u < planes; ++u) {
+        p[0] = min[0];
+        for (int i = 0; i < rows; ++i) {
+            p[1] = min[1];
+            for (int j = 0; j < cols; ++j) {
+                T total = 0;
+                for (int t = 0; t < n; ++t) {
+                    const int index = trees[t]->kNearest(p, k)[k - 1];
+                    const Vector<T>& kth = shapes[t]->server()->vertex(index);
+                    total += cubeOfRoot(kth.sdistance(p));
+                    distanceSum += kth.distance(p);
+                }
+                density(i, j, u) = static_cast<T>(c) / total;
+                p[1] += dy;
+            }
+            p[0] += dx;
+        }
+        p[2] += dz;
+    }
+    std::ostringstream text;
+    const long double nodes = static_cast<long double>(n) * rows * cols * planes;
+    text << "Average distance to kth nearest neighbor: " << static_cast<T>(distanceSum / nodes)
+         << std::endl;
+    console = text.str();
+    return density;
+}
+
+// Equal values, NaN where NaN, infinities of the same sign.
+template <class T> bool same(T a, T b)
+{
+    return (std::isnan(a) && std::isnan(b)) || a == b;
+}
+
+struct Grid {
+    int rows, cols, planes;
+    std::vector<double> lo, hi;
+};
+
+} // namespace poissonreference
+
+namespace pr = poissonreference;
+
+template <class T> class PoissonAgainstReference : public ::testing::Test {
+};
+TYPED_TEST_SUITE(PoissonAgainstReference, test::FloatGeometryTypes);
+
+TYPED_TEST(PoissonAgainstReference, SameDensitiesAndAverageAsTheLiteralEstimate)
+{
+    using T = TypeParam;
+    const std::vector<pr::Grid> grids = {
+        {1, 1, 1, {0, 0, 0}, {1, 1, 1}},
+        {2, 3, 4, {-4, -3, -2}, {5, 3, 4}},
+        {7, 5, 6, {-12, -12, -12}, {12, 12, 12}},
+        {6, 6, 6, {-1, -1, -1}, {1, 1, 1}},
+        // Nodes on the grid of the vertices, where distances tie.
+        {7, 7, 7, {0, 0, 0}, {3, 3, 3}},
+        {5, 6, 1, {-3, -3, 2}, {3, 3, 2}},
+        {10, 11, 12, {-60, -60, -60}, {60, 60, 60}},
+    };
+    struct Clouds {
+        const char* name;
+        std::vector<test::Points> shapes;
+    };
+    const std::vector<Clouds> clouds = {
+        {"one shape", {kdtest::randomPoints(60, 3, 4, 10)}},
+        {"three shapes",
+         {kdtest::randomPoints(300, 3, 5, 10), kdtest::randomPoints(7, 3, 6, 2),
+          kdtest::randomPoints(40, 3, 7, 30)}},
+        {"grid points", {kdtest::gridPoints(200, 3, 8), kdtest::gridPoints(30, 3, 9)}},
+        {"one vertex each", {test::Points{{1, 2, 3}}, test::Points{{1, 2, 3}}}},
+        {"with NaN", {test::Points{{0, 0, 0}, {1, 1, 1}, {std::nan(""), 2, 2}, {3, 3, 3}}}},
+    };
+    for (const auto& cloud : clouds)
+        for (const pr::Grid& g : grids)
+            for (int k : {1, 5}) {
+                densitytest::OwnedShapes<T> owned;
+                std::vector<Vertices<T>*> shapes;
+                PoissonDensityEstimator<T> estimator;
+                bool fits = true;
+                for (const test::Points& points : cloud.shapes) {
+                    shapes.push_back(owned.shape(points));
+                    estimator.addShape(shapes.back());
+                    fits = fits && k <= static_cast<int>(points.size());
+                }
+                if (!fits) continue;
+                SCOPED_TRACE(::testing::Message() << cloud.name << ", " << g.rows << "x" << g.cols
+                                                  << "x" << g.planes << ", k " << k);
+                estimator.setK(k);
+                const BoundingBox<T> box = densitytest::estimatorBox<T>(g.lo, g.hi);
+                VoxelMatrix<T> density(g.rows, g.cols, g.planes);
+                std::string console;
+                {
+                    densitytest::EstimatorConsole capture;
+                    estimator.estimate(density, box);
+                    console = capture.text();
+                }
+                std::string expectedConsole;
+                const VoxelMatrix<T> expected =
+                    pr::literalEstimate(shapes, k, box, g.rows, g.cols, g.planes, expectedConsole);
+                EXPECT_EQ(console, expectedConsole);
+                for (int u = 0; u < g.planes; ++u)
+                    for (int i = 0; i < g.rows; ++i)
+                        for (int j = 0; j < g.cols; ++j)
+                            ASSERT_TRUE(pr::same(density(i, j, u), expected(i, j, u)))
+                                << i << " " << j << " " << u << ": " << density(i, j, u)
+                                << " against " << expected(i, j, u);
+            }
+}
+
+TYPED_TEST(PoissonAgainstReference, PointDensitiesAsTheLiteralQueries)
+{
+    using T = TypeParam;
+    densitytest::OwnedShapes<T> owned;
+    PoissonDensityEstimator<T> estimator;
+    std::vector<Vertices<T>*> shapes = {owned.shape(kdtest::gridPoints(80, 3, 2)),
+                                        owned.shape(kdtest::randomPoints(50, 3, 3, 4))};
+    for (Vertices<T>* s : shapes)
+        estimator.addShape(s);
+    estimator.setK(3);
+    Vertices<T> points = test::makeVertices<T>(kdtest::gridPoints(40, 3, 4));
+    points.append(*shapes[1]);
+    const Vector<T> got = estimator.densities(points);
+    const T c = static_cast<T>(static_cast<double>(3 * 2 - 1) * 0.75 / 3.141592653589793);
+    for (int i = 0; i < points.size(); ++i) {
+        T sum = 0;
+        for (Vertices<T>* s : shapes) {
+            const kdtest::ReferenceKDTree<T> tree(*s, s->server());
+            sum += pr::cubeOfRoot(s->server()
+                                      ->vertex(tree.kNearest(points.vertex(i), 3)[2])
+                                      .sdistance(points.vertex(i)));
+        }
+        EXPECT_TRUE(pr::same(got[i], c / sum)) << i;
+        EXPECT_TRUE(pr::same(estimator.density(points.vertex(i)), c / sum)) << i;
+    }
+}

@@ -270,10 +270,18 @@ void StackReader::readSlice(const Words& words, StackReaderContext& context)
     auto slice = std::make_unique<StackSlice>();
     std::exception_ptr imageError;
     if (words.size() == 3) {
-        ImageSourceFile source;
         try {
-            source.setFilename(imagePath(context, unescaped(words[2]), true));
-            slice->setImageSource(source);
+            const std::string path = imagePath(context, unescaped(words[2]), true);
+            const auto known = context.imageSources.find(path);
+            if (known != context.imageSources.end()) {
+                slice->setImageSource(known->second);
+            } else {
+                // Only a header that was read is kept: a failed one is tried again.
+                ImageSourceFile source;
+                source.setFilename(path);
+                slice->setImageSource(source);
+                context.imageSources.emplace(path, source);
+            }
         } catch (const FileError&) {
             // The slice is kept without its image; the error is reported once it is added.
             ++failed_;

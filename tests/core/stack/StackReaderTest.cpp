@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <filesystem>
 #include <functional>
@@ -270,6 +271,101 @@ TEST_F(StackReaderTest, SliceWithoutItsImageStaysCurrent)
     EXPECT_FALSE(stack.getSlice(1)->isPositionRelative());
     EXPECT_EQ(stack.getSlice(1)->getAnnotation(), "x");
     EXPECT_EQ(stack.getSlice(0)->getAnnotation(), "");
+}
+
+// Slices that name one image file share its header, read once per read: each slice gets what
+// reading the file itself gives, a missing file is reported for every slice that names it,
+// and the next read sees the file as it then is.
+TEST_F(StackReaderTest, SlicesNamingOneImageFileEachGetItsHeader)
+{
+    greyTiff("shared.tif", 12, 10);
+    greyTiff("other.tif", 6, 4);
+    const std::string text = "SLICE \"a\" \"shared.tif\";\nSLICE \"b\" \"missing.tif\";\n"
+                             "SLICE \"c\" \"shared.tif\";\nSLICE \"d\" \"missing.tif\";\n"
+                             "SLICE \"e\" \"other.tif\";\nSLICE \"f\" \"shared.tif\";\n";
+    const Messages missing = readText("SLICE \"b\" \"missing.tif\";\n", "one.sdf").messages;
+    ASSERT_EQ(missing.size(), 1u);
+
+    const auto expectHeaders = [&](const Stack& s) {
+        for (int i : {0, 2, 4, 5}) {
+            SCOPED_TRACE(i);
+            const auto& source =
+                dynamic_cast<const ImageSourceFile&>(s.getSlice(i)->getImageSource());
+            ImageSourceFile alone;
+            alone.setFilename(source.getFilename());
+            EXPECT_EQ(source.getRows(), alone.getRows());
+            EXPECT_EQ(source.getCols(), alone.getCols());
+            EXPECT_EQ(source.getDepth(), alone.getDepth());
+        }
+    };
+    stack.clear();
+    StackRead r = readText(text);
+    EXPECT_EQ(r.messages, (Messages{missing[0], missing[0]}));
+    EXPECT_NE(r.failed, 0);
+    ASSERT_EQ(stack.getNumSlices(), 6);
+    expectHeaders(stack);
+    EXPECT_EQ(imageFileOf(0), imageFileOf(5));
+    EXPECT_EQ(stack.getSlice(5)->getImageSource().getCols(), 12);
+
+    greyTiff("shared.tif", 5, 3);
+    stack.clear();
+    r = readText(text);
+    ASSERT_EQ(stack.getNumSlices(), 6);
+    expectHeaders(stack);
+    EXPECT_EQ(stack.getSlice(0)->getImageSource().getCols(), 5);
+}
+
+// The benchmark's layout in small: many slices on one image, models of many contours. Every
+// item comes back on its model and slice, in order, with its vertices (a polygon turned to
+// the reader's orientation).
+TEST_F(StackReaderTest, ReadsTheBenchmarkLayoutItemByItem)
+{
+    const std::string image = greyTiff("tiny.tif", 4, 3);
+    Stack source;
+    source.setName("bench");
+    for (int i = 0; i < 40; ++i) {
+        StackSlice* slice = addFile(source, image);
+        slice->setName("slice" + std::to_string(i));
+    }
+    for (int m = 0; m < 4; ++m)
+        source.addModel(newModel(m == 3 ? Primitive::Polyline : Primitive::Polygon,
+                                 ("model" + std::to_string(m)).c_str()));
+    for (int i = 0; i < 400; ++i) {
+        Pixels points;
+        for (int k = 0; k < 100; ++k)
+            points.push_back({100 + (k * 37 + i) % 900, 100 + (k * 53 + 7 * i) % 700});
+        newItem(source.getModel(i % 4), source.getSlice(i % 40), points);
+    }
+    const std::string path = dir.file("bench-like.sdf");
+    ASSERT_FALSE(writeStack(source, path).empty());
+
+    const StackRead r = readFile(path);
+    EXPECT_TRUE(r.messages.empty());
+    EXPECT_EQ(r.failed, 0);
+    ASSERT_EQ(stack.getNumSlices(), 40);
+    ASSERT_EQ(stack.getNumModels(), 4);
+    for (int i = 0; i < 40; ++i) {
+        EXPECT_EQ(stack.getSlice(i)->getName(), source.getSlice(i)->getName());
+        EXPECT_EQ(imageFileOf(i), imageFileOf(0));
+        EXPECT_EQ(stack.getSlice(i)->getImageSource().getCols(), 4);
+        EXPECT_EQ(stack.getSlice(i)->getNumItems(), source.getSlice(i)->getNumItems());
+    }
+    for (int m = 0; m < 4; ++m) {
+        const Model& read = *stack.getModel(m);
+        const Model& written = *source.getModel(m);
+        ASSERT_EQ(read.getNumItems(), written.getNumItems());
+        for (int i = 0; i < read.getNumItems(); ++i) {
+            SCOPED_TRACE(std::to_string(m) + "/" + std::to_string(i));
+            const ModelItem& item = *read.getItem(i);
+            const ModelItem& original = *written.getItem(i);
+            EXPECT_EQ(item.getSlice()->getName(), original.getSlice()->getName());
+            Pixels expected = pixelsOf(original.getVertices());
+            if (original.isPolygon() && original.getOrientation())
+                std::reverse(expected.begin(), expected.end());
+            EXPECT_EQ(pixelsOf(item.getVertices()), expected);
+            EXPECT_EQ(item.getSelection().getSize(), 100);
+        }
+    }
 }
 
 TEST_F(StackReaderTest, FailedSliceStatementEndsThePreviousSlice)

@@ -1,5 +1,6 @@
 #include "core/stack/StackFileScanner.h"
 
+#include <array>
 #include <charconv>
 #include <climits>
 #include <cstring>
@@ -15,6 +16,28 @@ namespace voxira {
 namespace {
 
 const char* const nextWhere = "bool StackFileScanner::next(vector<string_view>&)";
+
+// The characters that the statement loop tells apart; the rest are ordinary. Those above
+// LineFeed do not end a comment.
+enum class CharClass : unsigned char { Nul, LineFeed, Ordinary, Blank, Hash, Semicolon };
+
+constexpr std::array<CharClass, 256> charClasses = [] {
+    std::array<CharClass, 256> classes{};
+    for (auto& c : classes)
+        c = CharClass::Ordinary;
+    classes[0] = CharClass::Nul;
+    classes['\n'] = CharClass::LineFeed;
+    for (unsigned char c : {' ', '\t', '\v', '\f', '\r'})
+        classes[c] = CharClass::Blank;
+    classes['#'] = CharClass::Hash;
+    classes[';'] = CharClass::Semicolon;
+    return classes;
+}();
+
+CharClass charClass(char c)
+{
+    return charClasses[static_cast<unsigned char>(c)];
+}
 
 bool isBlank(char c)
 {
@@ -55,29 +78,42 @@ bool StackFileScanner::next(std::vector<std::string_view>& words)
     int firstLine = 0;
     while (p != end) {
         const char c = data[p++];
-        if (c == '\0') notAStackFile(line_ + 1);
-        if (c == '\n') {
+        const CharClass kind = charClass(c);
+        if (kind == CharClass::Nul) notAStackFile(line_ + 1);
+        if (kind == CharClass::LineFeed) {
             ++line_;
             comment = false;
             if (terminated) break;
             continue;
         }
-        if (comment) continue;
-        if (c == '#') {
+        if (comment) {
+            // The rest of the comment, up to its line feed or a NUL byte.
+            while (p != end && charClass(data[p]) > CharClass::LineFeed)
+                ++p;
+            continue;
+        }
+        if (kind == CharClass::Hash) {
             comment = true;
             continue;
         }
-        if (c == ';') terminated = true;
-        const bool isBlankChar = isBlank(c);
-        if (firstLine == 0 && !isBlankChar) firstLine = line_ + 1;
-        if (++raw > maxLength) notAStackFile(firstLine);
-        if (isBlankChar) {
+        if (kind == CharClass::Blank) {
+            if (++raw > maxLength) notAStackFile(firstLine);
             blank = true;
-        } else {
-            if (blank && w != start) data[w++] = ' ';
-            blank = false;
-            data[w++] = c;
+            continue;
         }
+        if (kind == CharClass::Semicolon) terminated = true;
+        if (firstLine == 0) firstLine = line_ + 1;
+        if (blank && w != start) data[w++] = ' ';
+        blank = false;
+        data[w++] = c;
+        // The run of ordinary characters that follows is copied at once.
+        std::size_t run = 1;
+        while (p != end && charClass(data[p]) == CharClass::Ordinary) {
+            data[w++] = data[p++];
+            ++run;
+        }
+        raw += run;
+        if (raw > maxLength) notAStackFile(firstLine);
     }
     position_ = p;
     if (!terminated) {

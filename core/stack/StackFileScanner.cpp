@@ -3,7 +3,6 @@
 #include <array>
 #include <charconv>
 #include <climits>
-#include <cstring>
 #include <system_error>
 
 #include <locale.h>
@@ -63,6 +62,7 @@ double strtodC(std::string_view word)
 bool StackFileScanner::next(std::vector<std::string_view>& words)
 {
     words.clear();
+    blanks_.clear();
     length_ = 0;
     // The statement's text is written over the characters already read, which it never
     // outgrows: every blank or character it keeps was read, and dropped ones leave room.
@@ -103,7 +103,10 @@ bool StackFileScanner::next(std::vector<std::string_view>& words)
         }
         if (kind == CharClass::Semicolon) terminated = true;
         if (firstLine == 0) firstLine = line_ + 1;
-        if (blank && w != start) data[w++] = ' ';
+        if (blank && w != start) {
+            blanks_.push_back(w - start);
+            data[w++] = ' ';
+        }
         blank = false;
         data[w++] = c;
         // The run of ordinary characters that follows is copied at once.
@@ -125,16 +128,15 @@ bool StackFileScanner::next(std::vector<std::string_view>& words)
     length_ = text.size();
     if (text.empty()) return false;
 
-    // A quoted word's pieces lie one blank apart in the text, so the joined word is the
-    // stretch from its first piece to its last.
+    // The pieces end at the blanks written above, the only ones in the text (the last one
+    // stays before the terminator, so inside it). A quoted word's pieces lie one blank apart,
+    // so the joined word is the stretch from its first piece to its last.
     const std::size_t n = text.size();
     bool open = false; // the last word is a quoted string still open
     std::size_t wordStart = 0;
     std::size_t s = 0;
-    while (s <= n) {
-        const void* blankAt = s < n ? std::memchr(text.data() + s, ' ', n - s) : nullptr;
-        const std::size_t e =
-            blankAt ? static_cast<std::size_t>(static_cast<const char*>(blankAt) - text.data()) : n;
+    for (std::size_t k = 0; k <= blanks_.size(); ++k) {
+        const std::size_t e = k < blanks_.size() ? blanks_[k] : n;
         const std::size_t piece = e - s;
         if (open) {
             words.back() = text.substr(wordStart, e - wordStart);

@@ -13,6 +13,7 @@
 #include "core/imaging/ImageSourceFileMosaic.h"
 #include "core/imaging/ImageSourceVoxelMatrixPlane.h"
 #include "core/stack/CalibrationCurve.h"
+#include "core/stack/StackFileScanner.h"
 #include "core/stack/StandardImage.h"
 #include "tests/core/stack/StackFileTestSupport.h"
 #include "tests/support/ProgressRecorder.h"
@@ -313,6 +314,31 @@ TEST_F(StackReaderTest, SlicesNamingOneImageFileEachGetItsHeader)
     ASSERT_EQ(stack.getNumSlices(), 6);
     expectHeaders(stack);
     EXPECT_EQ(stack.getSlice(0)->getImageSource().getCols(), 5);
+}
+
+// Vertex words of every shape read as the general word routine reads them: the part before
+// the first comma and the part after it as atoi reads them, both from a word without one.
+TEST_F(StackReaderTest, VertexWordsReadAsTheWordRoutineReadsThem)
+{
+    const std::vector<std::string> words = {
+        "3,4", "-0,5", "0,-0", "999999999,-999999999", "1234567890,1", "1,-1234567890",
+        "99999999999,2", "+3,4", "3,+4", "3,", ",4", ",", "3,4,5", "12a,3", "3,4x", "-,5",
+        "--1,2", "7", "-7", "x", "0012,0034", "3,\"4\""};
+    std::string text = "SLICE \"s\" 1 1;\nMODEL \"m\";\nPRIMITIVE Polyline;\n"
+                       "MODELITEM \"m\" \"s\";\nMODELITEMDATA";
+    Pixels expected;
+    for (const std::string& word : words) {
+        text += " " + word;
+        const std::size_t comma = word.find(',');
+        const std::string bare = comma == std::string::npos ? word : word.substr(0, comma);
+        const int x = StackFileScanner::toInt(bare);
+        const int y = comma == std::string::npos ? x : StackFileScanner::toInt(word.substr(comma + 1));
+        expected.emplace_back(x, y);
+    }
+    const StackRead r = readText(text + ";\n");
+    EXPECT_TRUE(r.messages.empty());
+    ASSERT_EQ(stack.getModel(0)->getNumItems(), 1);
+    EXPECT_EQ(pixelsOf(stack.getModel(0)->getItem(0)->getVertices()), expected);
 }
 
 // The benchmark's layout in small: many slices on one image, models of many contours. Every

@@ -15,6 +15,10 @@ template <class T> class Matrix;
 
 // Selects the constructor that views foreign storage without owning it.
 struct ShallowView {};
+// Selects the constructor that starts on storage lent by a pool (a vertex store's block):
+// the vector behaves as one owning its elements, and takes storage of its own the first
+// time it changes size or gives its storage away.
+struct LentStorage {};
 
 // A sized numeric array. Elements are never initialised on allocation.
 // A shallow vector views storage it does not own and cannot be resized.
@@ -31,10 +35,10 @@ public:
         allocate(s.size_);
         copyFrom(s);
     }
-    // Steals an owned array; a shallow source is copied, so the result owns its storage.
+    // Steals an owned array; a shallow or lent source is copied, so the result owns its storage.
     Vector(Vector&& s) : size_(0), data_(nullptr), shallow_(false)
     {
-        if (s.shallow_) {
+        if (s.shallow_ || s.lent_) {
             allocate(s.size_);
             copyFrom(s);
         } else {
@@ -44,10 +48,15 @@ public:
     }
     // A shallow vector over n elements at `data`, which must outlive it.
     Vector(ShallowView, T* data, int n) : size_(n), data_(n > 0 ? data : nullptr), shallow_(true) {}
+    // n elements at `data`, lent by a pool that outlives the vector or its resizing.
+    Vector(LentStorage, T* data, int n) noexcept
+        : size_(n > 0 ? n : 0), data_(n > 0 ? data : nullptr), lent_(n > 0)
+    {
+    }
 
     virtual ~Vector()
     {
-        if (!shallow_) delete[] data_;
+        if (!shallow_ && !lent_) delete[] data_;
     }
 
     void setSize(const int n)
@@ -56,9 +65,10 @@ public:
         if (shallow_)
             throwError<UsageError>("void Vector<T>::setSize(const int)",
                                    "This is a shallow vector (cannot be resized)");
-        delete[] data_;
+        if (!lent_) delete[] data_;
         data_ = nullptr;
         size_ = 0;
+        lent_ = false;
         allocate(n);
     }
 
@@ -299,6 +309,8 @@ private:
     int size_ = 0;
     T* data_ = nullptr;
     bool shallow_ = false;
+    // The elements are a pool's, not this vector's to delete.
+    bool lent_ = false;
 };
 
 // The histogram type, named so in where texts.

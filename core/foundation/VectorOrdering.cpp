@@ -1,5 +1,6 @@
 #include <cmath>
 #include <cstdlib>
+#include <initializer_list>
 #include <utility>
 
 #include "core/foundation/Vector.h"
@@ -51,6 +52,23 @@ template <class T> void Vector<T>::swap(Vector& v)
         for (int i = 0; i < size_; ++i)
             std::swap(data_[i], v.data_[i]);
         return;
+    }
+    // Lent storage stays where it is: equal sizes trade values, other sizes first take
+    // storage of their own, so that the pool's elements never pass to another vector.
+    if (lent_ || v.lent_) {
+        if (size_ == v.size_) {
+            for (int i = 0; i < size_; ++i)
+                std::swap(data_[i], v.data_[i]);
+            return;
+        }
+        for (Vector* x : {this, &v}) {
+            if (!x->lent_) continue;
+            T* own = new T[x->size_];
+            for (int i = 0; i < x->size_; ++i)
+                own[i] = x->data_[i];
+            x->data_ = own;
+            x->lent_ = false;
+        }
     }
     std::swap(size_, v.size_);
     std::swap(data_, v.data_);

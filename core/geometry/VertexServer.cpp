@@ -18,10 +18,7 @@ VertexServer<T>::VertexServer(int dimension, int size, int capacity, int growth)
     if (dimension < 0 || size < 0)
         throwError<ValueError>("VertexServer<T>::VertexServer(int,int,int,int)",
                                "Negative space dimension or size");
-    const int slots = capacity > size ? capacity : size;
-    table_.reserve(slots);
-    for (int i = 0; i < slots; ++i)
-        table_.push_back(std::make_unique<Vector<T>>(dimension_));
+    addSlots(capacity > size ? capacity : size);
 }
 
 template <class T>
@@ -39,6 +36,7 @@ template <class T> VertexServer<T>& VertexServer<T>::operator=(const VertexServe
     size_ = copy.size_;
     growth_ = copy.growth_;
     table_.swap(copy.table_);
+    blocks_.swap(copy.blocks_);
     return *this;
 }
 
@@ -46,9 +44,58 @@ template <class T> VertexServer<T>::~VertexServer() = default;
 
 template <class T> void VertexServer<T>::copySlots(const VertexServer& other)
 {
-    table_.reserve(other.table_.size());
-    for (const auto& slot : other.table_)
-        table_.push_back(std::make_unique<Vector<T>>(*slot));
+    addSlots(other.capacity());
+    // A slot that was resized keeps its own size in the copy.
+    for (std::size_t i = 0; i < table_.size(); ++i)
+        *table_[i] = *other.table_[i];
+}
+
+template <class T> void VertexServer<T>::addSlots(int count)
+{
+    if (count <= 0) return;
+    // All room is made first, so that an allocation failure leaves the server as it was.
+    const std::size_t needed = table_.size() + static_cast<std::size_t>(count);
+    // The table's storage grows geometrically, so that a server grown a few slots at a time
+    // (growth step 1) costs linear time overall; capacity() stays the table's length.
+    if (table_.capacity() < needed) table_.reserve(std::max(needed, 2 * table_.capacity()));
+    const auto dimension = static_cast<std::size_t>(dimension_);
+    const std::size_t spare =
+        blocks_.empty() ? 0 : blocks_.back().vertices.capacity() - blocks_.back().vertices.size();
+    const std::size_t fromLast = std::min(spare, static_cast<std::size_t>(count));
+    const std::size_t rest = static_cast<std::size_t>(count) - fromLast;
+    Block fresh;
+    if (rest > 0) {
+        // A server that grows again gets room for as many slots as it has, so that growing
+        // slot by slot makes few blocks; the first block holds just what was asked for.
+        const std::size_t room = blocks_.empty() ? rest : std::max(rest, table_.size());
+        if (dimension > 0) fresh.coordinates.reset(new T[room * dimension]);
+        fresh.vertices.reserve(room);
+        if (blocks_.size() == blocks_.capacity()) blocks_.reserve(2 * blocks_.size() + 1);
+    }
+    // Nothing below allocates.
+    const auto lend = [&](Block& block, std::size_t n) {
+        // Without coordinates (dimension 0) every slot is empty and views nothing.
+        T* at = dimension > 0 ? block.coordinates.get() + block.vertices.size() * dimension : nullptr;
+        for (std::size_t k = 0; k < n; ++k) {
+            table_.push_back(&block.vertices.emplace_back(LentStorage{}, at, dimension_));
+            if (at) at += dimension;
+        }
+    };
+    if (fromLast > 0) lend(blocks_.back(), fromLast);
+    if (rest > 0) {
+        blocks_.push_back(std::move(fresh));
+        lend(blocks_.back(), rest);
+    }
+}
+
+template <class T> void VertexServer<T>::removeSlots(int count)
+{
+    for (int k = 0; k < count && !table_.empty(); ++k) {
+        table_.pop_back();
+        Block& block = blocks_.back();
+        block.vertices.pop_back();
+        if (block.vertices.empty()) blocks_.pop_back();
+    }
 }
 
 template <class T> void VertexServer<T>::setSize(int n)
@@ -71,29 +118,20 @@ template <class T> void VertexServer<T>::setCapacity(int m)
         throwError<ValueError>("void VertexServer<T>::setCapacity(int)",
                                "Negative server capacity");
     const int capacity = this->capacity();
-    if (m == capacity) return;
     if (m < capacity) {
-        table_.resize(m);
+        removeSlots(capacity - m);
         if (size_ > m) size_ = m;
-        return;
+    } else {
+        addSlots(m - capacity);
     }
-    // New slots are made first, so that an allocation failure leaves the table as it was.
-    std::vector<std::unique_ptr<Vector<T>>> added;
-    added.reserve(m - capacity);
-    for (int i = capacity; i < m; ++i)
-        added.push_back(std::make_unique<Vector<T>>(dimension_));
-    // The table's storage grows geometrically, so that a server grown a few slots at a time
-    // (growth step 1) costs linear time overall; capacity() stays the table's length.
-    if (table_.capacity() < added.size() + table_.size())
-        table_.reserve(std::max(added.size() + table_.size(), 2 * table_.capacity()));
-    for (auto& slot : added)
-        table_.push_back(std::move(slot));
 }
 
 template <class T> void VertexServer<T>::clear()
 {
     table_.clear();
     table_.shrink_to_fit();
+    blocks_.clear();
+    blocks_.shrink_to_fit();
     size_ = 0;
 }
 

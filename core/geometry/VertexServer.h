@@ -11,9 +11,10 @@
 namespace voxira {
 
 // The store of vertex coordinates under the shapes: a table of vertices of one space
-// dimension, handed out by index and shared by the clients that hold it. Each slot owns its
-// own vector, so growing or shrinking the table moves only pointers and a reference to a
-// vertex stays valid while the table grows.
+// dimension, handed out by index and shared by the clients that hold it. Slots are made in
+// blocks, one allocation of coordinates per block, and never move: growing or shrinking the
+// table moves only pointers, and a reference to a vertex stays valid while the table grows.
+// A slot behaves as a vector of its own (it may be resized; it then takes storage of its own).
 //
 // The reference count is a plain int: a server and all its clients are used by one thread at a
 // time. To hand coordinates to another thread, detach a copy first (VertexClient::detach) and
@@ -67,13 +68,25 @@ public:
     void print(const std::string& title, std::ostream& os) const;
 
 private:
+    // Slots made at once over one array of coordinates that they are lent. The slot list
+    // never grows beyond the room reserved for it, so its slots stay in place.
+    struct Block {
+        std::unique_ptr<T[]> coordinates;
+        std::vector<Vector<T>> vertices;
+    };
+
     void copySlots(const VertexServer& other);
+    // Appends count slots of the dimension to the table, in the last block's room first.
+    void addSlots(int count);
+    // Destroys the last count slots of the table.
+    void removeSlots(int count);
 
     int dimension_ = 0;
     int size_ = 0;
     int growth_ = 0;
     int refs_ = 0;
-    std::vector<std::unique_ptr<Vector<T>>> table_;
+    std::vector<Vector<T>*> table_;
+    std::vector<Block> blocks_;
 };
 
 #define VOXIRA_EXTERN_VERTEX_SERVER(T) extern template class VertexServer<T>;

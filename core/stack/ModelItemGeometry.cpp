@@ -70,11 +70,14 @@ bool ModelItem::getOrientation() const
     const int n = getNumVertices();
     if (n < 3) return false;
     // The shoelace sum of the closed list, as Curve<int>::signedArea but in 64 bits.
+    // Each vertex is taken once; the last edge closes on the first.
     Wide sum = 0;
-    for (int k = 0; k < n; ++k) {
-        const Point a = pointOf(vertices_.vertex(k));
-        const Point b = pointOf(vertices_.vertex((k + 1) % n));
+    const Point first = pointOf(vertices_.vertex(0));
+    Point a = first;
+    for (int k = 1; k <= n; ++k) {
+        const Point b = k < n ? pointOf(vertices_.vertex(k)) : first;
         sum += a.x * b.y - b.x * a.y;
+        a = b;
     }
     return sum < 0;
 }

@@ -12,26 +12,29 @@ ModelItemOwner::~ModelItemOwner()
 {
     // Each item leaves this list before it dies, so the loop cannot meet it again even when
     // it no longer names this owner; and its destructor never calls back into this owner,
-    // whose derived parts are gone already.
+    // whose derived parts are gone already. The last item goes first, so that taking it off
+    // the list moves nothing.
     while (!items_.empty()) {
-        ModelItem* item = items_.front();
-        removeItem(item);
+        ModelItem* item = items_.back();
+        items_.pop_back();
+        std::erase(item->listers_, this);
         delete item;
     }
 }
 
+// An item names every list that holds it, and it is held by few: asking the item spares a
+// search of a long list.
 void ModelItemOwner::addItem(ModelItem* item)
 {
-    if (!item || std::find(items_.begin(), items_.end(), item) != items_.end()) return;
+    if (!item || item->isListedBy(this)) return;
     items_.push_back(item);
     item->listers_.push_back(this);
 }
 
 void ModelItemOwner::removeItem(ModelItem* item)
 {
-    const auto at = std::find(items_.begin(), items_.end(), item);
-    if (at == items_.end()) return;
-    items_.erase(at);
+    if (!item || !item->isListedBy(this)) return;
+    items_.erase(std::find(items_.begin(), items_.end(), item));
     std::erase(item->listers_, this);
 }
 

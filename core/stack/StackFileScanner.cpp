@@ -1,8 +1,8 @@
 #include "core/stack/StackFileScanner.h"
 
+#include <array>
 #include <charconv>
 #include <climits>
-#include <cstring>
 #include <system_error>
 
 #include <locale.h>
@@ -15,6 +15,28 @@ namespace voxira {
 namespace {
 
 const char* const nextWhere = "bool StackFileScanner::next(vector<string_view>&)";
+
+// The characters that the statement loop tells apart; the rest are ordinary. Those above
+// LineFeed do not end a comment.
+enum class CharClass : unsigned char { Nul, LineFeed, Ordinary, Blank, Hash, Semicolon };
+
+constexpr std::array<CharClass, 256> charClasses = [] {
+    std::array<CharClass, 256> classes{};
+    for (auto& c : classes)
+        c = CharClass::Ordinary;
+    classes[0] = CharClass::Nul;
+    classes['\n'] = CharClass::LineFeed;
+    for (unsigned char c : {' ', '\t', '\v', '\f', '\r'})
+        classes[c] = CharClass::Blank;
+    classes['#'] = CharClass::Hash;
+    classes[';'] = CharClass::Semicolon;
+    return classes;
+}();
+
+CharClass charClass(char c)
+{
+    return charClasses[static_cast<unsigned char>(c)];
+}
 
 bool isBlank(char c)
 {
@@ -40,6 +62,7 @@ double strtodC(std::string_view word)
 bool StackFileScanner::next(std::vector<std::string_view>& words)
 {
     words.clear();
+    blanks_.clear();
     length_ = 0;
     // The statement's text is written over the characters already read, which it never
     // outgrows: every blank or character it keeps was read, and dropped ones leave room.
@@ -55,29 +78,45 @@ bool StackFileScanner::next(std::vector<std::string_view>& words)
     int firstLine = 0;
     while (p != end) {
         const char c = data[p++];
-        if (c == '\0') notAStackFile(line_ + 1);
-        if (c == '\n') {
+        const CharClass kind = charClass(c);
+        if (kind == CharClass::Nul) notAStackFile(line_ + 1);
+        if (kind == CharClass::LineFeed) {
             ++line_;
             comment = false;
             if (terminated) break;
             continue;
         }
-        if (comment) continue;
-        if (c == '#') {
+        if (comment) {
+            // The rest of the comment, up to its line feed or a NUL byte.
+            while (p != end && charClass(data[p]) > CharClass::LineFeed)
+                ++p;
+            continue;
+        }
+        if (kind == CharClass::Hash) {
             comment = true;
             continue;
         }
-        if (c == ';') terminated = true;
-        const bool isBlankChar = isBlank(c);
-        if (firstLine == 0 && !isBlankChar) firstLine = line_ + 1;
-        if (++raw > maxLength) notAStackFile(firstLine);
-        if (isBlankChar) {
+        if (kind == CharClass::Blank) {
+            if (++raw > maxLength) notAStackFile(firstLine);
             blank = true;
-        } else {
-            if (blank && w != start) data[w++] = ' ';
-            blank = false;
-            data[w++] = c;
+            continue;
         }
+        if (kind == CharClass::Semicolon) terminated = true;
+        if (firstLine == 0) firstLine = line_ + 1;
+        if (blank && w != start) {
+            blanks_.push_back(w - start);
+            data[w++] = ' ';
+        }
+        blank = false;
+        data[w++] = c;
+        // The run of ordinary characters that follows is copied at once.
+        std::size_t run = 1;
+        while (p != end && charClass(data[p]) == CharClass::Ordinary) {
+            data[w++] = data[p++];
+            ++run;
+        }
+        raw += run;
+        if (raw > maxLength) notAStackFile(firstLine);
     }
     position_ = p;
     if (!terminated) {
@@ -89,16 +128,15 @@ bool StackFileScanner::next(std::vector<std::string_view>& words)
     length_ = text.size();
     if (text.empty()) return false;
 
-    // A quoted word's pieces lie one blank apart in the text, so the joined word is the
-    // stretch from its first piece to its last.
+    // The pieces end at the blanks written above, the only ones in the text (the last one
+    // stays before the terminator, so inside it). A quoted word's pieces lie one blank apart,
+    // so the joined word is the stretch from its first piece to its last.
     const std::size_t n = text.size();
     bool open = false; // the last word is a quoted string still open
     std::size_t wordStart = 0;
     std::size_t s = 0;
-    while (s <= n) {
-        const void* blankAt = s < n ? std::memchr(text.data() + s, ' ', n - s) : nullptr;
-        const std::size_t e =
-            blankAt ? static_cast<std::size_t>(static_cast<const char*>(blankAt) - text.data()) : n;
+    for (std::size_t k = 0; k <= blanks_.size(); ++k) {
+        const std::size_t e = k < blanks_.size() ? blanks_[k] : n;
         const std::size_t piece = e - s;
         if (open) {
             words.back() = text.substr(wordStart, e - wordStart);

@@ -48,6 +48,8 @@ private:
     int line_ = 0;
     std::size_t length_ = 0;
     int cutOffLine_ = 0;
+    // Where the last statement's text holds a blank.
+    std::vector<std::size_t> blanks_;
 };
 
 } // namespace voxira

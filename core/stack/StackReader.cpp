@@ -114,14 +114,45 @@ void setColor(ModelItemProperties& attrs, const Words& words)
     attrs.setColor(color);
 }
 
+// An optional "-" and one to nine digits at p: a value that toInt reads the same and that
+// cannot saturate. The end of the digits, or null when there are none.
+const char* plainInt(const char* p, const char* end, int& value)
+{
+    const bool negative = p != end && *p == '-';
+    if (negative) ++p;
+    const char* const first = p;
+    int v = 0;
+    while (p != end && p - first < 9 && *p >= '0' && *p <= '9')
+        v = v * 10 + (*p++ - '0');
+    if (p == first) return nullptr;
+    value = negative ? -v : v;
+    return p;
+}
+
+// "x,y" as the writer writes it, read without the general word routine; false for any other
+// word.
+bool readPlainPair(std::string_view word, Vector<int>& v)
+{
+    const char* const end = word.data() + word.size();
+    int x = 0;
+    int y = 0;
+    const char* p = plainInt(word.data(), end, x);
+    if (!p || p == end || *p != ',') return false;
+    if (plainInt(p + 1, end, y) != end) return false;
+    v[0] = x;
+    v[1] = y;
+    return true;
+}
+
 void setVertices(ModelItem& item, const Words& words)
 {
     const int n = static_cast<int>(words.size()) - 1;
     Vertices<int> vertices(2, n, n, 0);
     for (int i = 0; i < n; ++i) {
         const std::string_view word = words[static_cast<std::size_t>(i) + 1];
-        const std::size_t comma = word.find(',');
         Vector<int>& v = vertices.vertex(i);
+        if (readPlainPair(word, v)) continue;
+        const std::size_t comma = word.find(',');
         if (comma == std::string_view::npos) {
             v[0] = v[1] = toInt(word);
         } else {
@@ -270,10 +301,18 @@ void StackReader::readSlice(const Words& words, StackReaderContext& context)
     auto slice = std::make_unique<StackSlice>();
     std::exception_ptr imageError;
     if (words.size() == 3) {
-        ImageSourceFile source;
         try {
-            source.setFilename(imagePath(context, unescaped(words[2]), true));
-            slice->setImageSource(source);
+            const std::string path = imagePath(context, unescaped(words[2]), true);
+            const auto known = context.imageSources.find(path);
+            if (known != context.imageSources.end()) {
+                slice->setImageSource(known->second);
+            } else {
+                // Only a header that was read is kept: a failed one is tried again.
+                ImageSourceFile source;
+                source.setFilename(path);
+                slice->setImageSource(source);
+                context.imageSources.emplace(path, source);
+            }
         } catch (const FileError&) {
             // The slice is kept without its image; the error is reported once it is added.
             ++failed_;

@@ -3,6 +3,8 @@
 #include <string>
 #include <unordered_map>
 
+#include "core/imaging/ImageSourceFile.h"
+
 namespace voxira {
 
 class CalibrationCurve;
@@ -62,6 +64,9 @@ public:
     StandardImage* standardImage = nullptr;
     CalibrationCurve* curve = nullptr;
     CalibrationSample* sample = nullptr;
+    // The image files whose header this read has taken in, by path: slices that name one
+    // file read it once.
+    std::unordered_map<std::string, ImageSourceFile> imageSources;
 
 private:
     std::unordered_map<std::string, int> sliceIndices_;

@@ -4,6 +4,8 @@
 
 #include <climits>
 #include <limits>
+#include <memory>
+#include <vector>
 
 #include "tests/support/VectorTestSupport.h"
 
@@ -109,6 +111,78 @@ TYPED_TEST(VectorStorage, ShallowVectorRefusesResize)
     const Vector<T> copy(view);
     EXPECT_FALSE(copy.isShallow());
     EXPECT_NE(copy.getData(), storage);
+}
+
+// A vector on lent storage acts as one that owns its array: whatever changes its size or
+// hands its array on takes an array of its own, and the lent storage is never freed or passed.
+TYPED_TEST(VectorStorage, LentStorageActsAsOwned)
+{
+    using T = TypeParam;
+    const auto values = [](const Vector<T>& v) {
+        std::vector<int> r;
+        for (int i = 0; i < v.getSize(); ++i)
+            r.push_back(static_cast<int>(v[i]));
+        return r;
+    };
+    T pool[3] = {T(1), T(0), T(1)};
+    const auto lent = [&] {
+        pool[0] = T(1);
+        pool[1] = T(0);
+        pool[2] = T(1);
+        return std::make_unique<Vector<T>>(LentStorage{}, pool, 3);
+    };
+
+    auto v = lent();
+    EXPECT_FALSE(v->isShallow());
+    EXPECT_EQ(v->getData(), pool);
+    *v = makeInt<T>({0, 1, 1}); // same size: written in place
+    EXPECT_EQ(v->getData(), pool);
+    EXPECT_EQ(pool[0], T(0));
+    v->setSize(4);
+    EXPECT_EQ(v->getSize(), 4);
+    EXPECT_NE(v->getData(), pool);
+    v.reset(); // frees its own array only
+
+    v = lent();
+    v->append(makeInt<T>({0, 0}));
+    EXPECT_EQ(values(*v), (std::vector<int>{1, 0, 1, 0, 0}));
+    EXPECT_NE(v->getData(), pool);
+    EXPECT_EQ(pool[2], T(1));
+
+    v = lent();
+    v->prepend(makeInt<T>({0}));
+    EXPECT_EQ(values(*v), (std::vector<int>{0, 1, 0, 1}));
+    EXPECT_NE(v->getData(), pool);
+
+    // Swapping with a vector of another size trades arrays, not the pool's.
+    v = lent();
+    Vector<T> other = makeInt<T>({0, 0, 0, 0, 1});
+    v->swap(other);
+    EXPECT_EQ(values(*v), (std::vector<int>{0, 0, 0, 0, 1}));
+    EXPECT_EQ(values(other), (std::vector<int>{1, 0, 1}));
+    EXPECT_NE(other.getData(), pool);
+    other.swap(*v);
+    EXPECT_EQ(values(other), (std::vector<int>{0, 0, 0, 0, 1}));
+    EXPECT_EQ(values(*v), (std::vector<int>{1, 0, 1}));
+
+    // Of equal size, the values are traded and the array stays.
+    v = lent();
+    Vector<T> same = makeInt<T>({0, 1, 0});
+    same.swap(*v);
+    EXPECT_EQ(v->getData(), pool);
+    EXPECT_EQ(values(*v), (std::vector<int>{0, 1, 0}));
+    EXPECT_EQ(values(same), (std::vector<int>{1, 0, 1}));
+
+    // A move copies, and the source keeps its values.
+    v = lent();
+    const Vector<T> moved(std::move(*v));
+    EXPECT_NE(moved.getData(), pool);
+    EXPECT_EQ(values(moved), (std::vector<int>{1, 0, 1}));
+    EXPECT_EQ(values(*v), (std::vector<int>{1, 0, 1}));
+
+    const Vector<T> empty(LentStorage{}, pool, 0);
+    EXPECT_EQ(empty.getSize(), 0);
+    EXPECT_EQ(empty.getData(), nullptr);
 }
 
 TEST(VectorConversions, TruncationAndEmpty)

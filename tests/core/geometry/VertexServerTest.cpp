@@ -84,6 +84,47 @@ TYPED_TEST(VertexServerTest, GrowingKeepsVerticesInPlace)
     EXPECT_EQ(s.vertex(1)[1], T(4));
 }
 
+// Slots are made in blocks: growing slot by slot over many blocks moves none of them, and
+// a slot resized by its user is a vector of its own, in the server and in its copies.
+TYPED_TEST(VertexServerTest, SlotsStayInPlaceAndResizeOnTheirOwn)
+{
+    using T = TypeParam;
+    VertexServer<T> s(2, 1, 0, 1);
+    std::vector<const Vector<T>*> slots;
+    for (int i = 0; i < 40; ++i) {
+        s.setSize(i + 1);
+        ASSERT_EQ(s.capacity(), i + 1);
+        setVertex(s, i, i, i + 1);
+        slots.push_back(&s.vertex(i));
+        for (int k = 0; k <= i; ++k)
+            ASSERT_EQ(&s.vertex(k), slots[k]);
+    }
+    for (int i = 0; i < 40; ++i) {
+        EXPECT_EQ(s.vertex(i).getSize(), 2);
+        EXPECT_EQ(s.vertex(i)[1], T(i + 1));
+    }
+
+    s.vertex(5).setSize(3);
+    s.vertex(5)[2] = T(7);
+    EXPECT_EQ(s.vertex(4)[1], T(5));
+    EXPECT_EQ(s.vertex(6)[0], T(6));
+    const VertexServer<T> copy(s);
+    ASSERT_EQ(copy.vertex(5).getSize(), 3);
+    EXPECT_EQ(copy.vertex(5)[2], T(7));
+    EXPECT_EQ(copy.vertex(39)[1], T(40));
+
+    // Slots made again after a shrink have the dimension, whatever their user did before.
+    s.vertex(39).setSize(5);
+    s.setCapacity(30);
+    s.setCapacity(40);
+    EXPECT_EQ(s.vertex(39).getSize(), 2);
+    EXPECT_EQ(&s.vertex(29), slots[29]);
+    VertexServer<T> assigned(2, 0, 0, 0);
+    assigned = copy;
+    EXPECT_EQ(assigned.capacity(), 40);
+    EXPECT_EQ(assigned.vertex(5).getSize(), 3);
+}
+
 TYPED_TEST(VertexServerTest, LoweringTheSizeKeepsTheSlots)
 {
     using T = TypeParam;

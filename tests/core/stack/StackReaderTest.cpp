@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <filesystem>
 #include <functional>
@@ -12,6 +13,7 @@
 #include "core/imaging/ImageSourceFileMosaic.h"
 #include "core/imaging/ImageSourceVoxelMatrixPlane.h"
 #include "core/stack/CalibrationCurve.h"
+#include "core/stack/StackFileScanner.h"
 #include "core/stack/StandardImage.h"
 #include "tests/core/stack/StackFileTestSupport.h"
 #include "tests/support/ProgressRecorder.h"
@@ -270,6 +272,126 @@ TEST_F(StackReaderTest, SliceWithoutItsImageStaysCurrent)
     EXPECT_FALSE(stack.getSlice(1)->isPositionRelative());
     EXPECT_EQ(stack.getSlice(1)->getAnnotation(), "x");
     EXPECT_EQ(stack.getSlice(0)->getAnnotation(), "");
+}
+
+// Slices that name one image file share its header, read once per read: each slice gets what
+// reading the file itself gives, a missing file is reported for every slice that names it,
+// and the next read sees the file as it then is.
+TEST_F(StackReaderTest, SlicesNamingOneImageFileEachGetItsHeader)
+{
+    greyTiff("shared.tif", 12, 10);
+    greyTiff("other.tif", 6, 4);
+    const std::string text = "SLICE \"a\" \"shared.tif\";\nSLICE \"b\" \"missing.tif\";\n"
+                             "SLICE \"c\" \"shared.tif\";\nSLICE \"d\" \"missing.tif\";\n"
+                             "SLICE \"e\" \"other.tif\";\nSLICE \"f\" \"shared.tif\";\n";
+    const Messages missing = readText("SLICE \"b\" \"missing.tif\";\n", "one.sdf").messages;
+    ASSERT_EQ(missing.size(), 1u);
+
+    const auto expectHeaders = [&](const Stack& s) {
+        for (int i : {0, 2, 4, 5}) {
+            SCOPED_TRACE(i);
+            const auto& source =
+                dynamic_cast<const ImageSourceFile&>(s.getSlice(i)->getImageSource());
+            ImageSourceFile alone;
+            alone.setFilename(source.getFilename());
+            EXPECT_EQ(source.getRows(), alone.getRows());
+            EXPECT_EQ(source.getCols(), alone.getCols());
+            EXPECT_EQ(source.getDepth(), alone.getDepth());
+        }
+    };
+    stack.clear();
+    StackRead r = readText(text);
+    EXPECT_EQ(r.messages, (Messages{missing[0], missing[0]}));
+    EXPECT_NE(r.failed, 0);
+    ASSERT_EQ(stack.getNumSlices(), 6);
+    expectHeaders(stack);
+    EXPECT_EQ(imageFileOf(0), imageFileOf(5));
+    EXPECT_EQ(stack.getSlice(5)->getImageSource().getCols(), 12);
+
+    greyTiff("shared.tif", 5, 3);
+    stack.clear();
+    r = readText(text);
+    ASSERT_EQ(stack.getNumSlices(), 6);
+    expectHeaders(stack);
+    EXPECT_EQ(stack.getSlice(0)->getImageSource().getCols(), 5);
+}
+
+// Vertex words of every shape read as the general word routine reads them: the part before
+// the first comma and the part after it as atoi reads them, both from a word without one.
+TEST_F(StackReaderTest, VertexWordsReadAsTheWordRoutineReadsThem)
+{
+    const std::vector<std::string> words = {
+        "3,4", "-0,5", "0,-0", "999999999,-999999999", "1234567890,1", "1,-1234567890",
+        "99999999999,2", "+3,4", "3,+4", "3,", ",4", ",", "3,4,5", "12a,3", "3,4x", "-,5",
+        "--1,2", "7", "-7", "x", "0012,0034", "3,\"4\""};
+    std::string text = "SLICE \"s\" 1 1;\nMODEL \"m\";\nPRIMITIVE Polyline;\n"
+                       "MODELITEM \"m\" \"s\";\nMODELITEMDATA";
+    Pixels expected;
+    for (const std::string& word : words) {
+        text += " " + word;
+        const std::size_t comma = word.find(',');
+        const std::string bare = comma == std::string::npos ? word : word.substr(0, comma);
+        const int x = StackFileScanner::toInt(bare);
+        const int y = comma == std::string::npos ? x : StackFileScanner::toInt(word.substr(comma + 1));
+        expected.emplace_back(x, y);
+    }
+    const StackRead r = readText(text + ";\n");
+    EXPECT_TRUE(r.messages.empty());
+    ASSERT_EQ(stack.getModel(0)->getNumItems(), 1);
+    EXPECT_EQ(pixelsOf(stack.getModel(0)->getItem(0)->getVertices()), expected);
+}
+
+// The benchmark's layout in small: many slices on one image, models of many contours. Every
+// item comes back on its model and slice, in order, with its vertices (a polygon turned to
+// the reader's orientation).
+TEST_F(StackReaderTest, ReadsTheBenchmarkLayoutItemByItem)
+{
+    const std::string image = greyTiff("tiny.tif", 4, 3);
+    Stack source;
+    source.setName("bench");
+    for (int i = 0; i < 40; ++i) {
+        StackSlice* slice = addFile(source, image);
+        slice->setName("slice" + std::to_string(i));
+    }
+    for (int m = 0; m < 4; ++m)
+        source.addModel(newModel(m == 3 ? Primitive::Polyline : Primitive::Polygon,
+                                 ("model" + std::to_string(m)).c_str()));
+    for (int i = 0; i < 400; ++i) {
+        Pixels points;
+        for (int k = 0; k < 100; ++k)
+            points.push_back({100 + (k * 37 + i) % 900, 100 + (k * 53 + 7 * i) % 700});
+        newItem(source.getModel(i % 4), source.getSlice(i % 40), points);
+    }
+    const std::string path = dir.file("bench-like.sdf");
+    ASSERT_FALSE(writeStack(source, path).empty());
+
+    const StackRead r = readFile(path);
+    EXPECT_TRUE(r.messages.empty());
+    EXPECT_EQ(r.failed, 0);
+    ASSERT_EQ(stack.getNumSlices(), 40);
+    ASSERT_EQ(stack.getNumModels(), 4);
+    for (int i = 0; i < 40; ++i) {
+        EXPECT_EQ(stack.getSlice(i)->getName(), source.getSlice(i)->getName());
+        EXPECT_EQ(imageFileOf(i), imageFileOf(0));
+        EXPECT_EQ(stack.getSlice(i)->getImageSource().getCols(), 4);
+        EXPECT_EQ(stack.getSlice(i)->getNumItems(), source.getSlice(i)->getNumItems());
+    }
+    for (int m = 0; m < 4; ++m) {
+        const Model& read = *stack.getModel(m);
+        const Model& written = *source.getModel(m);
+        ASSERT_EQ(read.getNumItems(), written.getNumItems());
+        for (int i = 0; i < read.getNumItems(); ++i) {
+            SCOPED_TRACE(std::to_string(m) + "/" + std::to_string(i));
+            const ModelItem& item = *read.getItem(i);
+            const ModelItem& original = *written.getItem(i);
+            EXPECT_EQ(item.getSlice()->getName(), original.getSlice()->getName());
+            Pixels expected = pixelsOf(original.getVertices());
+            if (original.isPolygon() && original.getOrientation())
+                std::reverse(expected.begin(), expected.end());
+            EXPECT_EQ(pixelsOf(item.getVertices()), expected);
+            EXPECT_EQ(item.getSelection().getSize(), 100);
+        }
+    }
 }
 
 TEST_F(StackReaderTest, FailedSliceStatementEndsThePreviousSlice)

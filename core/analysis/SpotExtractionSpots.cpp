@@ -53,6 +53,7 @@ SpotExtraction::Spots SpotExtraction::makeSpots(const VoxelMatrix<double>& volum
     const int rows = volume.getRows();
     const int cols = volume.getCols();
     const int planes = std::min(volume.getPlanes(), planeCount);
+    const std::size_t labelCount = n > 0 ? static_cast<std::size_t>(n) : 0;
 
     Spots spots;
     spots.models.reserve(static_cast<std::size_t>(modelCount));
@@ -77,8 +78,8 @@ SpotExtraction::Spots SpotExtraction::makeSpots(const VoxelMatrix<double>& volum
 
     std::vector<SpotItem>& items = spots.items;
     if (equivalentSpheres) {
-        std::vector<double> rowSums(n > 0 ? n : 0), colSums(rowSums.size()),
-            planeSums(rowSums.size()), counts(rowSums.size());
+        std::vector<double> rowSums(labelCount), colSums(labelCount), planeSums(labelCount),
+            counts(labelCount);
         for (int p = 0; p < planes; ++p)
             for (int r = 0; r < rows; ++r) {
                 const double* line = volume[p][r].getData();
@@ -111,8 +112,8 @@ SpotExtraction::Spots SpotExtraction::makeSpots(const VoxelMatrix<double>& volum
             items.push_back(std::move(item));
         }
     } else {
-        std::vector<int> counts(n > 0 ? n : 0);
-        std::vector<int> slot(counts.size(), -1);
+        std::vector<int> counts(labelCount);
+        std::vector<int> slot(labelCount, -1);
         for (int p = 0; p < planes; ++p) {
             std::fill(counts.begin(), counts.end(), 0);
             const PixelMatrix<double>& plane = volume[p];

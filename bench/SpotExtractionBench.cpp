@@ -13,8 +13,6 @@
 #include "core/analysis/SpotExtraction.h"
 #include "core/imaging/Image.h"
 #include "core/imaging/ImageSourceFile.h"
-#include "core/stack/ModelItem.h"
-#include "core/stack/ModelItemProperties.h"
 #include "core/stack/Stack.h"
 #include "core/stack/StackSlice.h"
 
@@ -191,9 +189,8 @@ BENCHMARK(BM_SpotLabelling)->Unit(benchmark::kMillisecond)->Iterations(3);
 // Arg: 0 point sets, 1 equivalent spheres. The models and items, then their place in a stack.
 void BM_SpotAddSpots(benchmark::State& state)
 {
-    const bool spheres = state.range(0) == 1;
     SpotExtraction extraction;
-    extraction.setModels("spot", true, spheres);
+    extraction.setModels("spot", true, state.range(0) == 1);
     VoxelMatrix<double> labelled = spotBenchBinary();
     const int n = extraction.labelComponents(labelled);
     Vector<float> calibration(3);
@@ -213,20 +210,9 @@ void BM_SpotAddSpots(benchmark::State& state)
             added.push_back(model.get());
             stack->addModel(model.release());
         }
-        for (SpotExtraction::SpotItem& spot : spots.items) {
-            auto* item = new ModelItem;
-            item->setModel(added[static_cast<std::size_t>(spot.model)]);
-            item->setSlice(stack->getSlice(spot.plane));
-            if (spheres) {
-                item->appendVertex(spot.vertices.vertex(0));
-                ModelItemProperties properties;
-                properties.setPointSize(spot.pointSize);
-                item->setProperties(properties);
-            } else {
-                item->setVertices(spot.vertices);
-            }
-            item->attach();
-        }
+        for (const SpotExtraction::SpotItem& spot : spots.items)
+            extraction.attachItem(spot, added[static_cast<std::size_t>(spot.model)],
+                                  stack->getSlice(spot.plane));
         state.PauseTiming();
         stack.reset();
         state.ResumeTiming();

@@ -146,8 +146,7 @@ void SpotExtraction::runStep(Step step, VoxelMatrix<double>& volume)
 
 void SpotExtraction::resizeVolume(VolumeResize<double>& resizer, VoxelMatrix<double>& volume)
 {
-    status("Running: resizing volume...");
-    resizer.apply(volume);
+    applyFilter("Running: resizing volume...", resizer, volume);
 }
 
 void SpotExtraction::averageFilter(SumFilter<double>& filter, VoxelMatrix<double>& volume)
@@ -160,38 +159,32 @@ void SpotExtraction::averageFilter(SumFilter<double>& filter, VoxelMatrix<double
 
 void SpotExtraction::medianFilter(MedianFilter<double>& filter, VoxelMatrix<double>& volume)
 {
-    status("Running: median filter...");
-    filter.apply(volume);
+    applyFilter("Running: median filter...", filter, volume);
 }
 
 void SpotExtraction::gaussianFilter(GaussianFilter<double>& filter, VoxelMatrix<double>& volume)
 {
-    status("Running: Gaussian filter...");
-    filter.apply(volume);
+    applyFilter("Running: Gaussian filter...", filter, volume);
 }
 
 void SpotExtraction::erode(MinFilter<double>& filter, VoxelMatrix<double>& volume)
 {
-    status("Running: erosion...");
-    filter.apply(volume);
+    applyFilter("Running: erosion...", filter, volume);
 }
 
 void SpotExtraction::dilate(MaxFilter<double>& filter, VoxelMatrix<double>& volume)
 {
-    status("Running: dilatation...");
-    filter.apply(volume);
+    applyFilter("Running: dilatation...", filter, volume);
 }
 
 void SpotExtraction::erode(VoxelMatrixErosion<double>& filter, VoxelMatrix<double>& volume)
 {
-    status("Running: erosion...");
-    filter.apply(volume);
+    applyFilter("Running: erosion...", filter, volume);
 }
 
 void SpotExtraction::dilate(VoxelMatrixDilatation<double>& filter, VoxelMatrix<double>& volume)
 {
-    status("Running: dilatation...");
-    filter.apply(volume);
+    applyFilter("Running: dilatation...", filter, volume);
 }
 
 void SpotExtraction::isotropyFilter(IsotropyFilter<double>& filter, VoxelMatrix<double>& volume)

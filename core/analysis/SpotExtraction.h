@@ -21,6 +21,8 @@
 #include "core/imaging/PixelMatrix.h"
 #include "core/imaging/VoxelMatrix.h"
 #include "core/stack/Model.h"
+#include "core/stack/ModelItem.h"
+#include "core/stack/StackSlice.h"
 
 namespace voxira {
 
@@ -114,6 +116,9 @@ public:
     // width, pixel height, slice spacing), for the equivalent spheres.
     Spots makeSpots(const VoxelMatrix<double>& labels, int n, int planes,
                     const Vector<float>& calibration) const;
+    // A new item of the model on the slice holding the spot's vertices (its centre and point
+    // size for spheres), attached; the model owns it.
+    ModelItem* attachItem(const SpotItem& spot, Model* model, StackSlice* slice) const;
 
     // A grey-level ball of radius R: 200 at the centre, lower towards the rim, 0 outside.
     static VoxelMatrix<double> makeSphericalElement(int radius);
@@ -128,6 +133,13 @@ public:
 
 private:
     void status(const char* text) { notifyProgressed(std::string(text)); }
+    // The status text, then the filter in place.
+    template <class Filter>
+    void applyFilter(const char* text, Filter& filter, VoxelMatrix<double>& volume)
+    {
+        status(text);
+        filter.apply(volume);
+    }
 
     bool resizeEnabled = false;
     Vector<int> resizeSize;

@@ -151,4 +151,21 @@ SpotExtraction::Spots SpotExtraction::makeSpots(const VoxelMatrix<double>& volum
     return spots;
 }
 
+ModelItem* SpotExtraction::attachItem(const SpotItem& spot, Model* model, StackSlice* slice) const
+{
+    auto item = std::make_unique<ModelItem>();
+    item->setModel(model);
+    item->setSlice(slice);
+    if (equivalentSpheres) {
+        item->appendVertex(spot.vertices.vertex(0));
+        ModelItemProperties properties;
+        properties.setPointSize(spot.pointSize);
+        item->setProperties(properties);
+    } else {
+        item->setVertices(spot.vertices);
+    }
+    item->attach();
+    return item.release();
+}
+
 } // namespace voxira

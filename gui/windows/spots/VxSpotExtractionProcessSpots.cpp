@@ -46,18 +46,8 @@ void VxSpotExtractionProcess::addSpots(int n, Stack& stack)
     }
 
     auto addItem = [&](SpotExtraction::SpotItem& plan) {
-        auto* item = new ModelItem;
-        item->setModel(added[plan.model]);
-        item->setSlice(stack.getSlice(plan.plane));
-        if (config.getEquivalentSpheres()) {
-            item->appendVertex(plan.vertices.vertex(0));
-            ModelItemProperties properties;
-            properties.setPointSize(plan.pointSize);
-            item->setProperties(properties);
-        } else {
-            item->setVertices(plan.vertices);
-        }
-        item->attach();
+        ModelItem* item =
+            extraction->attachItem(plan, added[plan.model], stack.getSlice(plan.plane));
         VxModelItemCreateEvent event(item);
         VxEventClient::broadcast(event);
     };

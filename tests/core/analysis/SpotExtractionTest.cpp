@@ -12,6 +12,7 @@
 #include "core/foundation/ProgressMonitor.h"
 #include "core/stack/ModelItemProperties.h"
 #include "core/stack/ModelProperties.h"
+#include "tests/core/stack/DocumentTestSupport.h"
 
 using namespace voxira;
 
@@ -201,6 +202,35 @@ TEST(SpotExtractionPipeline, IgnoresValuesThatAreNoLabelOfTheRunAndPlanesBeyondT
     const SpotExtraction::Spots none = extraction.makeSpots(v, 0, 2, unitCalibration());
     EXPECT_TRUE(none.models.empty());
     EXPECT_TRUE(none.items.empty());
+}
+
+TEST(SpotExtractionPipeline, AttachesEachItemToItsModelAndSliceInBothRepresentations)
+{
+    for (const bool spheres : {false, true}) {
+        SpotExtraction extraction;
+        int n = 0;
+        SpotExtraction::Spots spots = findBoxSpots(extraction, n, spheres);
+        Stack stack;
+        for (int p = 0; p < planes; ++p)
+            test::addSlice(stack, side, side);
+        std::vector<Model*> models;
+        for (std::unique_ptr<Model>& model : spots.models) {
+            models.push_back(model.get());
+            stack.addModel(model.release());
+        }
+        for (const SpotExtraction::SpotItem& spot : spots.items) {
+            ModelItem* item = extraction.attachItem(spot, models[static_cast<std::size_t>(spot.model)],
+                                                    stack.getSlice(spot.plane));
+            EXPECT_EQ(item->getModel(), models[static_cast<std::size_t>(spot.model)]);
+            EXPECT_EQ(item->getSlice(), stack.getSlice(spot.plane));
+            EXPECT_EQ(item->getNumVertices(), spheres ? 1 : spot.vertices.size());
+            if (spheres) {
+                EXPECT_EQ(item->getProperties().getPointSize(), spot.pointSize);
+            }
+        }
+        // Box 1 spans three planes: one item per plane, or one sphere.
+        EXPECT_EQ(models[1]->getNumItems(), spheres ? 1 : 3) << spheres;
+    }
 }
 
 TEST(SpotExtractionSteps, RunInOrderAndSendTheStatusOfEachFilter)

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/fusion/Fusion.h"
+#include "core/fusion/FusionRun.h"
 #include "core/geometry/Curve.h"
 #include "core/geometry/CurveStack.h"
 #include "core/geometry/QuadMesh.h"
@@ -142,11 +143,60 @@ void BM_FusionThinPlateSpline(benchmark::State& state)
     state.counters["fits"] = 2;
 }
 
+// The steps of a run on four sets of one 100 x 100 mesh: registration onto set 0, the mean,
+// the polynomial warp of degree 2 onto it. Arg: 0 called one after the other, 1 as a FusionRun
+// with its statuses and progress chain (the cost of the sequence itself).
+void BM_FusionRunSteps(benchmark::State& state)
+{
+    const bool sequenced = state.range(0) == 1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        FusionSets s(4, 100, 100);
+        Fusion<float> fusion;
+        s.addTo(fusion);
+        ShapeSetGroup<float> group;
+        std::vector<ShapeSet<float>*> sets;
+        for (auto& set : s.sets) {
+            group.add(&set);
+            sets.push_back(&set);
+        }
+        ShapeSet<float> mean;
+        state.ResumeTiming();
+        auto registerSets = [&](ProgressProxy& progress) {
+            TargetShapeSetGroupRegistration<float> registration;
+            registration.attach(&progress);
+            registration.setTarget(&s.sets[0]);
+            registration.apply(group);
+        };
+        auto average = [&](ProgressProxy&) { mean = ShapeSet<float>::mean(sets); };
+        auto warp = [&](ProgressProxy&) { fusion.warpPolynomial(mean.references(), 2); };
+        if (sequenced) {
+            FusionRun run;
+            run.addStep("Registering shapes...", registerSets, true);
+            run.addStep("Averaging shapes...", average);
+            run.addStep("Warping shapes...", warp, true);
+            ProgressMonitor monitor;
+            run.attach(&monitor);
+            run.progress().attach(&monitor);
+            run.run();
+        } else {
+            ProgressProxy progress;
+            registerSets(progress);
+            average(progress);
+            warp(progress);
+        }
+        state.PauseTiming();
+        mean.clear();
+        state.ResumeTiming();
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_LeastSquaresRigidFit10k)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TargetGroupRegistration)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FusionWarpPolynomial)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FusionRunSteps)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FusionResidual)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FusionThinPlateSpline)
     ->Arg(500)

@@ -1,26 +1,20 @@
 // Spot extraction, stage by stage: the volume of a stack of eight 2048 x 2048 16-bit TIFF
 // sections, the default filter chain on a 256^3 volume of synthetic spots, one threshold
 // preview on a 2048 x 2048 plane, and the labelling and the models of about 2000 spots in both
-// representations.
+// representations, added to a stack.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
-#include "core/filters/ComponentLabelling.h"
-#include "core/filters/IsotropyFilter.h"
-#include "core/filters/MedianFilter.h"
-#include "core/filters/VoxelMatrixDilatation.h"
-#include "core/filters/VoxelMatrixErosion.h"
+#include "core/analysis/SpotExtraction.h"
 #include "core/imaging/Image.h"
 #include "core/imaging/ImageSourceFile.h"
+#include "core/stack/Stack.h"
 #include "core/stack/StackSlice.h"
-#include "gui/shell/VxStack.h"
-#include "gui/views/VxSliceEditWidgetCanvas.h"
-#include "gui/windows/spots/VxSpotExtractionConfig.h"
-#include "gui/windows/spots/VxSpotExtractionProcess.h"
 
 namespace voxira {
 namespace {
@@ -79,7 +73,7 @@ void BM_SpotStackVolume(benchmark::State& state)
         std::filesystem::create_directories(d);
         return d;
     }();
-    VxStack stack;
+    Stack stack;
     stack.setSliceSpacing(1.0f);
     for (int s = 0; s < 8; ++s) {
         const std::string name = "section" + std::to_string(s) + ".tif";
@@ -112,10 +106,10 @@ BENCHMARK(BM_SpotStackVolume)->Unit(benchmark::kMillisecond)->Iterations(3);
 void BM_SpotChainStage(benchmark::State& state)
 {
     const int stage = static_cast<int>(state.range(0));
-    VxSpotExtractionProcess process;
+    SpotExtraction extraction;
     MedianFilter<double> median;
     median.setRadius(1);
-    const VoxelMatrix<double> ball = VxSpotExtractionProcess::makeSphericalElement(3);
+    const VoxelMatrix<double> ball = SpotExtraction::makeSphericalElement(3);
     VoxelMatrixErosion<double> erosion;
     erosion.setStructElt(ball);
     VoxelMatrixDilatation<double> dilatation;
@@ -129,31 +123,32 @@ void BM_SpotChainStage(benchmark::State& state)
         erosion.apply(opened);
         dilatation.apply(opened);
     }
+    VoxelMatrix<double> volume;
     for (auto _ : state) {
         state.PauseTiming();
-        process.setVolume(input);
+        volume = input;
         state.ResumeTiming();
         switch (stage) {
         case 0:
-            process.medianFilter(median);
+            extraction.medianFilter(median, volume);
             break;
         case 1:
-            process.erode(erosion);
+            extraction.erode(erosion, volume);
             break;
         case 2:
-            process.dilate(dilatation);
+            extraction.dilate(dilatation, volume);
             break;
         case 3: {
-            VoxelMatrix<double> copy(process.getVolume());
+            VoxelMatrix<double> copy(volume);
             copy -= opened;
-            process.getVolume().swap(copy);
+            volume.swap(copy);
             break;
         }
         default:
-            process.isotropyFilter(isotropy);
+            extraction.isotropyFilter(isotropy, volume);
             break;
         }
-        benchmark::DoNotOptimize(process.getVolume()(0, 0, 0));
+        benchmark::DoNotOptimize(volume(0, 0, 0));
     }
     spotBenchVoxels(state, input);
 }
@@ -162,22 +157,13 @@ BENCHMARK(BM_SpotChainStage)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->I
 // One preview of a threshold on a 2048 x 2048 plane with about a tenth of its pixels kept.
 void BM_SpotThresholdPreview(benchmark::State& state)
 {
-    VxStack stack;
-    auto* slice = new StackSlice;
-    slice->setStack(&stack);
-    stack.addSlice(slice);
     VoxelMatrix<double> plane(2048, 2048, 1);
     for (int i = 0; i < 2048; ++i)
         for (int j = 0; j < 2048; ++j)
             plane(i, j, 0) = (i * 31 + j * 17) % 100;
-    VxSliceEditWidgetCanvas canvas;
-    canvas.setSlice(slice);
-    VxSpotExtractionProcess process;
-    process.setCanvas(&canvas);
-    process.setVolume(plane);
     for (auto _ : state) {
-        process.thresholdChanged(90);
-        benchmark::DoNotOptimize(process.getPreviewItem());
+        std::unique_ptr<Vertices<int>> kept = SpotExtraction::pixelsAtLeast(plane[0], 90);
+        benchmark::DoNotOptimize(kept.get());
     }
     spotBenchVoxels(state, plane);
 }
@@ -185,41 +171,48 @@ BENCHMARK(BM_SpotThresholdPreview)->Unit(benchmark::kMillisecond);
 
 void BM_SpotLabelling(benchmark::State& state)
 {
-    VxSpotExtractionProcess process;
+    SpotExtraction extraction;
     ComponentLabelling<double> labelling;
+    VoxelMatrix<double> volume;
     int n = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        process.setVolume(spotBenchBinary());
+        volume = spotBenchBinary();
         state.ResumeTiming();
-        n = process.labelComponents(labelling);
+        n = extraction.labelComponents(labelling, volume);
     }
     state.counters["spots"] = n;
     spotBenchVoxels(state, spotBenchBinary());
 }
 BENCHMARK(BM_SpotLabelling)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Arg: 0 point sets, 1 equivalent spheres.
+// Arg: 0 point sets, 1 equivalent spheres. The models and items, then their place in a stack.
 void BM_SpotAddSpots(benchmark::State& state)
 {
-    VxSpotExtractionConfig& config = VxSpotExtractionConfig::defaultConfig();
-    config.setModelBasename("spot");
-    config.setEquivalentSpheres(state.range(0) == 1);
-    VxSpotExtractionProcess process;
-    ComponentLabelling<double> labelling;
-    process.setVolume(spotBenchBinary());
-    const int n = process.labelComponents(labelling);
-    const VoxelMatrix<double> labelled = process.getVolume();
+    SpotExtraction extraction;
+    extraction.setModels("spot", true, state.range(0) == 1);
+    VoxelMatrix<double> labelled = spotBenchBinary();
+    const int n = extraction.labelComponents(labelled);
+    Vector<float> calibration(3);
+    calibration[0] = calibration[1] = calibration[2] = 1.0f;
     for (auto _ : state) {
         state.PauseTiming();
-        auto stack = std::make_unique<VxStack>();
+        auto stack = std::make_unique<Stack>();
         for (int k = 0; k < spotBenchSide; ++k) {
             auto* slice = new StackSlice;
             slice->setStack(stack.get());
             stack->addSlice(slice);
         }
         state.ResumeTiming();
-        process.addSpots(n, *stack);
+        SpotExtraction::Spots spots = extraction.makeSpots(labelled, n, spotBenchSide, calibration);
+        std::vector<Model*> added;
+        for (std::unique_ptr<Model>& model : spots.models) {
+            added.push_back(model.get());
+            stack->addModel(model.release());
+        }
+        for (const SpotExtraction::SpotItem& spot : spots.items)
+            extraction.attachItem(spot, added[static_cast<std::size_t>(spot.model)],
+                                  stack->getSlice(spot.plane));
         state.PauseTiming();
         stack.reset();
         state.ResumeTiming();

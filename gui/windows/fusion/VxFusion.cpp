@@ -8,7 +8,6 @@
 #include <memory>
 
 #include "core/foundation/Exception.h"
-#include "core/foundation/ProgressChain.h"
 #include "core/foundation/ProgressProxy.h"
 #include "core/geometry/CurveStack.h"
 #include "core/geometry/QuadMesh.h"
@@ -115,21 +114,23 @@ void VxFusion::run()
 void VxFusion::execute()
 {
     const VxFusionStrategy& strategy = configuration.getStrategy();
-    ProgressProxy alignment;
-    ProgressProxy registration;
-    ProgressProxy warping;
-    ProgressChain chain;
-    if (strategy.getAlignment()) chain.append(&alignment);
-    if (strategy.getRegistration()) chain.append(&registration);
-    if (strategy.getWarping()) chain.append(&warping);
-    chain.attach(this);
+    steps.addStep("Initializing shape sets...", [this](ProgressProxy&) { initializeShapeSets(); });
+    if (strategy.getAlignment())
+        steps.addStep(
+            "Aligning shapes...", [this](ProgressProxy& progress) { alignShapes(progress); }, true);
+    if (strategy.getRegistration())
+        steps.addStep(
+            "Registering shapes...", [this](ProgressProxy& progress) { registerShapes(progress); },
+            true);
+    steps.addStep("Averaging shapes...", [this](ProgressProxy&) { averageShapes(); });
+    if (strategy.getWarping())
+        steps.addStep(
+            "Warping shapes...", [this](ProgressProxy& progress) { warpShapes(progress); }, true);
+    steps.progress().attach(this);
+    steps.attach(this);
 
     writeSummaryHead();
-    initializeShapeSets();
-    if (!isCanceled() && strategy.getAlignment()) alignShapes(alignment);
-    if (!isCanceled() && strategy.getRegistration()) registerShapes(registration);
-    if (!isCanceled()) averageShapes();
-    if (!isCanceled() && strategy.getWarping()) warpShapes(warping);
+    steps.run();
     if (isCanceled()) {
         clearResults();
         return;
@@ -151,6 +152,7 @@ void VxFusion::cancel()
 {
     const QMutexLocker lock(&mutex);
     VxProgressProxy::cancel();
+    steps.cancel();
     fusion.cancel();
     if (activeComputation) activeComputation->cancel();
 }
@@ -219,7 +221,6 @@ std::vector<std::string> VxFusion::collectModelNames() const
 
 void VxFusion::initializeShapeSets()
 {
-    notifyProgressed(std::string("Initializing shape sets..."));
     notifyProgressed(0u, static_cast<unsigned int>(stackData.size()));
     const std::vector<std::string> names = collectModelNames();
     for (VxFusionStackData& data : stackData) {
@@ -272,7 +273,6 @@ QString VxFusion::errorFigures() const
 
 void VxFusion::alignShapes(ProgressProxy&)
 {
-    notifyProgressed(std::string("Aligning shapes..."));
     matchSets(shapeSets, true);
     summary += QStringLiteral("<br ><b>Alignment</b><br >");
     summary += QStringLiteral("Method: principal axes alignement<br ><br >");
@@ -289,7 +289,6 @@ void VxFusion::alignShapes(ProgressProxy&)
 
 void VxFusion::registerShapes(ProgressProxy& progress)
 {
-    notifyProgressed(std::string("Registering shapes..."));
     summary += QStringLiteral("<br ><b>Rigid registration</b><br >");
     const VxFusionStrategy& strategy = configuration.getStrategy();
     std::vector<float> means;
@@ -338,7 +337,6 @@ void VxFusion::registerShapes(ProgressProxy& progress)
 
 void VxFusion::averageShapes()
 {
-    notifyProgressed(std::string("Averaging shapes..."));
     matchSets(shapeSets, false);
     meanShapeSet = new ShapeSet<float>(ShapeSet<float>::mean(shapeSets));
 }
@@ -346,7 +344,6 @@ void VxFusion::averageShapes()
 void VxFusion::warpShapes(ProgressProxy& progress)
 {
     summary += QStringLiteral("<br ><b>Warping</b><br >");
-    notifyProgressed(std::string("Warping shapes..."));
     const VxFusionStrategy& strategy = configuration.getStrategy();
     if (strategy.getWarpingMethod() == 0) {
         const QString before = errorFigures();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/fusion/Fusion.h"
+#include "core/fusion/FusionRun.h"
 #include "core/geometry/ShapeSet.h"
 #include "core/registration/ShapeSetGroup.h"
 #include "gui/shell/VxProgressProxy.h"
@@ -23,7 +24,8 @@ class ProgressProxy;
 // and warps the sets, averages them into a mean set and writes an HTML summary. Progress and
 // status texts leave through the signals of its base, the end through completed(), and a run
 // stopped by an error through failed(). The worker owns its shape sets, their shapes and the
-// mean set.
+// mean set. The steps run as a FusionRun; this host configures them, writes the summary and
+// shows the progress.
 class VxFusion : public VxProgressProxy {
     Q_OBJECT
 
@@ -85,6 +87,8 @@ private:
     ShapeSet<float>* meanShapeSet = nullptr;
     ShapeSetGroup<float> group;
     Fusion<float> fusion;
+    // Its status texts and its chain's progress reach the window through this worker.
+    FusionRun steps;
     QString summary;
     QMutex mutex;
     ProgressSubject* activeComputation = nullptr;

@@ -3,22 +3,11 @@
 #include <QDialog>
 #include <QObject>
 
-#include <cmath>
 #include <exception>
 #include <fstream>
 #include <new>
 #include <string>
 
-#include "core/filters/ComponentLabelling.h"
-#include "core/filters/GaussianFilter.h"
-#include "core/filters/IsotropyFilter.h"
-#include "core/filters/MaxFilter.h"
-#include "core/filters/MedianFilter.h"
-#include "core/filters/MinFilter.h"
-#include "core/filters/SumFilter.h"
-#include "core/filters/VolumeResize.h"
-#include "core/filters/VoxelMatrixDilatation.h"
-#include "core/filters/VoxelMatrixErosion.h"
 #include "core/foundation/ProgressChain.h"
 #include "core/stack/Model.h"
 #include "core/stack/ModelItem.h"
@@ -66,6 +55,7 @@ private:
 
 VxSpotExtractionProcess::VxSpotExtractionProcess() : QObject(nullptr)
 {
+    renewExtraction();
     previewModel = new Model;
     ModelProperties properties = previewModel->getProperties();
     properties.setPrimitive(2);
@@ -153,192 +143,92 @@ void VxSpotExtractionProcess::findSpots(Stack& stack)
     QObject::connect(&dialog, &QProgressDialog::canceled, &dialog,
                      [&canceled] { canceled = true; });
 
-    VolumeResize<double> downResizer;
-    VolumeResize<double> upResizer;
-    SumFilter<double> sumFilter;
-    MedianFilter<double> median;
-    GaussianFilter<double> gaussian(1.0);
-    MinFilter<double> minFilter;
-    MaxFilter<double> maxFilter;
-    VoxelMatrixErosion<double> erosion;
-    VoxelMatrixDilatation<double> dilatation;
-    IsotropyFilter<double> isotropy;
-    ComponentLabelling<double> labelling;
+    renewExtraction();
+    extraction->setResize(config.getResizeFlag(), config.getResizeSize(), stackSize);
+    extraction->setSmoothing(config.getSmoothingFlag(), config.getSmoothingMethod(),
+                             config.getSmoothingRadius());
+    extraction->setTopHat(config.getTopHatFlag(), config.getTopHatShape(),
+                          config.getTopHatRadius());
+    extraction->setIsotropy(config.getIsotropyFlag(), config.getIsotropyRadius());
     ProgressChain chain;
-
     chain.attach(&dialog);
-    if (config.getResizeFlag()) chain.append(&downResizer);
-    switch (config.getSmoothingMethod()) {
-    case 0:
-        chain.append(&sumFilter);
-        break;
-    case 1:
-        chain.append(&median);
-        break;
-    case 2:
-        chain.append(&gaussian);
-        break;
-    default:
-        break;
-    }
-    if (config.getTopHatShape() == 0) {
-        chain.append(&minFilter);
-        chain.append(&maxFilter);
-    } else {
-        chain.append(&erosion);
-        chain.append(&dilatation);
-    }
-    chain.append(&isotropy);
-    if (config.getResizeFlag()) chain.append(&upResizer);
+    for (ProgressSubject* filter : extraction->progressSubjects())
+        chain.append(filter);
     const SpotMonitorAttachment attachment(*this, dialog);
     dialog.setWindowTitle(findSpotsTitle);
     dialog.show();
 
-    if (config.getResizeFlag()) {
-        downResizer.setSize(config.getResizeSize());
-        downResizer.setMode(0);
-        resizeVolume(downResizer);
-    }
-
-    if (config.getSmoothingFlag()) {
-        const int r = config.getSmoothingRadius();
-        switch (config.getSmoothingMethod()) {
-        case 0:
-            sumFilter.setRadius(r);
-            averageFilter(sumFilter);
-            break;
-        case 1:
-            median.setRadius(r);
-            medianFilter(median);
-            break;
-        case 2:
-            gaussian.setSigma(0.5 * r);
-            gaussianFilter(gaussian);
-            break;
-        default:
-            break;
-        }
-    }
-    if (canceled) return;
-
-    if (config.getTopHatFlag()) {
-        const int radius = config.getTopHatRadius();
-        VoxelMatrix<double> original(volume);
-        if (config.getTopHatShape() == 0) {
-            minFilter.setRadius(radius);
-            maxFilter.setRadius(radius);
-            erode(minFilter);
-            dilate(maxFilter);
-        } else {
-            structuringElement = makeSphericalElement(radius);
-            erosion.setStructElt(structuringElement);
-            dilatation.setStructElt(structuringElement);
-            erode(erosion);
-            dilate(dilatation);
-        }
+    for (const SpotExtraction::Step step : SpotExtraction::filterSteps()) {
+        // A cancel pressed during a step is seen before the next one starts.
         if (canceled) return;
-        // The white top-hat: what the opening removed.
-        original -= volume;
-        volume.swap(original);
-    }
-    if (canceled) return;
-
-    if (config.getIsotropyFlag()) {
-        isotropy.setRadius(config.getIsotropyRadius());
-        isotropyFilter(isotropy);
-    }
-    if (canceled) return;
-
-    if (config.getResizeFlag()) {
-        upResizer.setSize(stackSize);
-        upResizer.setMode(0);
-        resizeVolume(upResizer);
+        extraction->runStep(step, volume);
     }
 
     if (!selectThreshold()) return;
-    const int n = labelComponents(labelling);
+    const int n = extraction->labelComponents(volume);
     if (canceled) return;
     addSpots(n, stack);
 }
 
+void VxSpotExtractionProcess::renewExtraction()
+{
+    extraction = std::make_unique<SpotExtraction>();
+    extraction->attach(&relay);
+}
+
 VoxelMatrix<double> VxSpotExtractionProcess::makeSphericalElement(int radius)
 {
-    const int side = 2 * radius + 1;
-    VoxelMatrix<double> element(side, side, side);
-    const double outer = static_cast<double>(radius + 1) * (radius + 1);
-    for (int dp = -radius; dp <= radius; ++dp)
-        for (int dr = -radius; dr <= radius; ++dr)
-            for (int dc = -radius; dc <= radius; ++dc) {
-                const int d2 = dp * dp + dr * dr + dc * dc;
-                element(dr + radius, dc + radius, dp + radius) =
-                    d2 <= radius * radius ? 200.0 * std::sqrt(1.0 - d2 / outer) : 0.0;
-            }
-    return element;
+    return SpotExtraction::makeSphericalElement(radius);
 }
 
 void VxSpotExtractionProcess::resizeVolume(VolumeResize<double>& resizer)
 {
-    status("Running: resizing volume...");
-    resizer.apply(volume);
+    extraction->resizeVolume(resizer, volume);
 }
 
 void VxSpotExtractionProcess::averageFilter(SumFilter<double>& filter)
 {
-    status("Running: average filter...");
-    filter.apply(volume);
-    const double side = 2.0 * filter.getRadius() + 1.0;
-    volume /= side * side * side;
+    extraction->averageFilter(filter, volume);
 }
 
 void VxSpotExtractionProcess::medianFilter(MedianFilter<double>& filter)
 {
-    status("Running: median filter...");
-    filter.apply(volume);
+    extraction->medianFilter(filter, volume);
 }
 
 void VxSpotExtractionProcess::gaussianFilter(GaussianFilter<double>& filter)
 {
-    status("Running: Gaussian filter...");
-    filter.apply(volume);
+    extraction->gaussianFilter(filter, volume);
 }
 
 void VxSpotExtractionProcess::erode(MinFilter<double>& filter)
 {
-    status("Running: erosion...");
-    filter.apply(volume);
+    extraction->erode(filter, volume);
 }
 
 void VxSpotExtractionProcess::dilate(MaxFilter<double>& filter)
 {
-    status("Running: dilatation...");
-    filter.apply(volume);
+    extraction->dilate(filter, volume);
 }
 
 void VxSpotExtractionProcess::erode(VoxelMatrixErosion<double>& filter)
 {
-    status("Running: erosion...");
-    filter.apply(volume);
+    extraction->erode(filter, volume);
 }
 
 void VxSpotExtractionProcess::dilate(VoxelMatrixDilatation<double>& filter)
 {
-    status("Running: dilatation...");
-    filter.apply(volume);
+    extraction->dilate(filter, volume);
 }
 
 void VxSpotExtractionProcess::isotropyFilter(IsotropyFilter<double>& filter)
 {
-    status("Running: isotropy filter...");
-    VoxelMatrix<double> weights(volume);
-    filter.apply(weights);
-    volume *= weights;
+    extraction->isotropyFilter(filter, volume);
 }
 
 int VxSpotExtractionProcess::labelComponents(ComponentLabelling<double>& labelling)
 {
-    status("Labelling connected components...");
-    labelling.apply(volume);
-    return labelling.getNumLabels();
+    return extraction->labelComponents(labelling, volume);
 }
 
 std::size_t VxSpotExtractionProcess::availableMemory() const

@@ -3,8 +3,11 @@
 #include <QObject>
 
 #include <cstddef>
+#include <memory>
 #include <string>
 
+#include "core/analysis/SpotExtraction.h"
+#include "core/foundation/ProgressMonitor.h"
 #include "core/foundation/ProgressSubject.h"
 #include "core/foundation/Vector.h"
 #include "core/imaging/VoxelMatrix.h"
@@ -16,21 +19,13 @@ class Model;
 class ModelItem;
 class Stack;
 class VxSliceEditWidgetCanvas;
-template <class T> class ComponentLabelling;
-template <class T> class GaussianFilter;
-template <class T> class IsotropyFilter;
-template <class T> class MaxFilter;
-template <class T> class MedianFilter;
-template <class T> class MinFilter;
-template <class T> class SumFilter;
-template <class T> class VolumeResize;
-template <class T> class VoxelMatrixDilatation;
-template <class T> class VoxelMatrixErosion;
 
 // One spot extraction on a stack, from the settings dialog to the new models: the volume of
 // one image channel is smoothed, top-hat filtered and weighted by its isotropy, the user picks
 // a threshold while the current slice previews it, and the connected components become models
-// of the stack. Lives for one run, in the GUI thread; it listens to no event.
+// of the stack. Lives for one run, in the GUI thread; it listens to no event. The computation is
+// a SpotExtraction; this host configures it from the settings, shows its progress, stops it
+// between steps and adds what it found to the stack.
 class VxSpotExtractionProcess : public QObject, public ProgressSubject, public VxEventClient {
     Q_OBJECT
 
@@ -86,11 +81,26 @@ protected:
 private:
     bool hasMemoryFor(const Stack& stack) const;
     void removePreview();
-    void status(const char* text) { notifyProgressed(std::string(text)); }
+    // A fresh computation whose status texts reach this process's monitors.
+    void renewExtraction();
+
+    // Passes the computation's status texts on as the process's own.
+    class StatusRelay : public ProgressMonitor {
+    public:
+        explicit StatusRelay(ProgressSubject& target) : target_(target) {}
+        void subjectProgressed(const std::string& status) override
+        {
+            target_.notifyProgressed(status);
+        }
+
+    private:
+        ProgressSubject& target_;
+    };
 
     Vector<int> stackSize;
     VoxelMatrix<double> volume;
-    VoxelMatrix<double> structuringElement;
+    StatusRelay relay{*this};
+    std::unique_ptr<SpotExtraction> extraction;
     int channel = 2;
     VxSliceEditWidgetCanvas* canvas = nullptr;
     ModelItem* previewItem = nullptr;

@@ -1,9 +1,7 @@
-#include <climits>
+#include <memory>
 #include <string>
 
-#include "core/filters/Thresholding.h"
 #include "core/geometry/Vertices.h"
-#include "core/linalg/ScalarFunctions.h"
 #include "core/stack/ModelItem.h"
 #include "core/stack/Stack.h"
 #include "core/stack/StackSlice.h"
@@ -15,18 +13,15 @@ namespace voxira {
 
 int VxSpotExtractionProcess::initialThreshold(const Vector<unsigned int>& histogram)
 {
-    for (int i = 1; i < histogram.getSize(); ++i)
-        if (histogram[i - 1] < histogram[i]) return i;
-    return 0;
+    return SpotExtraction::initialThreshold(histogram);
 }
 
 bool VxSpotExtractionProcess::selectThreshold()
 {
-    const Vector<double> range = volume.range();
-    const int a = round(range[0]);
-    const int b = round(range[1]);
-    // A volume without positive values has no bin to rise in.
-    const int t0 = b >= 0 && b < INT_MAX ? initialThreshold(volume.histogram(0.0, 1.0, b + 1)) : 0;
+    const SpotExtraction::ThresholdRange range = SpotExtraction::thresholdRange(volume);
+    const int a = range.minimum;
+    const int b = range.maximum;
+    const int t0 = range.initial;
 
     if (canvas) canvasItem = canvas->getEditedItem();
     VxPromptRequest request;
@@ -40,12 +35,7 @@ bool VxSpotExtractionProcess::selectThreshold()
     thresholdChanged(t0);
     const VxPromptAnswer answer = VxPrompter::ask(request);
 
-    if (answer.accepted) {
-        notifyProgressed(std::string("Thresholding..."));
-        Thresholding<double> thresholding;
-        thresholding.setThreshold(answer.intValue);
-        thresholding.apply(volume);
-    }
+    if (answer.accepted) extraction->threshold(answer.intValue, volume);
     removePreview();
     canvasItem = nullptr;
     // The dots must not stay on the screen until the next redraw.
@@ -66,26 +56,11 @@ void VxSpotExtractionProcess::thresholdChanged(int threshold)
         return;
     }
 
-    const PixelMatrix<double>& plane = volume[k];
-    const int rows = volume.getRows();
-    const int cols = volume.getCols();
-    int count = 0;
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < cols; ++c)
-            if (!(plane(r, c) < threshold)) ++count;
-    if (count > 0) {
-        Vertices<int> kept(2, count, count, 0);
-        int next = 0;
-        for (int r = 0; r < rows; ++r)
-            for (int c = 0; c < cols; ++c)
-                if (!(plane(r, c) < threshold)) {
-                    Vector<int>& vertex = kept.vertex(next++);
-                    vertex[0] = c;
-                    vertex[1] = r;
-                }
+    const std::unique_ptr<Vertices<int>> kept = SpotExtraction::pixelsAtLeast(volume[k], threshold);
+    if (kept) {
         previewItem = new ModelItem;
         previewItem->setModel(previewModel);
-        previewItem->setVertices(kept);
+        previewItem->setVertices(*kept);
         canvas->setEditedItem(previewItem);
     }
     canvas->update();

@@ -30,21 +30,8 @@ while [ $# -gt 0 ]; do
   shift
 done
 
-# The build's packages, then the compiler and libFuzzer.
+# The build's packages, clang and libFuzzer among them.
 bash "$root/scripts/setup.sh"
-packages=(clang-14 libclang-rt-14-dev)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "fuzz: installing ${missing[*]}"
-  sudo_cmd=()
-  [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-  export DEBIAN_FRONTEND=noninteractive
-  "${sudo_cmd[@]}" apt-get update -qq
-  "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
 
 CXX=clang++-14 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVOXIRA_BUILD_FUZZ=ON -DVOXIRA_BUILD_TESTS=OFF -DVOXIRA_BUILD_BENCH=OFF >/dev/null

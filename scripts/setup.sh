@@ -4,6 +4,7 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build pkg-config g++
+  clang-14 libclang-rt-14-dev llvm-14 # the sanitized tests: compiler, runtimes, symbolizer
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-qpa-plugins
   libgl-dev libglu1-mesa-dev libgl1-mesa-dri fonts-dejavu-core
   libtiff-dev libfftw3-dev

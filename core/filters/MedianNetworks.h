@@ -15,6 +15,14 @@
 
 #include <cstddef>
 
+// g++'s promise that no array of the loop overlaps another; clang has no such pragma (its
+// forced vectorisation warns wherever it cannot vectorise).
+#if defined(__GNUC__) && !defined(__clang__)
+#define VOXIRA_MEDIAN_IVDEP _Pragma("GCC ivdep")
+#else
+#define VOXIRA_MEDIAN_IVDEP
+#endif
+
 namespace voxira::detail::median {
 
 template <class T> inline T lower(T a, T b)
@@ -40,7 +48,7 @@ template <class T> void sortColumns3(T* const* c, std::size_t count)
     T* __restrict c0 = c[0];
     T* __restrict c1 = c[1];
     T* __restrict c2 = c[2];
-#pragma GCC ivdep
+    VOXIRA_MEDIAN_IVDEP
     for (std::size_t t = 0; t < count; ++t) {
         T v0 = c0[t];
         T v1 = c1[t];
@@ -71,7 +79,7 @@ void mergeColumns3(const T* const* a, const T* const* b, T* const* m, std::size_
     T* __restrict m3 = m[3];
     T* __restrict m4 = m[4];
     T* __restrict m5 = m[5];
-#pragma GCC ivdep
+    VOXIRA_MEDIAN_IVDEP
     for (std::size_t t = 0; t < count; ++t) {
         T v3 = a0[t];
         T v6 = b0[t];
@@ -129,7 +137,7 @@ void pixelPairs3(const T* const* m, const T* const* even, const T* const* odd, T
     const T* __restrict o2 = odd[2] + 1;
     T* __restrict l = left;
     T* __restrict h = right;
-#pragma GCC ivdep
+    VOXIRA_MEDIAN_IVDEP
     for (std::size_t t = 0; t < count; ++t) {
         T v3 = m0[t + 0];
         T v4 = m1[t + 0];
@@ -150,7 +158,7 @@ template <class T> void sortColumns5(T* const* c, std::size_t count)
     T* __restrict c2 = c[2];
     T* __restrict c3 = c[3];
     T* __restrict c4 = c[4];
-#pragma GCC ivdep
+    VOXIRA_MEDIAN_IVDEP
     for (std::size_t t = 0; t < count; ++t) {
         T v0 = c0[t];
         T v1 = c1[t];
@@ -199,7 +207,7 @@ void mergeColumns5(const T* const* a, const T* const* b, T* const* m, std::size_
     T* __restrict m7 = m[7];
     T* __restrict m8 = m[8];
     T* __restrict m9 = m[9];
-#pragma GCC ivdep
+    VOXIRA_MEDIAN_IVDEP
     for (std::size_t t = 0; t < count; ++t) {
         T v5 = a0[t];
         T v10 = b0[t];
@@ -295,7 +303,7 @@ void pixelPairs5(const T* const* m, const T* const* even, const T* const* odd, T
     const T* __restrict o4 = odd[4] + 2;
     T* __restrict l = left;
     T* __restrict h = right;
-#pragma GCC ivdep
+    VOXIRA_MEDIAN_IVDEP
     for (std::size_t t = 0; t < count; ++t) {
         T v5 = m0[t + 0];
         T v6 = m1[t + 0];
@@ -360,3 +368,5 @@ void pixelPairs5(const T* const* m, const T* const* even, const T* const* odd, T
 }
 
 } // namespace voxira::detail::median
+
+#undef VOXIRA_MEDIAN_IVDEP

@@ -53,8 +53,7 @@ template <class T> void Curve<T>::ConcreteEdgeIterator::operator++(int)
 template <class T>
 bool Curve<T>::ConcreteEdgeIterator::operator==(const voxira::ConcreteEdgeIterator<T>& other) const
 {
-    const ConcreteEdgeIterator& o = dynamic_cast<const ConcreteEdgeIterator&>(other);
-    return curve_ == o.curve_ && position_ == o.position_;
+    return *this == dynamic_cast<const ConcreteEdgeIterator&>(other);
 }
 
 template <class T>

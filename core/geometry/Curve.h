@@ -40,6 +40,13 @@ public:
         // Same curve and same position; std::bad_cast when other is no curve edge cursor.
         bool operator==(const voxira::ConcreteEdgeIterator<T>& other) const;
         bool operator!=(const voxira::ConcreteEdgeIterator<T>& other) const;
+        // The same for two curve edge cursors: with only the base's form, C++20 finds a == b
+        // and its reversed b == a equally good, an ambiguity.
+        bool operator==(const ConcreteEdgeIterator& other) const
+        {
+            return curve_ == other.curve_ && position_ == other.position_;
+        }
+        bool operator!=(const ConcreteEdgeIterator& other) const { return !(*this == other); }
         // Other's edge comes right after this one's (the closing edge precedes edge 0).
         bool precedes(const ConcreteEdgeIterator& other) const;
         bool follows(const ConcreteEdgeIterator& other) const;

@@ -49,7 +49,7 @@ private:
     void halveGrey(Image& result, const Image& source) const;
     void halveColor(Image& result, const Image& source);
 
-    int mode_;
+    [[maybe_unused]] int mode_; // Nearest, the only mode
     bool keepAspectRatio_ = false;
     int width_ = 0;
     int height_ = 0;

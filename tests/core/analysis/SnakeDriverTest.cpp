@@ -130,6 +130,7 @@ TYPED_TEST(SnakeDriverTest, NegativeMaximumIsRowsPlusColumns)
 class CancelAt : public StatusRecorder {
 public:
     explicit CancelAt(unsigned int at) : at_(at) {}
+    using StatusRecorder::subjectProgressed;
     void subjectProgressed(unsigned int done, unsigned int total) override
     {
         StatusRecorder::subjectProgressed(done, total);

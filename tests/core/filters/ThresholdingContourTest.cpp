@@ -250,8 +250,8 @@ TYPED_TEST(ThresholdingContourTest, RefusedStarts)
     Curve<int> c(2, 0, 0, 0, false);
     expectError<ValueError>([&] { t.traceContour(c, 2, 2, image, 0); }, kTraceWhere, kNoContour);
     for (auto [r, col] : {std::pair{-1, 0}, std::pair{5, 0}, std::pair{0, -1}, std::pair{0, 5}})
-        expectError<ValueError>([&] { t.traceContour(c, r, col, image, 0); }, kTraceWhere,
-                                "Start pixel outside the image");
+        expectError<ValueError>([&, r = r, col = col] { t.traceContour(c, r, col, image, 0); },
+                                kTraceWhere, "Start pixel outside the image");
     Curve<int> none;
     Curve<int> flat(1, 0, 0, 0, false);
     for (Curve<int>* bad : {&none, &flat})

@@ -60,7 +60,7 @@ TYPED_TEST(VertexStackTest, DimensionConstructor)
 
     for (auto [h, n] :
          {std::pair{-1, 2}, std::pair{2, -1}, std::pair{-2, -2}, std::pair{65536, 65536}})
-        expectError<ValueError>([&] { VertexStack<T>(2, h, n, 0, 0); },
+        expectError<ValueError>([h = h, n = n] { VertexStack<T>(2, h, n, 0, 0); },
                                 "VertexStack<T>::VertexStack(int,int,int,int,int)",
                                 "Invalid layer count or layer size");
 }

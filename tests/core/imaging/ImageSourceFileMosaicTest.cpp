@@ -158,8 +158,9 @@ TEST_F(ImageSourceFileMosaicTest, PositionsOutsideTheGridAreRefusedOrEmpty)
     for (auto [row, col] : {std::pair{-1, 0}, std::pair{2, 0}, std::pair{0, -1}, std::pair{0, 3},
                             std::pair{1000000, 1000000}}) {
         SCOPED_TRACE(std::to_string(row) + ", " + std::to_string(col));
-        EXPECT_TRUE(throwsWith<RangeError>([&] { m.setFilename(row, col, file); }, setWhere,
-                                           "Mosaic position outside the grid"));
+        EXPECT_TRUE(
+            throwsWith<RangeError>([&, row = row, col = col] { m.setFilename(row, col, file); },
+                                   setWhere, "Mosaic position outside the grid"));
         EXPECT_EQ(m.getFilename(row, col), "");
     }
     EXPECT_FALSE(m.isValid());

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Compiles every source file of the libraries, the workbench and the tests with g++ and the
-# project's warnings as errors, front end only (-fsyntax-only: no code, no linking), as the
-# Release build sees them (NDEBUG), in build-gcc/. CI runs it beside scripts/test.sh, whose
-# sanitized tests clang builds. scripts/build.sh makes the full g++ Release build.
+# Compiles every source file of the libraries and the workbench with g++ and the project's
+# warnings as errors, front end only (-fsyntax-only: no code, no linking), as the Release build
+# sees them (NDEBUG), in build-gcc/. CI runs it beside scripts/test.sh, whose clang build of the
+# sanitized tests treats warnings as errors too. scripts/build.sh makes the full g++ Release build.
 set -euo pipefail
 
 # As the compiler launcher: check one file and stand for its object file. As the linker
@@ -27,6 +27,7 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COM
   -DVOXIRA_BUILD_TESTS=ON -DVOXIRA_BUILD_BENCH=OFF \
   "-DCMAKE_CXX_COMPILER_LAUNCHER=bash;$root/scripts/check-gcc.sh;--compile" \
   "-DCMAKE_CXX_LINKER_LAUNCHER=bash;$root/scripts/check-gcc.sh;--link" >/dev/null
-# The object files only (moc runs first where they need it).
-mapfile -t objects < <(ninja -C "$build" -t targets all | sed -n 's/^\(.*\.o\): CXX_COMPILER.*/\1/p')
+# The object files of the libraries and the workbench only (moc runs first where they need it).
+mapfile -t objects < <(ninja -C "$build" -t targets all |
+  sed -n 's/^\(\(core\|gui\|app\)\/.*\.o\): CXX_COMPILER.*/\1/p')
 cmake --build "$build" --target "${objects[@]}"

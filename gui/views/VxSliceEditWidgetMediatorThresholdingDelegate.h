@@ -34,6 +34,9 @@ public:
     QRubberBand* getRubberBand() const { return rubberBand_.get(); }
     const QPoint* getFirstCorner() const { return firstCorner_.get(); }
 
+    // The plain activation stays the base's; the slot below names the contours' model.
+    using VxSliceEditWidgetMediatorDelegate::activate;
+
 public slots:
     void activate(const QString& modelName);
 

@@ -27,7 +27,15 @@ public:
     void setStack(VxStack* stack);
     // Stores the model, a model of the stored stack, and fills the table from the stack's
     // current items. A null model empties the table.
+    // Not QTableWidget's setModel, which is private there and stays so.
+#ifdef __clang__
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Woverloaded-virtual"
+#endif
     void setModel(Model* model);
+#ifdef __clang__
+#pragma clang diagnostic pop
+#endif
 
 private:
     void updateHeader();

@@ -6,12 +6,12 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
-#include <QSettings>
 #include <QVBoxLayout>
 
 #include "gui/editing/VxModelExchangeDialogMediator.h"
 #include "gui/editing/VxModelListWidget.h"
 #include "gui/shell/VxStackListWidget.h"
+#include "gui/shell/VxWindowGeometrySettings.h"
 
 namespace voxira {
 
@@ -78,24 +78,11 @@ VxModelExchangeDialog::VxModelExchangeDialog(QWidget* parent) : QDialog(parent)
     layout->addWidget(panel);
     layout->addLayout(buttons);
 
-    const QSettings settings;
-    move(settings.value(ExchangePosKey, QPoint(0, 0)).toPoint());
-    resize(settings.value(ExchangeSizeKey, defaultExchangeSize()).toSize());
+    VxWindowGeometrySettings::restore(this, ExchangePosKey, ExchangeSizeKey, defaultExchangeSize());
+    VxWindowGeometrySettings::track(this, ExchangePosKey, ExchangeSizeKey);
     setWindowTitle(QStringLiteral("Model transfer"));
 }
 
 VxModelExchangeDialog::~VxModelExchangeDialog() = default;
-
-void VxModelExchangeDialog::moveEvent(QMoveEvent* event)
-{
-    QDialog::moveEvent(event);
-    QSettings().setValue(ExchangePosKey, pos());
-}
-
-void VxModelExchangeDialog::resizeEvent(QResizeEvent* event)
-{
-    QDialog::resizeEvent(event);
-    QSettings().setValue(ExchangeSizeKey, QSize(geometry().width(), geometry().height()));
-}
 
 } // namespace voxira

@@ -28,10 +28,6 @@ public:
     QPushButton* toRightButton() const { return toRight_; }
     QPushButton* toLeftButton() const { return toLeft_; }
 
-protected:
-    void moveEvent(QMoveEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
     std::unique_ptr<VxModelExchangeDialogMediator> mediator_;
     VxStackListWidget* leftStackList_;

@@ -33,6 +33,7 @@
 #include "gui/shell/VxExceptionBox.h"
 #include "gui/shell/VxPrompter.h"
 #include "gui/shell/VxSplitter.h"
+#include "gui/shell/VxWindowGeometrySettings.h"
 #include "gui/views/VxPanorama.h"
 #include "gui/views/VxRootSliceEditWidget.h"
 
@@ -149,9 +150,8 @@ VxRootWindow::VxRootWindow()
 
     connect(qApp, &QCoreApplication::aboutToQuit, this, &QObject::deleteLater);
 
-    const QSettings settings;
-    move(settings.value(posKey, QPoint(0, 0)).toPoint());
-    resize(settings.value(sizeKey, defaultSize()).toSize());
+    VxWindowGeometrySettings::restore(this, posKey, sizeKey, defaultSize());
+    VxWindowGeometrySettings::track(this, posKey, sizeKey);
     setWindowIcon(QIcon(QStringLiteral(":/logo/voxira.png")));
     setWindowFlags(Qt::Window);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -318,18 +318,6 @@ void VxRootWindow::subscribeMailingList()
 {
     const QString address = webAddress(mailingListAddressKey);
     if (!address.isEmpty()) openInBrowser(QUrl(address), QStringLiteral("Mailing list"));
-}
-
-void VxRootWindow::moveEvent(QMoveEvent* event)
-{
-    QWidget::moveEvent(event);
-    QSettings().setValue(posKey, pos());
-}
-
-void VxRootWindow::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    QSettings().setValue(sizeKey, size());
 }
 
 void VxRootWindow::closeEvent(QCloseEvent* event)

@@ -197,38 +197,124 @@ void VxEventClient::endEventBatch()
     deliver([](VxEventClient& client) { client.eventBatchEnd(); });
 }
 
-void VxEventClient::stackOpenEvent(VxStackOpenEvent&) {}
-void VxEventClient::stackCloseEvent(VxStackCloseEvent&) {}
-void VxEventClient::stackFileNameEvent(VxStackFileNameEvent&) {}
-void VxEventClient::stackNameEvent(VxStackNameEvent&) {}
-void VxEventClient::stackModifyEvent(VxStackModifyEvent&) {}
-void VxEventClient::stackRegistrationEvent(VxStackRegistrationEvent&) {}
-void VxEventClient::stackSliceSpacingEvent(VxStackSliceSpacingEvent&) {}
-void VxEventClient::stackImageCalibrationEvent(VxStackImageCalibrationEvent&) {}
-void VxEventClient::sliceAnnotationEvent(VxSliceAnnotationEvent&) {}
+void VxEventClient::stackEvent(VxStackEvent&) {}
+void VxEventClient::sliceEvent(VxSliceEvent&) {}
+void VxEventClient::modelEvent(VxModelEvent&) {}
+void VxEventClient::modelItemEvent(VxModelItemEvent&) {}
+void VxEventClient::poseEvent(VxPoseEvent&) {}
+
+void VxEventClient::stackOpenEvent(VxStackOpenEvent& event)
+{
+    stackEvent(event);
+}
+void VxEventClient::stackCloseEvent(VxStackCloseEvent& event)
+{
+    stackEvent(event);
+}
+void VxEventClient::stackFileNameEvent(VxStackFileNameEvent& event)
+{
+    stackEvent(event);
+}
+void VxEventClient::stackNameEvent(VxStackNameEvent& event)
+{
+    stackEvent(event);
+}
+void VxEventClient::stackModifyEvent(VxStackModifyEvent& event)
+{
+    stackEvent(event);
+}
+void VxEventClient::stackRegistrationEvent(VxStackRegistrationEvent& event)
+{
+    stackEvent(event);
+}
+void VxEventClient::stackSliceSpacingEvent(VxStackSliceSpacingEvent& event)
+{
+    stackEvent(event);
+}
+void VxEventClient::stackImageCalibrationEvent(VxStackImageCalibrationEvent& event)
+{
+    stackEvent(event);
+}
+
+void VxEventClient::sliceAnnotationEvent(VxSliceAnnotationEvent& event)
+{
+    sliceEvent(event);
+}
+void VxEventClient::sliceLockEvent(VxSliceLockEvent& event)
+{
+    sliceEvent(event);
+}
+void VxEventClient::sliceNameEvent(VxSliceNameEvent& event)
+{
+    sliceEvent(event);
+}
+void VxEventClient::sliceSpacingEvent(VxSliceSpacingEvent& event)
+{
+    sliceEvent(event);
+}
+void VxEventClient::sliceImageCalibrationEvent(VxSliceImageCalibrationEvent& event)
+{
+    sliceEvent(event);
+}
+void VxEventClient::sliceItemSelectionEvent(VxSliceItemSelectionEvent& event)
+{
+    sliceEvent(event);
+}
+
 void VxEventClient::sliceActionEvent(VxSliceAction& action)
 {
     if (auto* change = dynamic_cast<VxSliceInsertionDeletionAction*>(&action))
         sliceInsertionDeletionActionEvent(*change);
 }
-
 void VxEventClient::sliceInsertionDeletionActionEvent(VxSliceInsertionDeletionAction&) {}
-void VxEventClient::sliceLockEvent(VxSliceLockEvent&) {}
-void VxEventClient::sliceNameEvent(VxSliceNameEvent&) {}
-void VxEventClient::sliceSpacingEvent(VxSliceSpacingEvent&) {}
-void VxEventClient::sliceImageCalibrationEvent(VxSliceImageCalibrationEvent&) {}
-void VxEventClient::sliceItemSelectionEvent(VxSliceItemSelectionEvent&) {}
-void VxEventClient::modelCreateEvent(VxModelCreateEvent&) {}
-void VxEventClient::modelDeleteEvent(VxModelDeleteEvent&) {}
-void VxEventClient::modelPropertiesEvent(VxModelPropertiesEvent&) {}
-void VxEventClient::modelItemCreateEvent(VxModelItemCreateEvent&) {}
-void VxEventClient::modelItemDeleteEvent(VxModelItemDeleteEvent&) {}
-void VxEventClient::modelItemVertexEvent(VxModelItemVertexEvent&) {}
-void VxEventClient::modelItemAttributeEvent(VxModelItemAttributeEvent&) {}
-void VxEventClient::modelItemSelectEvent(VxModelItemSelectEvent&) {}
-void VxEventClient::modelItemConvertEvent(VxModelItemConvertEvent&) {}
-void VxEventClient::poseCreateEvent(VxPoseCreateEvent&) {}
-void VxEventClient::poseDeleteEvent(VxPoseDeleteEvent&) {}
+
+void VxEventClient::modelCreateEvent(VxModelCreateEvent& event)
+{
+    modelEvent(event);
+}
+void VxEventClient::modelDeleteEvent(VxModelDeleteEvent& event)
+{
+    modelEvent(event);
+}
+void VxEventClient::modelPropertiesEvent(VxModelPropertiesEvent& event)
+{
+    modelEvent(event);
+}
+
+void VxEventClient::modelItemCreateEvent(VxModelItemCreateEvent& event)
+{
+    modelItemEvent(event);
+}
+void VxEventClient::modelItemDeleteEvent(VxModelItemDeleteEvent& event)
+{
+    modelItemEvent(event);
+}
+void VxEventClient::modelItemVertexEvent(VxModelItemVertexEvent& event)
+{
+    modelItemEvent(event);
+}
+void VxEventClient::modelItemAttributeEvent(VxModelItemAttributeEvent& event)
+{
+    modelItemEvent(event);
+}
+void VxEventClient::modelItemSelectEvent(VxModelItemSelectEvent& event)
+{
+    modelItemEvent(event);
+}
+void VxEventClient::modelItemConvertEvent(VxModelItemConvertEvent& event)
+{
+    modelItemEvent(event);
+}
+
+void VxEventClient::poseCreateEvent(VxPoseCreateEvent& event)
+{
+    poseEvent(event);
+}
+void VxEventClient::poseDeleteEvent(VxPoseDeleteEvent& event)
+{
+    poseEvent(event);
+}
+
 void VxEventClient::preferencesEvent(VxPreferencesEvent&) {}
 void VxEventClient::eventBatchEnd() {}
 

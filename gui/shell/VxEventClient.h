@@ -6,18 +6,22 @@ class VxEvent;
 class VxAction;
 class VxModelCreateEvent;
 class VxModelDeleteEvent;
+class VxModelEvent;
 class VxModelItemAttributeEvent;
 class VxModelItemConvertEvent;
 class VxModelItemCreateEvent;
 class VxModelItemDeleteEvent;
+class VxModelItemEvent;
 class VxModelItemSelectEvent;
 class VxModelItemVertexEvent;
 class VxModelPropertiesEvent;
 class VxPoseCreateEvent;
 class VxPoseDeleteEvent;
+class VxPoseEvent;
 class VxPreferencesEvent;
 class VxSliceAction;
 class VxSliceAnnotationEvent;
+class VxSliceEvent;
 class VxSliceImageCalibrationEvent;
 class VxSliceInsertionDeletionAction;
 class VxSliceItemSelectionEvent;
@@ -25,6 +29,7 @@ class VxSliceLockEvent;
 class VxSliceNameEvent;
 class VxSliceSpacingEvent;
 class VxStackCloseEvent;
+class VxStackEvent;
 class VxStackFileNameEvent;
 class VxStackImageCalibrationEvent;
 class VxStackModifyEvent;
@@ -36,7 +41,10 @@ class VxStackSliceSpacingEvent;
 // Base of every GUI object that reacts to changes of the open stacks. A client enters one
 // process-wide list when constructed and leaves it when destroyed; an event sent on the bus
 // reaches the handler for its kind on every client, in registration order, before the send
-// returns. Every handler does nothing unless overridden.
+// returns. A client overrides the handler of one kind, or the handler of its whole group: by
+// default each kind's handler passes the event on to its group's (stackEvent, sliceEvent,
+// modelEvent, modelItemEvent, poseEvent), which does nothing unless overridden; so does
+// every other handler.
 class VxEventClient {
 public:
     VxEventClient();
@@ -62,6 +70,14 @@ public:
     static void enableEventBatch(const bool enable);
     static bool isEventBatchEnabled();
     static void endEventBatch();
+
+    // The groups: every event of the group reaches its handler unless the client overrides
+    // the handler of the event's own kind.
+    virtual void stackEvent(VxStackEvent& event);
+    virtual void sliceEvent(VxSliceEvent& event);
+    virtual void modelEvent(VxModelEvent& event);
+    virtual void modelItemEvent(VxModelItemEvent& event);
+    virtual void poseEvent(VxPoseEvent& event);
 
     virtual void stackOpenEvent(VxStackOpenEvent& event);
     virtual void stackCloseEvent(VxStackCloseEvent& event);

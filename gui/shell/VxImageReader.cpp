@@ -1,17 +1,12 @@
 #include "gui/shell/VxImageReader.h"
 
-#include <QThread>
-
-#include <exception>
-#include <new>
-
 #include "core/filters/ColormapExpansion.h"
-#include "core/foundation/Exception.h"
 #include "core/imaging/Image.h"
 #include "core/imaging/ImageSource.h"
 #include "core/imaging/ImageSourceFile.h"
 #include "core/imaging/ImageSourceFileMosaic.h"
 #include "core/imaging/ImageSourceVoxelMatrixPlane.h"
+#include "gui/shell/VxImageJob.h"
 
 namespace voxira {
 
@@ -60,33 +55,15 @@ void VxImageReader::convert()
 
 void VxImageReader::run()
 {
-    error_.clear();
-    try {
+    error_ = runImageJobWork("Cannot read " + describeImageSource(source_.get()) + ": ", [this] {
         if (image_ && source_) {
             reader_.read(*image_, source_.get());
             if (!canceled()) convert();
         }
-    } catch (const Exception& e) {
-        error_ = "Cannot read " + describeImageSource(source_.get()) + ": " + e.getWhat();
-    } catch (const std::bad_alloc&) {
-        error_ = "Cannot read " + describeImageSource(source_.get()) + ": not enough memory";
-    } catch (const std::exception& e) {
-        // Nothing may leave the worker's thread: that would end the program.
-        error_ = "Cannot read " + describeImageSource(source_.get()) + ": " + e.what();
-    } catch (...) {
-        error_ = "Cannot read " + describeImageSource(source_.get()) + ": unexpected error";
-    }
-    if (!error_.empty()) {
-        // What was read is of no use; the request shows nothing for it.
-        if (image_) *image_ = Image();
-        notifyProgressed(error_);
-    }
-    if (canceled())
-        notifyCanceled(std::string());
-    else
-        notifyFinished(std::string());
-    // Back to the thread that owns the request, which destroys the job.
-    if (thread() == QThread::currentThread()) moveToThread(home_);
+    });
+    // What was read is of no use after an error; the request shows nothing for it.
+    if (!error_.empty() && image_) *image_ = Image();
+    endImageJob(*this, error_, home_, [this] { return canceled(); });
 }
 
 } // namespace voxira

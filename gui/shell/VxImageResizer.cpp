@@ -1,12 +1,10 @@
 #include "gui/shell/VxImageResizer.h"
 
 #include <algorithm>
-#include <exception>
-#include <new>
 
 #include "core/filters/MeanFilter.h"
-#include "core/foundation/Exception.h"
 #include "core/imaging/Image.h"
+#include "gui/shell/VxImageJob.h"
 
 namespace voxira {
 
@@ -88,30 +86,16 @@ void VxImageResizer::run()
     error_.clear();
     notifyStarted(std::string());
     const bool fitting = size_.width() != 0 || size_.height() != 0;
-    try {
+    error_ = runImageJobWork("Cannot reduce image: ", [this, fitting] {
         if (image_) {
             if (fitting)
                 fit();
             else
                 halve();
         }
-    } catch (const Exception& e) {
-        error_ = "Cannot reduce image: " + e.getWhat();
-    } catch (const std::bad_alloc&) {
-        error_ = "Cannot reduce image: not enough memory";
-    } catch (const std::exception& e) {
-        // Nothing may leave the worker's thread: that would end the program.
-        error_ = std::string("Cannot reduce image: ") + e.what();
-    } catch (...) {
-        error_ = "Cannot reduce image: unexpected error";
-    }
+    });
     if (fitting && image_) emit imageAvailable();
-    if (!error_.empty()) notifyProgressed(error_);
-    if (canceled())
-        notifyCanceled(std::string());
-    else
-        notifyFinished(std::string());
-    if (thread() == QThread::currentThread()) moveToThread(home_);
+    endImageJob(*this, error_, home_, [this] { return canceled(); });
 }
 
 } // namespace voxira

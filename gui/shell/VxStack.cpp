@@ -155,13 +155,7 @@ void VxStack::modelItemConvertEvent(VxModelItemConvertEvent& event)
     if (ownsItem(event.getModelItem())) setModified(true);
 }
 
-void VxStack::poseCreateEvent(VxPoseCreateEvent& event)
-{
-    if (event.getPose() && event.getPose()->getOwner() == static_cast<PoseOwner*>(this))
-        setModified(true);
-}
-
-void VxStack::poseDeleteEvent(VxPoseDeleteEvent& event)
+void VxStack::poseEvent(VxPoseEvent& event)
 {
     if (event.getPose() && event.getPose()->getOwner() == static_cast<PoseOwner*>(this))
         setModified(true);

@@ -62,8 +62,8 @@ public:
     void modelItemVertexEvent(VxModelItemVertexEvent& event) override;
     void modelItemAttributeEvent(VxModelItemAttributeEvent& event) override;
     void modelItemConvertEvent(VxModelItemConvertEvent& event) override;
-    void poseCreateEvent(VxPoseCreateEvent& event) override;
-    void poseDeleteEvent(VxPoseDeleteEvent& event) override;
+    // A pose of this stack created or deleted.
+    void poseEvent(VxPoseEvent& event) override;
 
 private:
     bool ownsSlice(const StackSlice* slice) const;

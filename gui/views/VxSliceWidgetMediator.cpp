@@ -172,7 +172,7 @@ void VxSliceWidgetMediator::sliceInsertionDeletionActionEvent(
     if (!stack || stack->getSliceIndex(slice) < 0) refresh();
 }
 
-void VxSliceWidgetMediator::modelChange(VxModelEvent& event)
+void VxSliceWidgetMediator::modelEvent(VxModelEvent& event)
 {
     VxSliceWidgetCanvas* canvas = getSliceCanvas();
     if (!canvas || !canvas->hasSlice()) return;
@@ -190,56 +190,11 @@ void VxSliceWidgetMediator::modelChange(VxModelEvent& event)
         }
 }
 
-void VxSliceWidgetMediator::itemChange(VxModelItemEvent& event)
+void VxSliceWidgetMediator::modelItemEvent(VxModelItemEvent& event)
 {
     if (!showsSliceOf(event.getModelItem())) return;
     getSliceCanvas()->update();
     updateItemCountText();
-}
-
-void VxSliceWidgetMediator::modelCreateEvent(VxModelCreateEvent& event)
-{
-    modelChange(event);
-}
-
-void VxSliceWidgetMediator::modelDeleteEvent(VxModelDeleteEvent& event)
-{
-    modelChange(event);
-}
-
-void VxSliceWidgetMediator::modelPropertiesEvent(VxModelPropertiesEvent& event)
-{
-    modelChange(event);
-}
-
-void VxSliceWidgetMediator::modelItemCreateEvent(VxModelItemCreateEvent& event)
-{
-    itemChange(event);
-}
-
-void VxSliceWidgetMediator::modelItemDeleteEvent(VxModelItemDeleteEvent& event)
-{
-    itemChange(event);
-}
-
-void VxSliceWidgetMediator::modelItemVertexEvent(VxModelItemVertexEvent& event)
-{
-    itemChange(event);
-}
-
-void VxSliceWidgetMediator::modelItemAttributeEvent(VxModelItemAttributeEvent& event)
-{
-    itemChange(event);
-}
-
-void VxSliceWidgetMediator::modelItemSelectEvent(VxModelItemSelectEvent& event)
-{
-    itemChange(event);
-}
-
-void VxSliceWidgetMediator::modelItemConvertEvent(VxModelItemConvertEvent& event)
-{
-    itemChange(event);
 }
 
 } // namespace voxira

@@ -47,15 +47,10 @@ public:
     void sliceImageCalibrationEvent(VxSliceImageCalibrationEvent& event) override;
     // A shown slice that leaves its stack is forgotten (the view empties).
     void sliceInsertionDeletionActionEvent(VxSliceInsertionDeletionAction& action) override;
-    void modelCreateEvent(VxModelCreateEvent& event) override;
-    void modelDeleteEvent(VxModelDeleteEvent& event) override;
-    void modelPropertiesEvent(VxModelPropertiesEvent& event) override;
-    void modelItemCreateEvent(VxModelItemCreateEvent& event) override;
-    void modelItemDeleteEvent(VxModelItemDeleteEvent& event) override;
-    void modelItemVertexEvent(VxModelItemVertexEvent& event) override;
-    void modelItemAttributeEvent(VxModelItemAttributeEvent& event) override;
-    void modelItemSelectEvent(VxModelItemSelectEvent& event) override;
-    void modelItemConvertEvent(VxModelItemConvertEvent& event) override;
+    // Any change of a model or of an item redraws the view where it shows the slice of one
+    // of its items.
+    void modelEvent(VxModelEvent& event) override;
+    void modelItemEvent(VxModelItemEvent& event) override;
 
 signals:
     void canvasModeChanged(CanvasMode mode);
@@ -68,8 +63,6 @@ public slots:
 private:
     void setMode(CanvasMode mode);
     bool showsSliceOf(const ModelItem* item) const;
-    void modelChange(VxModelEvent& event);
-    void itemChange(VxModelItemEvent& event);
 
     QActionGroup* modeGroup_;
     QAction* modeActions_[3] = {};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,41 @@ struct EventRecord {
     bool operator==(const EventRecord&) const = default;
 };
 
+// The handler of the client that an event of the code reaches, as a record names it.
+inline std::string eventHandlerName(int code)
+{
+    static const std::map<int, std::string> names = {
+        {VxStackOpenEvent::Code, "stackOpenEvent"},
+        {VxStackCloseEvent::Code, "stackCloseEvent"},
+        {VxStackNameEvent::Code, "stackNameEvent"},
+        {VxStackFileNameEvent::Code, "stackFileNameEvent"},
+        {VxStackModifyEvent::Code, "stackModifyEvent"},
+        {VxStackRegistrationEvent::Code, "stackRegistrationEvent"},
+        {VxStackSliceSpacingEvent::Code, "stackSliceSpacingEvent"},
+        {VxStackImageCalibrationEvent::Code, "stackImageCalibrationEvent"},
+        {VxSliceAnnotationEvent::Code, "sliceAnnotationEvent"},
+        {VxSliceLockEvent::Code, "sliceLockEvent"},
+        {VxSliceNameEvent::Code, "sliceNameEvent"},
+        {VxSliceSpacingEvent::Code, "sliceSpacingEvent"},
+        {VxSliceImageCalibrationEvent::Code, "sliceImageCalibrationEvent"},
+        {VxSliceItemSelectionEvent::Code, "sliceItemSelectionEvent"},
+        {VxModelCreateEvent::Code, "modelCreateEvent"},
+        {VxModelDeleteEvent::Code, "modelDeleteEvent"},
+        {VxModelPropertiesEvent::Code, "modelPropertiesEvent"},
+        {VxModelItemCreateEvent::Code, "modelItemCreateEvent"},
+        {VxModelItemDeleteEvent::Code, "modelItemDeleteEvent"},
+        {VxModelItemVertexEvent::Code, "modelItemVertexEvent"},
+        {VxModelItemAttributeEvent::Code, "modelItemAttributeEvent"},
+        {VxModelItemSelectEvent::Code, "modelItemSelectEvent"},
+        {VxModelItemConvertEvent::Code, "modelItemConvertEvent"},
+        {VxPoseCreateEvent::Code, "poseCreateEvent"},
+        {VxPoseDeleteEvent::Code, "poseDeleteEvent"},
+        {VxPreferencesEvent::Code, "preferencesEvent"},
+    };
+    const auto found = names.find(code);
+    return found != names.end() ? found->second : "unknownEvent";
+}
+
 // An event client that appends every handler call to a shared log and then runs its hook
 // (which may send, create or destroy clients, or throw).
 class RecordingClient : public VxEventClient {
@@ -34,71 +70,13 @@ public:
     std::function<void(VxEvent&)> onEvent;
     std::function<void()> onBatchEnd;
 
-    void stackOpenEvent(VxStackOpenEvent& e) override { record("stackOpenEvent", e); }
-    void stackCloseEvent(VxStackCloseEvent& e) override { record("stackCloseEvent", e); }
-    void stackNameEvent(VxStackNameEvent& e) override { record("stackNameEvent", e); }
-    void stackFileNameEvent(VxStackFileNameEvent& e) override { record("stackFileNameEvent", e); }
-    void stackModifyEvent(VxStackModifyEvent& e) override { record("stackModifyEvent", e); }
-    void stackRegistrationEvent(VxStackRegistrationEvent& e) override
-    {
-        record("stackRegistrationEvent", e);
-    }
-    void stackSliceSpacingEvent(VxStackSliceSpacingEvent& e) override
-    {
-        record("stackSliceSpacingEvent", e);
-    }
-    void stackImageCalibrationEvent(VxStackImageCalibrationEvent& e) override
-    {
-        record("stackImageCalibrationEvent", e);
-    }
-    void sliceAnnotationEvent(VxSliceAnnotationEvent& e) override
-    {
-        record("sliceAnnotationEvent", e);
-    }
-    void sliceLockEvent(VxSliceLockEvent& e) override { record("sliceLockEvent", e); }
-    void sliceNameEvent(VxSliceNameEvent& e) override { record("sliceNameEvent", e); }
-    void sliceSpacingEvent(VxSliceSpacingEvent& e) override { record("sliceSpacingEvent", e); }
-    void sliceImageCalibrationEvent(VxSliceImageCalibrationEvent& e) override
-    {
-        record("sliceImageCalibrationEvent", e);
-    }
-    void sliceItemSelectionEvent(VxSliceItemSelectionEvent& e) override
-    {
-        record("sliceItemSelectionEvent", e);
-    }
-    void modelCreateEvent(VxModelCreateEvent& e) override { record("modelCreateEvent", e); }
-    void modelDeleteEvent(VxModelDeleteEvent& e) override { record("modelDeleteEvent", e); }
-    void modelPropertiesEvent(VxModelPropertiesEvent& e) override
-    {
-        record("modelPropertiesEvent", e);
-    }
-    void modelItemCreateEvent(VxModelItemCreateEvent& e) override
-    {
-        record("modelItemCreateEvent", e);
-    }
-    void modelItemDeleteEvent(VxModelItemDeleteEvent& e) override
-    {
-        record("modelItemDeleteEvent", e);
-    }
-    void modelItemVertexEvent(VxModelItemVertexEvent& e) override
-    {
-        record("modelItemVertexEvent", e);
-    }
-    void modelItemAttributeEvent(VxModelItemAttributeEvent& e) override
-    {
-        record("modelItemAttributeEvent", e);
-    }
-    void modelItemSelectEvent(VxModelItemSelectEvent& e) override
-    {
-        record("modelItemSelectEvent", e);
-    }
-    void modelItemConvertEvent(VxModelItemConvertEvent& e) override
-    {
-        record("modelItemConvertEvent", e);
-    }
-    void poseCreateEvent(VxPoseCreateEvent& e) override { record("poseCreateEvent", e); }
-    void poseDeleteEvent(VxPoseDeleteEvent& e) override { record("poseDeleteEvent", e); }
-    void preferencesEvent(VxPreferencesEvent& e) override { record("preferencesEvent", e); }
+    // Every event reaches a group's handler: the recorder overrides no kind's own handler.
+    void stackEvent(VxStackEvent& e) override { record(e); }
+    void sliceEvent(VxSliceEvent& e) override { record(e); }
+    void modelEvent(VxModelEvent& e) override { record(e); }
+    void modelItemEvent(VxModelItemEvent& e) override { record(e); }
+    void poseEvent(VxPoseEvent& e) override { record(e); }
+    void preferencesEvent(VxPreferencesEvent& e) override { record(e); }
     void sliceActionEvent(VxSliceAction& a) override
     {
         log_.push_back({name_, "sliceActionEvent", -1, &a, nullptr, nullptr});
@@ -112,11 +90,11 @@ public:
     const std::string& name() const { return name_; }
 
 private:
-    void record(const char* handler, VxEvent& e)
+    void record(VxEvent& e)
     {
-        const auto* stackEvent = dynamic_cast<const VxStackEvent*>(&e);
-        log_.push_back({name_, handler, e.getType(), &e, e.getSender(),
-                        stackEvent ? stackEvent->getStack() : nullptr});
+        const auto* stackChange = dynamic_cast<const VxStackEvent*>(&e);
+        log_.push_back({name_, eventHandlerName(e.getType()), e.getType(), &e, e.getSender(),
+                        stackChange ? stackChange->getStack() : nullptr});
         if (onEvent) onEvent(e);
     }
 

@@ -35,6 +35,7 @@
 #include <unistd.h>
 
 #include "core/foundation/Exception.h"
+#include "tests/support/FileText.h"
 #include "tests/support/Unprivileged.h"
 
 namespace voxira::testing {
@@ -106,12 +107,6 @@ private:
 
 namespace detail {
 
-inline std::string fileText(const std::filesystem::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // Every entry below `root`, links not followed, as paths relative to it.
 inline std::set<std::string> entriesBelow(const std::filesystem::path& root)
 {
@@ -165,7 +160,7 @@ inline void expectSavesThroughLinksAndFifos(const std::string& dir, const SaveFu
     const fs::path base = fs::path(dir) / "save-targets";
     fs::create_directories(base);
     save((base / "reference").string());
-    const std::string expected = detail::fileText(base / "reference");
+    const std::string expected = fileText(base / "reference");
     ASSERT_FALSE(expected.empty());
 
     struct Case {
@@ -214,7 +209,7 @@ inline void expectSavesThroughLinksAndFifos(const std::string& dir, const SaveFu
             EXPECT_TRUE(fs::is_fifo(fs::symlink_status(root / c.lands)));
         } else {
             EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(root / c.lands)));
-            EXPECT_EQ(detail::fileText(root / c.lands), expected);
+            EXPECT_EQ(fileText(root / c.lands), expected);
         }
         for (const auto& [name, text] : c.layout.links) {
             const bool link = fs::is_symlink(fs::symlink_status(root / name));
@@ -258,7 +253,7 @@ inline void expectFailedSavesLeaveEverything(const std::string& dir, const SaveF
         ::setrlimit(RLIMIT_FSIZE, &old);
         std::signal(SIGXFSZ, SIG_DFL);
         EXPECT_EQ(failure, nullptr) << failure;
-        EXPECT_EQ(detail::fileText(root / "sub/real"), "old contents");
+        EXPECT_EQ(fileText(root / "sub/real"), "old contents");
         EXPECT_TRUE(fs::is_symlink(fs::symlink_status(root / "link")));
         EXPECT_EQ(detail::entriesBelow(root), before);
     }
@@ -279,7 +274,7 @@ inline void expectFailedSavesLeaveEverything(const std::string& dir, const SaveF
     };
     EXPECT_EQ(runUnprivileged(run), 0) << "1: folder, 2: link into it, 3: full device";
     fs::permissions(root / "sub", fs::perms::owner_all, fs::perm_options::add);
-    EXPECT_EQ(detail::fileText(root / "sub/real"), "old contents");
+    EXPECT_EQ(fileText(root / "sub/real"), "old contents");
     EXPECT_EQ(detail::entriesBelow(root), before);
     struct stat st {};
     EXPECT_TRUE(::stat("/dev/full", &st) == 0 && S_ISCHR(st.st_mode));
@@ -324,7 +319,7 @@ inline void expectKilledSavesLeaveNoSibling(const std::string& dir, const SaveFu
     const std::string target = (folder / "out").string();
     save(target);
     const std::set<std::string> expected = detail::entriesBelow(folder);
-    const std::string content = detail::fileText(target);
+    const std::string content = fileText(target);
 
     std::mt19937 random(20261216);
     int caught = 0;
@@ -353,7 +348,7 @@ inline void expectKilledSavesLeaveNoSibling(const std::string& dir, const SaveFu
         if (seen) ++caught;
         save(target);
         EXPECT_EQ(detail::entriesBelow(folder), expected) << "after kill " << k;
-        EXPECT_EQ(detail::fileText(target), content);
+        EXPECT_EQ(fileText(target), content);
     }
     EXPECT_EQ(caught, kills) << "kills that found the child saving";
 }
@@ -469,8 +464,7 @@ inline void expectFullDiskNamesTheReason(const SaveFunction& save)
         } catch (const Exception& e) {
             result = "another exception class: " + e.getWhat();
         }
-        if (result.empty() && detail::fileText(target) != "old contents")
-            result = "the old file changed";
+        if (result.empty() && fileText(target) != "old contents") result = "the old file changed";
         if (result.empty() && detail::entriesBelow(folder) != before) result = "the folder changed";
         return result;
     });

@@ -11,6 +11,8 @@
 #include <system_error>
 #include <vector>
 
+#include "tests/support/FileText.h"
+
 namespace voxira::testing {
 
 // A fresh directory under the system's temporary directory, removed with its contents
@@ -53,8 +55,8 @@ using Bytes = std::vector<unsigned char>;
 
 inline Bytes readBytes(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    const std::string text = fileText(path);
+    return Bytes(text.begin(), text.end());
 }
 
 inline void writeBytes(const std::string& path, const Bytes& bytes)

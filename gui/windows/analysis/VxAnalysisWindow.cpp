@@ -1,11 +1,11 @@
 #include "gui/windows/analysis/VxAnalysisWindow.h"
 
 #include <QMenuBar>
-#include <QSettings>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 #include "gui/shell/DesktopFraction.h"
+#include "gui/shell/VxWindowGeometrySettings.h"
 #include "gui/windows/analysis/VxAnalysisWindowMediator.h"
 #include "gui/windows/analysis/VxModelAnalysisWidget.h"
 #include "gui/windows/analysis/VxModelItemAnalysisWidget.h"
@@ -53,9 +53,8 @@ VxAnalysisWindow::VxAnalysisWindow()
     layout->setMenuBar(menuBar);
     layout->addWidget(tabs);
 
-    const QSettings settings;
-    move(settings.value(analysisPosKey, QPoint(0, 0)).toPoint());
-    resize(settings.value(analysisSizeKey, defaultSize()).toSize());
+    VxWindowGeometrySettings::restore(this, analysisPosKey, analysisSizeKey, defaultSize());
+    VxWindowGeometrySettings::track(this, analysisPosKey, analysisSizeKey);
 
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Voxira - Analysis"));
@@ -75,18 +74,6 @@ QSize VxAnalysisWindow::defaultSize()
 void VxAnalysisWindow::setStack(VxStack* stack)
 {
     mediator_->setStack(stack);
-}
-
-void VxAnalysisWindow::moveEvent(QMoveEvent* event)
-{
-    QWidget::moveEvent(event);
-    QSettings().setValue(analysisPosKey, pos());
-}
-
-void VxAnalysisWindow::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    QSettings().setValue(analysisSizeKey, size());
 }
 
 } // namespace voxira

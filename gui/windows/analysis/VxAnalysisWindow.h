@@ -30,10 +30,6 @@ public:
 
     static QSize defaultSize();
 
-protected:
-    void moveEvent(QMoveEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
     VxModelItemAnalysisWidget* itemWidget_;
     VxSliceAnalysisTable* sliceTable_;

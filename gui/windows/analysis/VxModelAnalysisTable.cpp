@@ -7,7 +7,7 @@
 
 namespace voxira {
 
-VxModelAnalysisTable::VxModelAnalysisTable(QWidget* parent) : VxTableWidget(parent) {}
+VxModelAnalysisTable::VxModelAnalysisTable(QWidget* parent) : VxAnalysisTable(parent) {}
 
 void VxModelAnalysisTable::setType(const int& type)
 {
@@ -21,14 +21,6 @@ void VxModelAnalysisTable::setStack(VxStack* stack)
     stack_ = stack;
     clear();
     if (stack_ && type_ != noType) refill();
-}
-
-void VxModelAnalysisTable::refill()
-{
-    VxAnalysisTableFill fill(this);
-    updateHeader();
-    updateContents(fill);
-    shadeAlternateRows();
 }
 
 void VxModelAnalysisTable::updateHeader()

@@ -3,7 +3,7 @@
 #include <QPointer>
 
 #include "gui/shell/VxStack.h"
-#include "gui/shell/VxTableWidget.h"
+#include "gui/windows/analysis/VxAnalysisTable.h"
 
 namespace voxira {
 
@@ -11,7 +11,7 @@ class VxAnalysisTableFill;
 
 // The models of one primitive of a stack, one row each, measured in the stack's aligned 3-D
 // frame. Filled once it has both a stack and a type; it follows no later change of the stack.
-class VxModelAnalysisTable : public VxTableWidget {
+class VxModelAnalysisTable : public VxAnalysisTable {
     Q_OBJECT
 
 public:
@@ -26,9 +26,8 @@ public:
     void setStack(VxStack* stack);
 
 private:
-    void refill();
-    void updateHeader();
-    void updateContents(VxAnalysisTableFill& fill);
+    void updateHeader() override;
+    void updateContents(VxAnalysisTableFill& fill) override;
 
     QPointer<VxStack> stack_;
     int type_ = noType;

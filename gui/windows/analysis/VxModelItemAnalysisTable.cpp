@@ -9,7 +9,7 @@
 
 namespace voxira {
 
-VxModelItemAnalysisTable::VxModelItemAnalysisTable(QWidget* parent) : VxTableWidget(parent)
+VxModelItemAnalysisTable::VxModelItemAnalysisTable(QWidget* parent) : VxAnalysisTable(parent)
 {
     setSelectionMode(QAbstractItemView::ContiguousSelection);
 }
@@ -18,26 +18,21 @@ void VxModelItemAnalysisTable::setStack(VxStack* stack)
 {
     stack_ = stack;
     model_ = nullptr;
-    clear();
-    if (!stack) {
-        setRowCount(0);
-        setColumnCount(0);
-    }
+    if (stack)
+        clear();
+    else
+        empty();
 }
 
 void VxModelItemAnalysisTable::setModel(Model* model)
 {
     model_ = stack_ ? model : nullptr;
-    clear();
     if (!model_) {
-        setRowCount(0);
-        setColumnCount(0);
+        empty();
         return;
     }
-    VxAnalysisTableFill fill(this);
-    updateHeader();
-    updateContents(fill);
-    shadeAlternateRows();
+    clear();
+    refill();
 }
 
 void VxModelItemAnalysisTable::updateHeader()

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "gui/shell/VxStack.h"
-#include "gui/shell/VxTableWidget.h"
+#include "gui/windows/analysis/VxAnalysisTable.h"
 
 namespace voxira {
 
@@ -16,7 +16,7 @@ class VxAnalysisTableFill;
 // The items of one model of a stack, one row per contour (per point for a point model), with
 // their size and position in their slice's calibrated units. Filled when a model is set; it
 // follows no later change of the stack.
-class VxModelItemAnalysisTable : public VxTableWidget {
+class VxModelItemAnalysisTable : public VxAnalysisTable {
     Q_OBJECT
 
 public:
@@ -38,8 +38,8 @@ public:
 #endif
 
 private:
-    void updateHeader();
-    void updateContents(VxAnalysisTableFill& fill);
+    void updateHeader() override;
+    void updateContents(VxAnalysisTableFill& fill) override;
     void fillContourRows(VxAnalysisTableFill& fill, bool polygon);
     void fillPolypointRows(VxAnalysisTableFill& fill);
     // The items of the model in stack order: slice by slice, in each slice's order.

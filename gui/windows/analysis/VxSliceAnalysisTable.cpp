@@ -10,21 +10,17 @@
 
 namespace voxira {
 
-VxSliceAnalysisTable::VxSliceAnalysisTable(QWidget* parent) : VxTableWidget(parent) {}
+VxSliceAnalysisTable::VxSliceAnalysisTable(QWidget* parent) : VxAnalysisTable(parent) {}
 
 void VxSliceAnalysisTable::setStack(VxStack* stack)
 {
     stack_ = stack;
-    clear();
     if (!stack) {
-        setRowCount(0);
-        setColumnCount(0);
+        empty();
         return;
     }
-    VxAnalysisTableFill fill(this);
-    updateHeader();
-    updateContents(fill);
-    shadeAlternateRows();
+    clear();
+    refill();
 }
 
 void VxSliceAnalysisTable::updateHeader()

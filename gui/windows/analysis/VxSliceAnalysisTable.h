@@ -3,7 +3,7 @@
 #include <QPointer>
 
 #include "gui/shell/VxStack.h"
-#include "gui/shell/VxTableWidget.h"
+#include "gui/windows/analysis/VxAnalysisTable.h"
 
 namespace voxira {
 
@@ -11,7 +11,7 @@ class VxAnalysisTableFill;
 
 // For every slice of a stack, the number of contours (points for a point model) of each
 // model on it. Filled when the stack is set; it follows no later change of the stack.
-class VxSliceAnalysisTable : public VxTableWidget {
+class VxSliceAnalysisTable : public VxAnalysisTable {
     Q_OBJECT
 
 public:
@@ -20,8 +20,8 @@ public:
     void setStack(VxStack* stack);
 
 private:
-    void updateHeader();
-    void updateContents(VxAnalysisTableFill& fill);
+    void updateHeader() override;
+    void updateContents(VxAnalysisTableFill& fill) override;
 
     QPointer<VxStack> stack_;
 };

@@ -8,6 +8,7 @@
 #include <QSettings>
 #include <QVBoxLayout>
 
+#include "gui/shell/VxWindowGeometrySettings.h"
 #include "gui/windows/density/VxDensityMappingConfigEditor.h"
 #include "gui/windows/viewer/VxFusionWindowShapeTable.h"
 
@@ -81,6 +82,8 @@ VxDensityMappingDialog::VxDensityMappingDialog(QWidget* parent)
         const QSize size = settings.value(QString::fromLatin1(sizeKey)).toSize();
         if (size.isValid()) resize(size);
     }
+    VxWindowGeometrySettings::track(this, QString::fromLatin1(posKey),
+                                    QString::fromLatin1(sizeKey));
 }
 
 VxDensityMappingDialog::~VxDensityMappingDialog() = default;
@@ -142,20 +145,6 @@ void VxDensityMappingDialog::updateOk()
     const bool chosen = !pointSets->getSelectedShapes().empty();
     ok->setEnabled(chosen && config.hasUsableGrid());
     reason->setVisible(!chosen);
-}
-
-void VxDensityMappingDialog::moveEvent(QMoveEvent* event)
-{
-    QDialog::moveEvent(event);
-    QSettings settings;
-    settings.setValue(QString::fromLatin1(posKey), pos());
-}
-
-void VxDensityMappingDialog::resizeEvent(QResizeEvent* event)
-{
-    QDialog::resizeEvent(event);
-    QSettings settings;
-    settings.setValue(QString::fromLatin1(sizeKey), size());
 }
 
 } // namespace voxira

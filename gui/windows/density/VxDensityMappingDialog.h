@@ -47,10 +47,6 @@ public slots:
 signals:
     void boundingBoxChanged(const BoundingBox<float>& box);
 
-protected:
-    void moveEvent(QMoveEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
     void updateOk();
 

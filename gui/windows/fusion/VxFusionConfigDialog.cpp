@@ -5,12 +5,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QResizeEvent>
 #include <QSettings>
 #include <QVBoxLayout>
 
 #include "gui/shell/VxSplitter.h"
 #include "gui/shell/VxStackListWidget.h"
+#include "gui/shell/VxWindowGeometrySettings.h"
 #include "gui/windows/fusion/VxFusionConfigDialogMediator.h"
 #include "gui/windows/fusion/VxFusionConfigDialogStructurePanel.h"
 #include "gui/windows/fusion/VxFusionStrategyPanel.h"
@@ -79,6 +79,7 @@ VxFusionConfigDialog::VxFusionConfigDialog(QWidget* parent) : QDialog(parent)
         const QRect geometry = settings.value(QString::fromLatin1(geometryKey)).toRect();
         if (geometry.isValid()) setGeometry(geometry);
     }
+    VxWindowGeometrySettings::trackGeometry(this, QString::fromLatin1(geometryKey));
 }
 
 // The mediator goes first: the widgets it listens to may still signal while they are torn down.
@@ -108,13 +109,6 @@ VxFusionConfig<float> VxFusionConfigDialog::getConfiguration() const
     }
     configuration.setStrategy(strategy);
     return configuration;
-}
-
-void VxFusionConfigDialog::resizeEvent(QResizeEvent* event)
-{
-    QDialog::resizeEvent(event);
-    QSettings settings;
-    settings.setValue(QString::fromLatin1(geometryKey), geometry());
 }
 
 } // namespace voxira

@@ -6,7 +6,6 @@
 
 class QLineEdit;
 class QPushButton;
-class QResizeEvent;
 
 namespace voxira {
 
@@ -41,9 +40,6 @@ public:
     VxFusionStrategyPanel* strategyPanel() const { return strategyPanel_; }
     QPushButton* okButton() const { return okButton_; }
     QPushButton* cancelButton() const { return cancelButton_; }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     VxFusionConfigDialogMediator* mediator_;

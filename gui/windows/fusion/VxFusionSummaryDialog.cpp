@@ -7,6 +7,8 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include "gui/shell/VxWindowGeometrySettings.h"
+
 namespace voxira {
 
 const char* const VxFusionSummaryDialog::posKey = "fusionSummaryDialog/pos";
@@ -35,24 +37,13 @@ VxFusionSummaryDialog::VxFusionSummaryDialog(QWidget* parent) : QDialog(parent)
     const QSettings settings;
     if (settings.contains(posKey)) move(settings.value(posKey).toPoint());
     if (settings.contains(sizeKey)) resize(settings.value(sizeKey).toSize());
+    VxWindowGeometrySettings::track(this, posKey, sizeKey);
     setModal(false);
 }
 
 void VxFusionSummaryDialog::setText(const QString& text)
 {
     textEdit->setText(text);
-}
-
-void VxFusionSummaryDialog::moveEvent(QMoveEvent* event)
-{
-    QDialog::moveEvent(event);
-    QSettings().setValue(posKey, pos());
-}
-
-void VxFusionSummaryDialog::resizeEvent(QResizeEvent* event)
-{
-    QDialog::resizeEvent(event);
-    QSettings().setValue(sizeKey, size());
 }
 
 } // namespace voxira

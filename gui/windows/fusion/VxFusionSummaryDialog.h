@@ -20,10 +20,6 @@ public:
     void setText(const QString& text);
     QTextEdit* textView() const { return textEdit; }
 
-protected:
-    void moveEvent(QMoveEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
     QTextEdit* textEdit;
 };

@@ -5,7 +5,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
-#include <QSettings>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -13,6 +12,7 @@
 
 #include "gui/shell/DesktopFraction.h"
 #include "gui/shell/VxStatusBar.h"
+#include "gui/shell/VxWindowGeometrySettings.h"
 #include "gui/windows/density/VxDensityMappingWidget.h"
 #include "gui/windows/fusion/VxFusionWindowMediator.h"
 #include "gui/windows/viewer/ShapeViewerAttributesEditor.h"
@@ -88,9 +88,8 @@ VxFusionWindow::VxFusionWindow() : QWidget(nullptr)
     layout->addLayout(viewerRow);
     layout->addWidget(statusBar);
 
-    const QSettings settings;
-    move(settings.value(posKey, QPoint(0, 0)).toPoint());
-    resize(settings.value(sizeKey, defaultSize()).toSize());
+    VxWindowGeometrySettings::restore(this, posKey, sizeKey, defaultSize());
+    VxWindowGeometrySettings::track(this, posKey, sizeKey);
 
     setWindowTitle(QStringLiteral("Normalization"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -132,18 +131,6 @@ void VxFusionWindow::toggleShapeTableView()
 void VxFusionWindow::toggleAttributeEditorView()
 {
     attributesEditor->setVisible(attributesEditor->isHidden());
-}
-
-void VxFusionWindow::moveEvent(QMoveEvent* event)
-{
-    QWidget::moveEvent(event);
-    QSettings().setValue(posKey, pos());
-}
-
-void VxFusionWindow::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    QSettings().setValue(sizeKey, size());
 }
 
 } // namespace voxira

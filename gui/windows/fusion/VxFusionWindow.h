@@ -45,10 +45,6 @@ public slots:
     void toggleShapeTableView();
     void toggleAttributeEditorView();
 
-protected:
-    void moveEvent(QMoveEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
     VxFusionWindowMediator* mediator;
     VxFusionWindowShapeTable* shapeTable;

@@ -9,6 +9,7 @@
 
 #include "gui/shell/DesktopFraction.h"
 #include "gui/shell/VxStackCloseEvent.h"
+#include "gui/shell/VxWindowGeometrySettings.h"
 #include "gui/windows/registration/VxAutomaticRegistrationPanel.h"
 #include "gui/windows/registration/VxRegistrationCanvas.h"
 #include "gui/windows/registration/VxRegistrationMediator.h"
@@ -63,11 +64,8 @@ VxRegistrationWindow::VxRegistrationWindow()
 
     connect(qApp, &QCoreApplication::aboutToQuit, this, &QWidget::close);
 
-    const QSettings settings;
-    const QPoint position = settings.value(registrationPosKey, QPoint(0, 0)).toPoint();
-    const QSize size = settings.value(registrationSizeKey, defaultSize()).toSize();
-    resize(size);
-    move(position);
+    VxWindowGeometrySettings::restore(this, registrationPosKey, registrationSizeKey, defaultSize());
+    VxWindowGeometrySettings::track(this, registrationPosKey, registrationSizeKey);
 
     setWindowFlags(windowFlags() | Qt::Window);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -107,18 +105,6 @@ void VxRegistrationWindow::stackCloseEvent(VxStackCloseEvent& event)
     mediator_->releaseStack();
     releaseStack();
     close();
-}
-
-void VxRegistrationWindow::moveEvent(QMoveEvent* event)
-{
-    QWidget::moveEvent(event);
-    QSettings().setValue(registrationPosKey, pos());
-}
-
-void VxRegistrationWindow::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    QSettings().setValue(registrationSizeKey, size());
 }
 
 void VxRegistrationWindow::closeEvent(QCloseEvent* event)

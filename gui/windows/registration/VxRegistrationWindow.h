@@ -44,8 +44,6 @@ public:
     static QSize defaultSize();
 
 protected:
-    void moveEvent(QMoveEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
     // Refused while a slice loads or a registration runs.
     void closeEvent(QCloseEvent* event) override;
 

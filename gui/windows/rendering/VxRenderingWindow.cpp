@@ -19,6 +19,7 @@
 #include "gui/shell/VxPrompter.h"
 #include "gui/shell/VxStack.h"
 #include "gui/shell/VxStackCloseEvent.h"
+#include "gui/shell/VxWindowGeometrySettings.h"
 #include "gui/windows/rendering/VxRenderingMediator.h"
 #include "gui/windows/rendering/VxRenderingToolbar.h"
 #include "gui/windows/viewer/ViewerCanvasGL.h"
@@ -100,8 +101,8 @@ VxRenderingWindow::VxRenderingWindow(QWidget* parent) : QWidget(parent)
     panelAction_->setChecked(panelVisible);
     toolbar_->setVisible(toolBarVisible);
     posePanel_->setVisible(panelVisible);
-    move(settings.value(renderingPosKey, QPoint(0, 0)).toPoint());
-    resize(settings.value(renderingSizeKey, defaultSize()).toSize());
+    VxWindowGeometrySettings::restore(this, renderingPosKey, renderingSizeKey, defaultSize());
+    VxWindowGeometrySettings::track(this, renderingPosKey, renderingSizeKey);
 }
 
 VxRenderingWindow::~VxRenderingWindow()
@@ -133,18 +134,6 @@ void VxRenderingWindow::stackCloseEvent(VxStackCloseEvent& event)
     // its models go now.
     mediator_->stackCloseEvent(event);
     close();
-}
-
-void VxRenderingWindow::moveEvent(QMoveEvent* event)
-{
-    QWidget::moveEvent(event);
-    QSettings().setValue(renderingPosKey, pos());
-}
-
-void VxRenderingWindow::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    QSettings().setValue(renderingSizeKey, size());
 }
 
 void VxRenderingWindow::editModels()

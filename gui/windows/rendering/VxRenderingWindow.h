@@ -58,10 +58,6 @@ public slots:
     void togglePanel();
     void toggleToolBar();
 
-protected:
-    void moveEvent(QMoveEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
     // The pose the action names, or null when the stack no longer has it.
     Pose* poseOf(const QAction* action) const;

@@ -17,6 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "tests/support/FileText.h"
 #include "tests/support/SaveTargets.h"
 #include "tests/support/Unprivileged.h"
 
@@ -42,11 +43,7 @@ protected:
     {
         std::ofstream(file, std::ios::binary) << text;
     }
-    static std::string get(const std::string& file)
-    {
-        std::ifstream in(file, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
+    static std::string get(const std::string& file) { return testing::fileText(file); }
     static bool writeAll(const ReplacementFile& f, const std::string& text)
     {
         return ::write(f.getDescriptor(), text.data(), text.size()) ==

@@ -4,7 +4,6 @@
 #include <fstream>
 #include <functional>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -20,11 +19,13 @@
 #include "tests/core/geometry/GeometryTestSupport.h"
 #include "tests/core/geometry/MeshTestSupport.h"
 #include "tests/support/ExpectError.h"
+#include "tests/support/FileText.h"
 #include "tests/support/TempDir.h"
 
 using namespace voxira;
 using namespace voxira::test;
 using voxira::testing::expectError;
+using voxira::testing::fileText;
 using voxira::testing::TempDir;
 
 namespace {
@@ -38,14 +39,6 @@ protected:
     TempDir dir;
 };
 TYPED_TEST_SUITE(ShapeFileTest, GeometryTypes);
-
-std::string readText(const std::string& file)
-{
-    std::ifstream in(file);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 void writeText(const std::string& file, const std::string& text)
 {
@@ -146,7 +139,7 @@ TYPED_TEST(ShapeFileTest, SaveKeepsAnExistingFileUnlessOverwriting)
     const auto e = expectError<FileWriteError>([&] { list.save(file, false); }, kSaveWhere,
                                                "File already exists");
     EXPECT_EQ(e.getFileName(), file);
-    EXPECT_EQ(readText(file), "old");
+    EXPECT_EQ(fileText(file), "old");
     list.save(file, true);
     std::unique_ptr<Shape<T>> loaded(Shape<T>::loadFile(file));
     EXPECT_EQ(coordinates(*loaded), (Points{{1, 2}}));
@@ -407,7 +400,7 @@ TYPED_TEST(ShapeFileTest, SetSaveStopsAtTheFirstFailure)
     expectError<FileWriteError>([&] { set.save(this->dir.path(), false); }, kSaveWhere,
                                 "File already exists");
     EXPECT_EQ(this->dir.list(), (std::vector<std::string>{"s-a.vx", "s-b.vx"}));
-    EXPECT_EQ(readText(this->dir.file("s-b.vx")), "old");
+    EXPECT_EQ(fileText(this->dir.file("s-b.vx")), "old");
 }
 
 } // namespace

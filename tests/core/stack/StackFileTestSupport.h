@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -18,14 +17,11 @@
 #include "core/stack/StackSlice.h"
 #include "core/stack/StackWriter.h"
 #include "tests/core/stack/StackImagesTestSupport.h"
+#include "tests/support/FileText.h"
 
 namespace voxira::test {
 
-inline std::string fileText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using voxira::testing::fileText;
 
 inline void writeText(const std::string& path, const std::string& text)
 {

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QFile>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
@@ -16,6 +15,7 @@
 #include "gui/windows/fusion/VxFusionWindow.h"
 #include "gui/windows/registration/VxRegistrationWindow.h"
 #include "gui/windows/rendering/VxRenderingWindow.h"
+#include "tests/support/FileText.h"
 #include "tests/support/RootWindowFixture.h"
 #include "tests/support/TopLevelWindows.h"
 
@@ -29,9 +29,8 @@ const QString manualDir = QStringLiteral(VOXIRA_MANUAL_DIR);
 
 QString manualText()
 {
-    QFile file(manualDir + QStringLiteral("/index.html"));
-    if (!file.open(QIODevice::ReadOnly)) return QString();
-    return QString::fromUtf8(file.readAll());
+    return QString::fromStdString(
+        voxira::testing::fileText((manualDir + QStringLiteral("/index.html")).toStdString()));
 }
 
 // "menu > entry" for every entry of the menu and its submenus. Entries a menu fills as it

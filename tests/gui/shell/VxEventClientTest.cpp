@@ -6,6 +6,7 @@
 #include "core/stack/Model.h"
 #include "gui/shell/VxEventClient.h"
 #include "gui/shell/VxEvents.h"
+#include "gui/shell/VxSliceInsertionDeletionAction.h"
 #include "tests/support/EventRecorder.h"
 #include "tests/support/ExpectError.h"
 
@@ -164,6 +165,30 @@ TEST(VxEventClient, EachEventClassReachesItsOwnHandler)
         EXPECT_EQ(log[0].handler, row.handler);
         EXPECT_EQ(log[0].object, row.event.get());
     }
+}
+
+// A client that overrides one kind's handler and that kind's group handler.
+class BusGroupClient : public VxEventClient {
+public:
+    std::vector<std::string> calls;
+    void stackNameEvent(VxStackNameEvent&) override { calls.push_back("stackNameEvent"); }
+    void stackEvent(VxStackEvent&) override { calls.push_back("stackEvent"); }
+    void sliceActionEvent(VxSliceAction&) override { calls.push_back("sliceActionEvent"); }
+};
+
+TEST(VxEventClient, AKindsOwnHandlerTakesItsEventsAndTheGroupHandlerTheRestOfTheGroup)
+{
+    BusGroupClient client;
+    VxStackNameEvent name(nullptr);
+    VxStackCloseEvent close(nullptr);
+    VxSliceNameEvent slice(nullptr);
+    VxSliceInsertionDeletionAction change(nullptr);
+    client.dispatch(name);
+    client.dispatch(close);
+    client.dispatch(slice);
+    client.dispatchAction(change);
+    EXPECT_EQ(client.calls,
+              std::vector<std::string>({"stackNameEvent", "stackEvent", "sliceActionEvent"}));
 }
 
 TEST(VxEventClient, UnknownCodesReachNoHandlerAndMismatchedClassesThrow)

@@ -25,6 +25,7 @@
 #include "gui/shell/VxStackServer.h"
 #include "tests/support/EventRecorder.h"
 #include "tests/support/FileDialogTyping.h"
+#include "tests/support/FileText.h"
 #include "tests/support/ModalDialogDriver.h"
 #include "tests/support/SaveTargets.h"
 #include "tests/support/ScriptedPrompter.h"
@@ -34,6 +35,7 @@
 
 using namespace voxira;
 using voxira::testing::EventRecord;
+using voxira::testing::fileText;
 using voxira::testing::ModalDialogDriver;
 using voxira::testing::RecordingClient;
 using voxira::testing::ScriptedPrompter;
@@ -46,12 +48,6 @@ void stackIOWriteText(const std::string& path, const std::string& text)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << text;
-}
-
-std::string stackIOReadText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 QString q(const std::string& s)
@@ -425,7 +421,7 @@ TEST_F(StackCommands, SaveAsAsksBeforeReplacingAFile)
                   q(dir.file("taken.sdf")) + "\n\n already exists. Do you wish to overwrite it? ");
         EXPECT_EQ(prompter.last().buttons, QMessageBox::Ok | QMessageBox::Cancel);
     }
-    EXPECT_EQ(stackIOReadText(dir.file("taken.sdf")), "old");
+    EXPECT_EQ(fileText(dir.file("taken.sdf")), "old");
     EXPECT_TRUE(stack->isModified());
     EXPECT_EQ(stack->getFileName(), dir.file("source.sdf"));
     // The directory is kept even when the question was answered with Cancel.
@@ -435,7 +431,7 @@ TEST_F(StackCommands, SaveAsAsksBeforeReplacingAFile)
         prompter.answerFiles({q(dir.file("taken.sdf"))}).answerButton(QMessageBox::Ok);
         EXPECT_TRUE(io.saveStackAs(*stack));
     }
-    EXPECT_NE(stackIOReadText(dir.file("taken.sdf")).find("mine"), std::string::npos);
+    EXPECT_NE(fileText(dir.file("taken.sdf")).find("mine"), std::string::npos);
     EXPECT_FALSE(stack->isModified());
 }
 
@@ -450,29 +446,29 @@ TEST_F(StackCommands, BackupsRotateUpToTheMaximum)
         stackIOWriteText(backup(2), "two");
         stackIOWriteText(backup(5), "stale");
         EXPECT_EQ(VxStackIO::makeBackups(path), "");
-        EXPECT_EQ(stackIOReadText(backup(1)), "current");
-        EXPECT_EQ(stackIOReadText(backup(2)), "one");
-        EXPECT_EQ(stackIOReadText(backup(3)), "two");
-        EXPECT_EQ(stackIOReadText(backup(5)), "stale");
+        EXPECT_EQ(fileText(backup(1)), "current");
+        EXPECT_EQ(fileText(backup(2)), "one");
+        EXPECT_EQ(fileText(backup(3)), "two");
+        EXPECT_EQ(fileText(backup(5)), "stale");
         EXPECT_FALSE(std::filesystem::exists(backup(4)));
         // The oldest of the three is dropped.
         stackIOWriteText(path, "newer");
         EXPECT_EQ(VxStackIO::makeBackups(path), "");
-        EXPECT_EQ(stackIOReadText(backup(1)), "newer");
-        EXPECT_EQ(stackIOReadText(backup(3)), "one");
+        EXPECT_EQ(fileText(backup(1)), "newer");
+        EXPECT_EQ(fileText(backup(3)), "one");
         EXPECT_FALSE(std::filesystem::exists(backup(4)));
     }
     {
         StackBackupCount none(0);
         stackIOWriteText(path, "again");
         EXPECT_EQ(VxStackIO::makeBackups(path), "");
-        EXPECT_EQ(stackIOReadText(backup(1)), "newer");
+        EXPECT_EQ(fileText(backup(1)), "newer");
     }
     // Nothing to back up: nothing is made and nothing removed.
     const std::string fresh = dir.file("fresh.sdf");
     stackIOWriteText(fresh + "~1", "kept");
     EXPECT_EQ(VxStackIO::makeBackups(fresh), "");
-    EXPECT_EQ(stackIOReadText(fresh + "~1"), "kept");
+    EXPECT_EQ(fileText(fresh + "~1"), "kept");
     EXPECT_FALSE(std::filesystem::exists(fresh + "~2"));
 }
 
@@ -490,9 +486,9 @@ TEST_F(StackCommands, BackupsStayWhenTheRotationFails)
     EXPECT_EQ(VxStackIO::makeBackups(path), "Could not keep all backups of " + path +
                                                 ": cannot rename " + backup(2) +
                                                 ": Is a directory");
-    EXPECT_EQ(stackIOReadText(path), "current");
-    EXPECT_EQ(stackIOReadText(backup(1)), "one");
-    EXPECT_EQ(stackIOReadText(backup(2)), "two");
+    EXPECT_EQ(fileText(path), "current");
+    EXPECT_EQ(fileText(backup(1)), "one");
+    EXPECT_EQ(fileText(backup(2)), "two");
     EXPECT_TRUE(std::filesystem::is_directory(backup(3)));
     EXPECT_EQ(dir.list(), (std::vector<std::string>{"b.sdf", "b.sdf~1", "b.sdf~2", "b.sdf~3"}));
 }
@@ -515,8 +511,8 @@ TEST_F(StackCommands, AFullDiskLosesNoBackup)
                            "~new: No space left on device")
             result += "message: " + message + "\n";
         int lost = 0;
-        if (stackIOReadText(path + "~1") != "one" + big) ++lost;
-        if (stackIOReadText(path + "~2") != "two" + big) ++lost;
+        if (fileText(path + "~1") != "one" + big) ++lost;
+        if (fileText(path + "~2") != "two" + big) ++lost;
         if (lost > 0) result += std::to_string(lost) + " of 2 backups lost\n";
         if (std::filesystem::exists(path + "~3") || std::filesystem::exists(path + "~new"))
             result += "a new file was left\n";
@@ -536,7 +532,7 @@ TEST_F(StackCommands, AFullDiskIsNamedWhenASaveFails)
     const std::string failure = voxira::testing::inSmallFilesystem(1024, [&](const std::string& d) {
         const std::string target = d + "/full.sdf";
         if (!io.writeStack(*stack, target)) return std::string("the first save failed");
-        const std::string before = stackIOReadText(target);
+        const std::string before = fileText(target);
         if (!voxira::testing::fillDisk(d, 0)) return std::string("cannot fill the disk");
         stack->setModified(true);
         ScriptedPrompter prompter;
@@ -551,7 +547,7 @@ TEST_F(StackCommands, AFullDiskIsNamedWhenASaveFails)
                       (prompter.requests().empty() ? std::string("none")
                                                    : prompter.last().text.toStdString()) +
                       "\n";
-        if (stackIOReadText(target) != before) result += "the old file changed\n";
+        if (fileText(target) != before) result += "the old file changed\n";
         return result;
     });
     EXPECT_EQ(failure, "");
@@ -562,7 +558,7 @@ TEST_F(StackCommands, SavingIntoAReadOnlyFolderKeepsTheOldFileAndTheMark)
     const std::string path = stackFile("locked.sdf", {"locked"});
     VxStack* stack = io.openStack(path);
     ASSERT_NE(stack, nullptr);
-    const std::string before = stackIOReadText(path);
+    const std::string before = fileText(path);
     stack->setName("renamed");
     stack->setModified(true);
     std::filesystem::permissions(dir.path(),
@@ -585,7 +581,7 @@ TEST_F(StackCommands, SavingIntoAReadOnlyFolderKeepsTheOldFileAndTheMark)
     std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_all,
                                  std::filesystem::perm_options::add);
     EXPECT_EQ(rc, 0);
-    EXPECT_EQ(stackIOReadText(path), before);
+    EXPECT_EQ(fileText(path), before);
 }
 
 TEST_F(StackCommands, ClosingAsksOnlyAboutModifiedStacks)
@@ -618,7 +614,7 @@ TEST_F(StackCommands, ClosingAsksOnlyAboutModifiedStacks)
         EXPECT_TRUE(io.closeStack(*dirty));
     }
     EXPECT_EQ(numStacks(), 0);
-    EXPECT_NE(stackIOReadText(dir.file("dirty.sdf")).find("dirty"), std::string::npos);
+    EXPECT_NE(fileText(dir.file("dirty.sdf")).find("dirty"), std::string::npos);
 }
 
 TEST_F(StackCommands, ClosingANeverSavedStackAsksForAName)

@@ -4,9 +4,9 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QFile>
 
 #include "gui/shell/VxTableWidget.h"
+#include "tests/support/FileText.h"
 #include "tests/support/RootWindowFixture.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TempDir.h"
@@ -35,12 +35,6 @@ std::unique_ptr<VxTableWidget> makeTable(const QStringList& headers,
 QTableWidgetSelectionRange wholeTable(const QTableWidget& t)
 {
     return QTableWidgetSelectionRange(0, 0, t.rowCount() - 1, t.columnCount() - 1);
-}
-
-QByteArray tableFileBytes(const QString& name)
-{
-    QFile f(name);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
 TEST(VxTableWidget, CellsCannotBeEdited)
@@ -133,7 +127,8 @@ TEST(VxTableWidget, SavesTheWholeTableAsLatin1Text)
     EXPECT_TRUE(ask.directory.isEmpty());
     EXPECT_TRUE(ask.filter.isEmpty());
     EXPECT_EQ(ask.acceptMode, QFileDialog::AcceptSave);
-    EXPECT_EQ(tableFileBytes(name), table->getText(wholeTable(*table)).toLatin1());
+    EXPECT_EQ(testing::fileText(name.toStdString(), "<missing>"),
+              table->getText(wholeTable(*table)).toLatin1().toStdString());
 }
 
 TEST(VxTableWidget, CancelledSaveWritesAndShowsNothing)

@@ -2,12 +2,12 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QFile>
 
 #include "gui/windows/analysis/VxModelAnalysisTable.h"
 #include "gui/windows/analysis/VxModelItemAnalysisTable.h"
 #include "gui/windows/analysis/VxSliceAnalysisTable.h"
 #include "tests/gui/windows/AnalysisTestSupport.h"
+#include "tests/support/FileText.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TempDir.h"
 
@@ -28,8 +28,7 @@ QByteArray savedAnalysisSheet(VxTableWidget& table)
     ScriptedPrompter prompter;
     prompter.answerFiles({name});
     table.saveTable();
-    QFile file(name);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    return QByteArray::fromStdString(testing::fileText(name.toStdString(), "<missing>"));
 }
 
 // What a spreadsheet should read from the saved table: the labels with their line breaks as

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QFile>
 #include <QMenuBar>
 #include <QPointer>
 #include <QSettings>
@@ -22,6 +21,7 @@
 #include "gui/windows/analysis/VxModelItemAnalysisWidget.h"
 #include "gui/windows/analysis/VxSliceAnalysisTable.h"
 #include "tests/gui/windows/AnalysisTestSupport.h"
+#include "tests/support/FileText.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Unprivileged.h"
@@ -238,11 +238,11 @@ TEST_F(VxAnalysisWindowTest, ShortcutsActOnTheTableShown)
         QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
         EXPECT_EQ(prompter.requests().size(), 1u);
     }
-    QFile file(name);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), open->getText(QTableWidgetSelectionRange(0, 0, open->rowCount() - 1,
-                                                                       open->columnCount() - 1))
-                                  .toLatin1());
+    EXPECT_EQ(testing::fileText(name.toStdString(), "<missing>"),
+              open->getText(QTableWidgetSelectionRange(0, 0, open->rowCount() - 1,
+                                                       open->columnCount() - 1))
+                  .toLatin1()
+                  .toStdString());
 
     QTest::keyClick(window, Qt::Key_W, Qt::ControlModifier);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

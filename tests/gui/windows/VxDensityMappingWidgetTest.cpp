@@ -36,6 +36,7 @@
 #include "tests/gui/windows/DensityMapTestSupport.h"
 #include "tests/gui/windows/FusionConfigTestSupport.h"
 #include "tests/gui/windows/ViewerTestSupport.h"
+#include "tests/support/FileText.h"
 #include "tests/support/ModalDialogDriver.h"
 #include "tests/support/ProgressRecorder.h"
 #include "tests/support/RootWindowFixture.h"
@@ -44,6 +45,7 @@
 
 using namespace voxira;
 using voxira::testing::chooseItem;
+using voxira::testing::fileText;
 using voxira::testing::ModalDialogDriver;
 using voxira::testing::ScriptedPrompter;
 using voxira::testing::selectFusionRows;
@@ -248,12 +250,6 @@ int densityWidgetYellowPixels(const QImage& image)
         for (int x = 0; x < image.width(); ++x)
             if (voxira::testing::viewerNearColor(image.pixelColor(x, y), 255, 255, 0, 40)) ++n;
     return n;
-}
-
-std::string densityWidgetFileBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 } // namespace
@@ -627,9 +623,8 @@ TEST(VxDensityMappingWidget, SaveWritesTheVolumeAndTheIsosurfaceMeshes)
     }
 
     // A second save refuses before writing anything.
-    const std::vector<std::string> before = {densityWidgetFileBytes(base),
-                                             densityWidgetFileBytes(base + "-00.tm"),
-                                             densityWidgetFileBytes(base + "-02.tm")};
+    const std::vector<std::string> before = {fileText(base), fileText(base + "-00.tm"),
+                                             fileText(base + "-02.tm")};
     f.map(0)->getDensity()(0, 0, 0) = 5; // a save that went ahead would show in the volume
     {
         ScriptedPrompter prompter;
@@ -642,9 +637,9 @@ TEST(VxDensityMappingWidget, SaveWritesTheVolumeAndTheIsosurfaceMeshes)
         EXPECT_TRUE(text.contains("void VxDensityMappingWidget::saveButtonClick()"));
     }
     EXPECT_EQ(dir.list(), (std::vector<std::string>{"M", "M-00.tm", "M-02.tm"}));
-    EXPECT_EQ(densityWidgetFileBytes(base), before[0]);
-    EXPECT_EQ(densityWidgetFileBytes(base + "-00.tm"), before[1]);
-    EXPECT_EQ(densityWidgetFileBytes(base + "-02.tm"), before[2]);
+    EXPECT_EQ(fileText(base), before[0]);
+    EXPECT_EQ(fileText(base + "-00.tm"), before[1]);
+    EXPECT_EQ(fileText(base + "-02.tm"), before[2]);
 
     // A cancelled file dialog writes nothing; an unwritable place is reported.
     {

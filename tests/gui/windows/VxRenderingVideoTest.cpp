@@ -15,6 +15,7 @@
 #include "gui/windows/viewer/VxCreateVideoDialog.h"
 #include "gui/windows/viewer/VxRenderingVideo.h"
 #include "tests/gui/windows/ViewerTestSupport.h"
+#include "tests/support/FileText.h"
 #include "tests/support/RootWindowFixture.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TempDir.h"
@@ -50,8 +51,7 @@ void writeVideoFile(const QString& name, const QByteArray& content)
 
 QByteArray readVideoFile(const QString& name)
 {
-    QFile f(name);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    return QByteArray::fromStdString(testing::fileText(name.toStdString()));
 }
 
 TEST(VxCreateVideoDialog, ShowsRateFramesAndDuration)

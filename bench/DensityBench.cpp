@@ -13,6 +13,7 @@
 #include "core/geometry/BoundingBox.h"
 #include "core/geometry/QuadMesh.h"
 #include "core/geometry/TriMesh.h"
+#include "core/geometry/TriMeshInsideRows.h"
 #include "core/geometry/Vertices.h"
 #include "core/imaging/VoxelMatrix.h"
 
@@ -108,9 +109,32 @@ void BM_ApplyMasksPerNode(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * n * n * n);
 }
 
+// The tube mask's lines alone, counting the nodes left to the per-node test and the facets
+// judged by its steps.
+void BM_MaskLines(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    HistogramDensityEstimator<float> estimator;
+    addTubeMask(estimator);
+    VoxelMatrix<float> density(n, n, n);
+    const TriMesh<float>& mesh = *estimator.getMask(0)->getMesh();
+    Vector<float> xs, ys, zs;
+    DensityEstimator<float>::gridCoordinates(xs, ys, zs, density, densityBox());
+    std::vector<char> inside;
+    for (auto _ : state) {
+        const TriMeshInsideRows<float> lines(mesh, xs, ys, zs);
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j)
+                lines.classify(i, j, inside);
+        state.counters["contains calls"] = static_cast<double>(lines.containsCalls());
+        state.counters["exact facets"] = static_cast<double>(lines.exactCalls());
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_PoissonEstimate)->Arg(32)->Arg(128)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_HistogramEstimate)->Arg(128)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ApplyMasks)->Arg(16)->Arg(64)->Arg(128)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_MaskLines)->Arg(64)->Arg(128)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ApplyMasksPerNode)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 #include "core/foundation/Exception.h"
@@ -193,6 +195,9 @@ public:
     {
         for (auto& slab : slabs_)
             slab.assign(slabSize_, T(-1));
+        for (auto& above : above_)
+            above.assign(slabSize_, 0);
+        lineMask_.assign(static_cast<std::size_t>(p_) + 2 + 8, 0);
         for (auto& generation : edges_)
             for (auto& axis : generation)
                 axis.assign(slabSize_, -1);
@@ -201,59 +206,53 @@ public:
     void run()
     {
         const int s = closed_ ? -1 : 0;
-        loadSlab(s, slabs_[1]);
-        loadSlab(s + 1, slabs_[2]);
+        loadSlab(s, 1);
+        loadSlab(s + 1, 2);
         int now = 0;
         for (int i = s; i < r_; ++i) {
-            // slabs_[1] holds row i, slabs_[2] row i + 1, slabs_[0] row i - 1.
-            edgePass(i, slabs_[1], slabs_[2], edges_[now]);
-            if (i - 1 >= s) cubeRow(slabs_[0], slabs_[1], edges_[1 - now], edges_[now]);
-            std::swap(slabs_[0], slabs_[1]);
-            std::swap(slabs_[1], slabs_[2]);
-            loadSlab(i + 2, slabs_[2]);
+            // Slab 1 holds row i, slab 2 row i + 1, slab 0 row i - 1.
+            clearEdges(now);
+            edgePass(i, now);
+            if (i - 1 >= s) cubeRow(0, 1, edges_[1 - now], edges_[now]);
+            rotateSlabs();
+            loadSlab(i + 2, 2);
             now = 1 - now;
         }
         if (closed_) {
             // The last row of cubes reaches the border row, whose edges are never cut.
-            for (auto& axis : edges_[now])
-                std::fill(axis.begin(), axis.end(), -1);
-            cubeRow(slabs_[0], slabs_[1], edges_[1 - now], edges_[now]);
+            clearEdges(now);
+            cubeRow(0, 1, edges_[1 - now], edges_[now]);
         }
     }
 
     TriMesh<float> mesh()
     {
-        TriMesh<float> mesh(3, 0, 0, 0);
         const std::size_t nx = points_[0].size() / 3, ny = points_[1].size() / 3;
         const std::size_t nz = points_[2].size() / 3, nc = points_[3].size() / 3;
         const unsigned int offsets[4] = {0, static_cast<unsigned int>(nx),
                                          static_cast<unsigned int>(nx + ny),
                                          static_cast<unsigned int>(nx + ny + nz)};
         const int total = static_cast<int>(nx + ny + nz + nc);
+        TriMesh<float> mesh(3, total, 0, 0);
+        // Gives every vertex its incidence list.
+        mesh.resize(static_cast<unsigned int>(total));
         if (total > 0) {
-            Vertices<float> all(3, total, 0, 0);
             int n = 0;
-            for (const std::vector<float>& list : points_)
+            for (std::vector<float>& list : points_) {
                 for (std::size_t q = 0; q < list.size(); q += 3, ++n) {
-                    float* v = all.vertex(n).getData();
+                    float* v = mesh.vertex(n).getData();
                     v[0] = list[q];
                     v[1] = list[q + 1];
                     v[2] = list[q + 2];
                 }
-            mesh.append(all);
-        }
-        std::vector<Vector<unsigned int>> triangles(corners_.size() / 3);
-        for (std::size_t t = 0; t < triangles.size(); ++t) {
-            Vector<unsigned int>& triangle = triangles[t];
-            triangle.setSize(3);
-            for (int q = 0; q < 3; ++q) {
-                const std::size_t n = 3 * t + q;
-                triangle[q] = corners_[n] == ~0u ? ~0u : corners_[n] + offsets[cornerAxes_[n]];
+                std::vector<float>().swap(list);
             }
         }
-        std::vector<unsigned int>().swap(corners_);
+        // Renumbered in place into mesh vertex numbers.
+        for (std::size_t n = 0; n < corners_.size(); ++n)
+            if (corners_[n] != ~0u) corners_[n] += offsets[cornerAxes_[n]];
         std::vector<unsigned char>().swap(cornerAxes_);
-        mesh.setTriangles(triangles);
+        mesh.setTriangles(std::move(corners_));
         mesh.computeNormals();
         return mesh;
     }
@@ -296,44 +295,97 @@ private:
         return static_cast<std::size_t>(j + 1) * k_ + static_cast<std::size_t>(k + 1);
     }
 
-    void loadSlab(int i, std::vector<T>& slab)
+    void rotateSlabs()
     {
+        std::swap(slabs_[0], slabs_[1]);
+        std::swap(slabs_[1], slabs_[2]);
+        std::swap(above_[0], above_[1]);
+        std::swap(above_[1], above_[2]);
+    }
+
+    // The samples of row i into slab `to`, and beside them whether each is above.
+    void loadSlab(int i, int to)
+    {
+        std::vector<T>& slab = slabs_[to];
+        std::vector<unsigned char>& above = above_[to];
         if (i < 0 || i >= r_) {
             std::fill(slab.begin(), slab.end(), T(-1)); // the border row
+            std::fill(above.begin(), above.end(), 0);
             return;
         }
-        for (int j = 0; j < c_; ++j) {
-            T* line = &slab[at(j, 0)];
-            for (int k = 0; k < p_; ++k)
-                line[k] = static_cast<T>(v_(i, j, k) - iso_);
+        // A few planes at a time: the volume is read along its contiguous rows and the slab
+        // written along its lines.
+        constexpr int block = 16;
+        const T* rows[block];
+        for (int k0 = 0; k0 < p_; k0 += block) {
+            const int width = std::min(block, p_ - k0);
+            for (int q = 0; q < width; ++q)
+                rows[q] = v_[k0 + q][i].getData();
+            for (int j = 0; j < c_; ++j) {
+                T* target = &slab[at(j, k0)];
+                for (int q = 0; q < width; ++q)
+                    target[q] = static_cast<T>(rows[q][j] - iso_);
+            }
+        }
+        for (std::size_t n = 0; n < slabSize_; ++n)
+            above[n] = slab[n] >= 0;
+    }
+
+    // The first position from q on, below end, whose mask byte is set; end if none.
+    static int nextSet(const unsigned char* mask, int q, int end)
+    {
+        for (; q + 8 <= end; q += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, mask + q, sizeof word);
+            if (word) break;
+        }
+        for (; q < end; ++q)
+            if (mask[q]) return q;
+        return end;
+    }
+
+    // Gives the entries set in generation g the value -1 again.
+    void clearEdges(int g)
+    {
+        for (int axis = 0; axis < 3; ++axis) {
+            for (std::size_t n : setEdges_[g][axis])
+                edges_[g][axis][n] = -1;
+            setEdges_[g][axis].clear();
         }
     }
 
-    void edgePass(int i, const std::vector<T>& a, const std::vector<T>& b, Edges& e)
+    // The cut edges of row i into generation g, whose entries are all -1.
+    void edgePass(int i, int g)
     {
+        Edges& e = edges_[g];
+        const std::vector<T>& a = slabs_[1];
+        const std::vector<T>& b = slabs_[2];
         const int s = closed_ ? -1 : 0;
         const int sizes[3] = {r_, c_, p_};
-        for (int j = s; j < c_; ++j)
-            for (int k = s; k < p_; ++k) {
-                const std::size_t n = at(j, k);
+        const int count = p_ - s;
+        // Without the border no edge leaves the volume.
+        const unsigned char xCut = closed_ || i < r_ - 1 ? 1 : 0;
+        unsigned char* mask = lineMask_.data();
+        for (int j = s; j < c_; ++j) {
+            const unsigned char yCut = closed_ || j < c_ - 1 ? 2 : 0;
+            const std::size_t base = at(j, s);
+            const unsigned char* up = &above_[1][base];
+            const unsigned char* upX = &above_[2][base];
+            const unsigned char* upY = up + k_;
+            for (int q = 0; q < count; ++q)
+                mask[q] = static_cast<unsigned char>(((up[q] ^ upX[q]) & xCut) |
+                                                     (((up[q] ^ upY[q]) << 1) & yCut) |
+                                                     ((up[q] ^ up[q + 1]) << 2));
+            if (!closed_) mask[count - 1] &= 3;
+            for (int q = nextSet(mask, 0, count); q < count; q = nextSet(mask, q + 1, count)) {
+                const int k = q + s;
+                const std::size_t n = base + q;
                 const T c0 = a[n];
-                T cn[3];
-                if (closed_) {
-                    cn[0] = b[n];
-                    cn[1] = a[n + k_];
-                    cn[2] = a[n + 1];
-                } else {
-                    cn[0] = i < r_ - 1 ? b[n] : c0;
-                    cn[1] = j < c_ - 1 ? a[n + k_] : c0;
-                    cn[2] = k < p_ - 1 ? a[n + 1] : c0;
-                }
+                const T cn[3] = {b[n], a[n + k_], a[n + 1]};
                 const bool above = c0 >= 0;
                 const int node[3] = {i, j, k};
                 for (int axis = 0; axis < 3; ++axis) {
-                    if ((cn[axis] >= 0) == above) {
-                        e[axis][n] = -1;
-                        continue;
-                    }
+                    if (!(mask[q] & (1 << axis))) continue;
                     float point[3] = {static_cast<float>(i), static_cast<float>(j),
                                       static_cast<float>(k)};
                     const int index = node[axis];
@@ -345,23 +397,39 @@ private:
                     else
                         point[axis] = static_cast<float>(index) + edgeParameter(c0, cn[axis]);
                     e[axis][n] = static_cast<int>(points_[axis].size() / 3);
+                    setEdges_[g][axis].push_back(n);
                     points_[axis].insert(points_[axis].end(), point, point + 3);
                 }
             }
+        }
     }
 
-    void cubeRow(const std::vector<T>& a, const std::vector<T>& b, const Edges& near,
-                 const Edges& farRow)
+    void cubeRow(int near, int farSlab, const Edges& nearEdges, const Edges& farEdges)
     {
+        const std::vector<T>& a = slabs_[near];
+        const std::vector<T>& b = slabs_[farSlab];
         const int s = closed_ ? -1 : 0;
         const int last = closed_ ? 1 : 2;
-        near_ = &near;
-        far_ = &farRow;
+        const int count = p_ - last - s + 1;
+        near_ = &nearEdges;
+        far_ = &farEdges;
+        unsigned char* corners = lineMask_.data();
         T samples[8];
         for (int j = s; j <= c_ - last; ++j) {
             j_ = j;
-            for (int k = s; k <= p_ - last; ++k) {
-                const std::size_t n = at(j, k);
+            const std::size_t base = at(j, s);
+            // Corners 0 to 3 of the cubes' near planes; the far planes are the next entry.
+            const unsigned char* a0 = &above_[near][base];
+            const unsigned char* b0 = &above_[farSlab][base];
+            const unsigned char* a1 = a0 + k_;
+            const unsigned char* b1 = b0 + k_;
+            for (int q = 0; q <= count; ++q)
+                corners[q] =
+                    static_cast<unsigned char>(a0[q] | b0[q] << 1 | b1[q] << 2 | a1[q] << 3);
+            for (int q = 0; q < count; ++q) {
+                const unsigned int caseIndex = corners[q] | corners[q + 1] << 4;
+                if (caseIndex == 0 || caseIndex == 255) continue;
+                const std::size_t n = base + q;
                 samples[0] = a[n];
                 samples[1] = b[n];
                 samples[2] = b[n + k_];
@@ -370,11 +438,7 @@ private:
                 samples[5] = b[n + 1];
                 samples[6] = b[n + k_ + 1];
                 samples[7] = a[n + k_ + 1];
-                unsigned int caseIndex = 0;
-                for (int q = 0; q < 8; ++q)
-                    if (samples[q] >= 0) caseIndex |= 1u << q;
-                if (caseIndex == 0 || caseIndex == 255) continue;
-                k_at_ = k;
+                k_at_ = q + s;
                 mc33::tileCube(mc_, static_cast<unsigned char>(caseIndex), samples, *this);
             }
         }
@@ -399,7 +463,13 @@ private:
     const std::size_t k_;
     const std::size_t slabSize_;
     std::vector<T> slabs_[3];
+    // Per slab entry 1 where the sample is above.
+    std::vector<unsigned char> above_[3];
+    // Per node of a line the cut edges (bit = axis), or per cube the corners 0 to 3.
+    std::vector<unsigned char> lineMask_;
     Edges edges_[2];
+    // Per generation and axis the entries that hold a vertex number.
+    std::vector<std::size_t> setEdges_[2][3];
     std::vector<float> points_[4];
     // Triangle corners: the number within the list and the list (an axis, or 3 the centres).
     std::vector<unsigned int> corners_;

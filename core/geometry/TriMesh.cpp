@@ -14,6 +14,7 @@ const char* const removeTriangleWhere =
     "Vector< unsigned int > TriMesh<T>::removeTriangle(unsigned int i)";
 const char* const setTrianglesWhere =
     "void TriMesh<T>::setTriangles(const std::vector<Vector<unsigned int>>&)";
+const char* const setNumbersWhere = "void TriMesh<T>::setTriangles(std::vector<unsigned int>&&)";
 const char* const computeNormalsWhere = "void TriMesh<T>::computeNormals()";
 const char* const beyondVertices = "Triangle vertex number beyond the vertex count";
 const char* const noList = "Vertex without an incidence list";
@@ -36,8 +37,8 @@ template <class T> TriMesh<T>::TriMesh(const std::string& fileName) : TriMesh()
 
 template <class T>
 TriMesh<T>::TriMesh(const TriMesh& other)
-    : Vertices<T>(other), triangles_(other.triangles_), normals_(other.normals_),
-      incidence_(other.incidence_)
+    : Vertices<T>(other), corners_(other.corners_), normals_(other.normals_),
+      incidenceStart_(other.incidenceStart_), incident_(other.incident_)
 {
     // The normals are handed out by reference for writing, so copies keep their own.
     normals_.detach();
@@ -57,10 +58,11 @@ template <class T> void TriMesh<T>::copy(const VertexClient<T>& other)
     const TriMesh* mesh = dynamic_cast<const TriMesh*>(&other);
     Vertices<T>::copy(other);
     if (!mesh) return;
-    triangles_ = mesh->triangles_;
+    corners_ = mesh->corners_;
     normals_ = mesh->normals_;
     normals_.detach();
-    incidence_ = mesh->incidence_;
+    incidenceStart_ = mesh->incidenceStart_;
+    incident_ = mesh->incident_;
 }
 
 template <class T> TriMesh<T>* TriMesh<T>::clone() const
@@ -71,13 +73,12 @@ template <class T> TriMesh<T>* TriMesh<T>::clone() const
 // --- Checks ---
 
 template <class T>
-const Vector<unsigned int>& TriMesh<T>::checkedTriangle(int t, const char* where) const
+const Vector<unsigned int> TriMesh<T>::checkedTriangle(int t, const char* where) const
 {
-    const Vector<unsigned int>& tri = triangles_[t];
+    const unsigned int* tri = &corners_[3 * static_cast<std::size_t>(t)];
     const unsigned int n = static_cast<unsigned int>(this->size());
-    if (tri.getSize() != 3 || tri[0] >= n || tri[1] >= n || tri[2] >= n)
-        throwError<UsageError>(where, beyondVertices);
-    return tri;
+    if (tri[0] >= n || tri[1] >= n || tri[2] >= n) throwError<UsageError>(where, beyondVertices);
+    return corners(t);
 }
 
 template <class T> void TriMesh<T>::requireTriangles(const char* where) const
@@ -88,7 +89,7 @@ template <class T> void TriMesh<T>::requireTriangles(const char* where) const
 
 template <class T> void TriMesh<T>::requireList(int v, const char* where) const
 {
-    if (v < 0 || v >= static_cast<int>(incidence_.size())) throwError<UsageError>(where, noList);
+    if (v < 0 || v >= nLists()) throwError<UsageError>(where, noList);
 }
 
 template <class T> Triangle<T> TriMesh<T>::makeView() const
@@ -109,38 +110,72 @@ template <class T> void TriMesh<T>::pointAt(Triangle<T>& view, const Vector<unsi
 
 template <class T> void TriMesh<T>::addTriangle(unsigned int a, unsigned int b, unsigned int c)
 {
-    Vector<unsigned int> t(3);
-    t[0] = a;
-    t[1] = b;
-    t[2] = c;
-    triangles_.push_back(std::move(t));
+    corners_.insert(corners_.end(), {a, b, c});
+}
+
+template <class T> void TriMesh<T>::resizeLists(int n)
+{
+    const std::size_t end = incidenceStart_.back();
+    incidenceStart_.resize(static_cast<std::size_t>(n) + 1, end);
+    incident_.resize(incidenceStart_.back());
 }
 
 template <class T> void TriMesh<T>::rebuildIncidence()
 {
-    for (std::list<unsigned int>& l : incidence_)
-        l.clear();
-    const unsigned int m = static_cast<unsigned int>(triangles_.size());
-    for (unsigned int t = 0; t < m; ++t)
-        for (int q = 0; q < 3; ++q)
-            incidence_[triangles_[t][q]].push_back(t);
+    // A counting sort by vertex, so every list ascends.
+    const int lists = nLists();
+    std::fill(incidenceStart_.begin(), incidenceStart_.end(), 0);
+    for (unsigned int v : corners_)
+        ++incidenceStart_[v + 1];
+    for (int v = 0; v < lists; ++v)
+        incidenceStart_[v + 1] += incidenceStart_[v];
+    incident_.resize(corners_.size());
+    // The starts serve as the fill positions, each ending at the next list's start; then they
+    // move back one list.
+    for (std::size_t c = 0; c < corners_.size(); ++c)
+        incident_[incidenceStart_[corners_[c]]++] = static_cast<unsigned int>(c / 3);
+    for (int v = lists; v > 0; --v)
+        incidenceStart_[v] = incidenceStart_[v - 1];
+    incidenceStart_[0] = 0;
 }
 
-template <class T> void TriMesh<T>::setTriangles(const std::vector<Vector<unsigned int>>& triangles)
+template <class T>
+void TriMesh<T>::takeTriangles(std::vector<unsigned int>& numbers, const char* where)
 {
-    const std::size_t lists = incidence_.size();
-    for (const Vector<unsigned int>& t : triangles)
-        if (t.getSize() != 3 || t[0] >= lists || t[1] >= lists || t[2] >= lists)
-            throwError<UsageError>(setTrianglesWhere, noList);
-    triangles_ = triangles;
+    const std::size_t lists = static_cast<std::size_t>(nLists());
+    if (numbers.size() % 3 != 0)
+        throwError<UsageError>(where, "The vertex numbers do not make whole triangles");
+    for (unsigned int v : numbers)
+        if (v >= lists) throwError<UsageError>(where, noList);
+    corners_.swap(numbers);
     // Rebuilt, not appended to: entries of earlier triangles would name triangles that no
     // longer exist.
     rebuildIncidence();
 }
 
+template <class T> void TriMesh<T>::setTriangles(const std::vector<Vector<unsigned int>>& triangles)
+{
+    const std::size_t lists = static_cast<std::size_t>(nLists());
+    std::vector<unsigned int> numbers;
+    numbers.reserve(3 * triangles.size());
+    for (const Vector<unsigned int>& t : triangles) {
+        if (t.getSize() != 3) throwError<UsageError>(setTrianglesWhere, noList);
+        for (int q = 0; q < 3; ++q) {
+            if (t[q] >= lists) throwError<UsageError>(setTrianglesWhere, noList);
+            numbers.push_back(t[q]);
+        }
+    }
+    takeTriangles(numbers, setTrianglesWhere);
+}
+
+template <class T> void TriMesh<T>::setTriangles(std::vector<unsigned int>&& numbers)
+{
+    takeTriangles(numbers, setNumbersWhere);
+}
+
 template <class T> Triangle<T> TriMesh<T>::triangle(const unsigned int i) const
 {
-    if (i >= triangles_.size())
+    if (i >= corners_.size() / 3)
         throwError<ValueError>(triangleWhere, "Wrong value for searching a Triangle");
     Triangle<T> view = makeView();
     pointAt(view, checkedTriangle(static_cast<int>(i), triangleWhere));
@@ -149,29 +184,38 @@ template <class T> Triangle<T> TriMesh<T>::triangle(const unsigned int i) const
 
 template <class T> void TriMesh<T>::removeTriangle(unsigned int i)
 {
-    if (i >= triangles_.size())
+    if (i >= corners_.size() / 3)
         throwError<ValueError>(removeTriangleWhere, "Wrong value for removing a Triangle");
-    triangles_.erase(triangles_.begin() + i);
-    for (std::list<unsigned int>& l : incidence_) {
-        l.remove(i);
-        for (unsigned int& t : l)
-            if (t > i) --t;
+    corners_.erase(corners_.begin() + 3 * static_cast<std::size_t>(i),
+                   corners_.begin() + 3 * (static_cast<std::size_t>(i) + 1));
+    // The entries naming i go, the later numbers move down one.
+    std::size_t out = 0, begin = 0;
+    for (std::size_t v = 0; v + 1 < incidenceStart_.size(); ++v) {
+        const std::size_t end = incidenceStart_[v + 1];
+        for (std::size_t e = begin; e < end; ++e) {
+            const unsigned int t = incident_[e];
+            if (t != i) incident_[out++] = t > i ? t - 1 : t;
+        }
+        begin = end;
+        incidenceStart_[v + 1] = out;
     }
+    incident_.resize(out);
 }
 
 template <class T> std::list<unsigned int> TriMesh<T>::incidentTriangles(int v) const
 {
     requireList(v, "std::list<unsigned int> TriMesh<T>::incidentTriangles(int) const");
-    return incidence_[v];
+    return std::list<unsigned int>(incident_.begin() + incidenceStart_[v],
+                                   incident_.begin() + incidenceStart_[v + 1]);
 }
 
 template <class T> std::list<unsigned int> TriMesh<T>::neighbours(int v) const
 {
     requireList(v, "std::list<unsigned int> TriMesh<T>::neighbours(int) const");
     std::list<unsigned int> result;
-    for (unsigned int t : incidence_[v])
+    for (std::size_t e = incidenceStart_[v]; e < incidenceStart_[v + 1]; ++e)
         for (int q = 0; q < 3; ++q) {
-            const unsigned int w = triangles_[t][q];
+            const unsigned int w = corners_[3 * static_cast<std::size_t>(incident_[e]) + q];
             if (w != static_cast<unsigned int>(v)) result.push_back(w);
         }
     result.sort();
@@ -184,13 +228,13 @@ template <class T> std::list<unsigned int> TriMesh<T>::neighbours(int v) const
 template <class T> void TriMesh<T>::append(const Vertices<T>& other)
 {
     Vertices<T>::append(other);
-    incidence_.resize(this->size());
+    resizeLists(this->size());
 }
 
 template <class T> void TriMesh<T>::resize(unsigned int n)
 {
     Vertices<T>::resize(static_cast<int>(n), true);
-    incidence_.resize(n);
+    resizeLists(static_cast<int>(n));
 }
 
 template <class T> void TriMesh<T>::removeVertex(int v)
@@ -200,17 +244,20 @@ template <class T> void TriMesh<T>::removeVertex(int v)
         throwError<UsageError>(where, "Vertex position outside the list");
     requireList(v, where);
     // Highest number first, so the numbers still waiting stay valid.
-    const std::list<unsigned int> used = incidence_[v];
+    const std::list<unsigned int> used = incidentTriangles(v);
     for (auto t = used.rbegin(); t != used.rend(); ++t)
         removeTriangle(*t);
     if (v < normals_.size()) normals_.removeVertex(v);
     Vertices<T>::removeVertex(v);
     // Vertex numbers are positions: the vertices after v moved down one.
     const unsigned int removed = static_cast<unsigned int>(v);
-    for (Vector<unsigned int>& t : triangles_)
-        for (int q = 0; q < t.getSize(); ++q)
-            if (t[q] > removed) --t[q];
-    incidence_.erase(incidence_.begin() + v);
+    for (unsigned int& c : corners_)
+        if (c > removed) --c;
+    const std::size_t begin = incidenceStart_[v], count = incidenceStart_[v + 1] - begin;
+    incident_.erase(incident_.begin() + begin, incident_.begin() + begin + count);
+    incidenceStart_.erase(incidenceStart_.begin() + v + 1);
+    for (std::size_t w = v + 1; w < incidenceStart_.size(); ++w)
+        incidenceStart_[w] -= count;
 }
 
 // --- Normals ---
@@ -219,40 +266,64 @@ template <class T> void TriMesh<T>::computeNormals()
 {
     const int n = this->size();
     const int d = this->dimension();
-    Vertices<T> normals(d, n, 0, 0);
-    for (int i = 0; i < n; ++i)
-        normals.vertex(i).setZeros();
-
-    // One pass over the triangles without allocation: the unit normal (B - A) x (C - B) is
-    // formed in place, as Triangle<T>::normal forms it.
-    Vector<T> ab(d), bc(d), u(3);
-    for (int k = 0; k < nTriangles(); ++k) {
-        const Vector<unsigned int>& t = checkedTriangle(k, computeNormalsWhere);
-        const Vector<T>& a = this->vertex(static_cast<int>(t[0]));
-        const Vector<T>& b = this->vertex(static_cast<int>(t[1]));
-        const Vector<T>& c = this->vertex(static_cast<int>(t[2]));
-        for (int i = 0; i < d; ++i) {
-            ab[i] = b[i] - a[i];
-            bc[i] = c[i] - b[i];
+    if (d != 3) {
+        // The cross product refuses other dimensions with its SizeError; without triangles
+        // every normal is zero.
+        if (nTriangles() > 0) {
+            checkedTriangle(0, computeNormalsWhere);
+            Vector<T>(d).vectorProduct(Vector<T>(d));
         }
-        // The cross product refuses other dimensions with its SizeError.
-        if (d != 3) u = ab.vectorProduct(bc);
-        u[0] = ab[1] * bc[2] - ab[2] * bc[1];
-        u[1] = ab[2] * bc[0] - ab[0] * bc[2];
-        u[2] = ab[0] * bc[1] - ab[1] * bc[0];
-        u.normalize();
-        for (int q = 0; q < 3; ++q)
-            normals.vertex(static_cast<int>(t[q])) += u;
+        Vertices<T> zeros(d, n, 0, 0);
+        for (int i = 0; i < n; ++i)
+            zeros.vertex(i).setZeros();
+        normals_ = zeros;
+        return;
     }
-    for (int i = 0; i < n; ++i)
-        normals.vertex(i).normalize();
+    for (int k = 0; k < nTriangles(); ++k)
+        checkedTriangle(k, computeNormalsWhere);
+    Vertices<T> normals(d, n, 0, 0);
+
+    // Over flat copies of the coordinates, without allocation per triangle; every sum and
+    // normalisation is the vector operation itself, on views, so the normals come out as the
+    // per-vertex forms give them: the unit normal (B - A) x (C - B) of each triangle, as
+    // Triangle<T>::normal forms it, added to its three vertices in triangle order.
+    std::vector<T> points(3 * static_cast<std::size_t>(n)), sums(3 * static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const T* v = this->vertex(i).getData();
+        std::copy(v, v + 3, &points[3 * static_cast<std::size_t>(i)]);
+    }
+    T unit[3];
+    Vector<T> u(ShallowView{}, unit, 3);
+    for (std::size_t c = 0; c < corners_.size(); c += 3) {
+        const T* a = &points[3 * static_cast<std::size_t>(corners_[c])];
+        const T* b = &points[3 * static_cast<std::size_t>(corners_[c + 1])];
+        const T* e = &points[3 * static_cast<std::size_t>(corners_[c + 2])];
+        T ab[3], bc[3];
+        for (int i = 0; i < 3; ++i) {
+            ab[i] = b[i] - a[i];
+            bc[i] = e[i] - b[i];
+        }
+        unit[0] = ab[1] * bc[2] - ab[2] * bc[1];
+        unit[1] = ab[2] * bc[0] - ab[0] * bc[2];
+        unit[2] = ab[0] * bc[1] - ab[1] * bc[0];
+        u.normalize();
+        for (int q = 0; q < 3; ++q) {
+            Vector<T> sum(ShallowView{}, &sums[3 * static_cast<std::size_t>(corners_[c + q])], 3);
+            sum += u;
+        }
+    }
+    for (int i = 0; i < n; ++i) {
+        Vector<T> sum(ShallowView{}, &sums[3 * static_cast<std::size_t>(i)], 3);
+        sum.normalize();
+        std::copy(sum.getData(), sum.getData() + 3, normals.vertex(i).getData());
+    }
     normals_ = normals;
 }
 
 template <class T> void TriMesh<T>::smoothNormals(int iterations)
 {
     const int n = this->size();
-    if (iterations > 0 && static_cast<int>(incidence_.size()) < n)
+    if (iterations > 0 && nLists() < n)
         throwError<UsageError>("void TriMesh<T>::smoothNormals(int)", noList);
     computeNormals();
     for (int pass = 0; pass < iterations; ++pass) {

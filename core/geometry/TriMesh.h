@@ -22,6 +22,9 @@ namespace voxira {
 // reading, and are not updated when vertices or triangles change.
 //
 // Square roots and normalisations throw TypeError for int; volume then computes in integers.
+template <class T> class Edge;
+template <class T> class TriMeshInsideRows;
+
 template <class T> class TriMesh : public Vertices<T> {
 public:
     // No server, no triangles, no normals, no incidence lists.
@@ -50,10 +53,14 @@ public:
     // The triangles become a copy of these; the lists are rebuilt from them, ascending. Every
     // vertex named must have a list, else UsageError and nothing changes.
     void setTriangles(const std::vector<Vector<unsigned int>>& triangles);
-    int nTriangles() const { return static_cast<int>(triangles_.size()); }
-    // The stored vertex numbers of triangle i; no range test.
-    Vector<unsigned int>& triangleIndices(int i) { return triangles_[i]; }
-    const Vector<unsigned int>& triangleIndices(int i) const { return triangles_[i]; }
+    // The same from three vertex numbers per triangle, taken over without copying; a count
+    // that is no multiple of three is refused with UsageError.
+    void setTriangles(std::vector<unsigned int>&& numbers);
+    int nTriangles() const { return static_cast<int>(corners_.size() / 3); }
+    // A view of the three stored vertex numbers of triangle i, valid until the triangles
+    // change; it cannot be resized. No range test.
+    Vector<unsigned int> triangleIndices(int i) { return corners(i); }
+    const Vector<unsigned int> triangleIndices(int i) const { return corners(i); }
     // A closed view of triangle i sharing this mesh's server. ValueError for i beyond the
     // triangles.
     Triangle<T> triangle(const unsigned int i) const;
@@ -117,18 +124,40 @@ public:
     void writeAsciiSTL(std::ostream& os) const;
 
 private:
+    friend class TriMeshInsideRows<T>;
+
+    // How the segment from p = segment.vertex(0) to its far end meets triangle t in the inside
+    // test, whose segment box is lo..hi.
+    enum Contact { contactNone, contactCrossing, contactNearEdge, contactOnSurface };
+    int segmentContact(int t, const Edge<T>& segment, const T (&lo)[3], const T (&hi)[3],
+                       Triangle<T>& view, Vector<T>& crossing) const;
+
+    // The corners of triangle t as a shallow vector, built in place (moving one would copy).
+    Vector<unsigned int> corners(int t) const
+    {
+        return Vector<unsigned int>(ShallowView{},
+                                    const_cast<unsigned int*>(&corners_[3 * std::size_t(t)]), 3);
+    }
     // Triangle t, refused with UsageError when it names a vertex beyond the list.
-    const Vector<unsigned int>& checkedTriangle(int t, const char* where) const;
+    const Vector<unsigned int> checkedTriangle(int t, const char* where) const;
     void requireTriangles(const char* where) const;
     void requireList(int v, const char* where) const;
     // Points the view at the vertices of triangle t.
     void pointAt(Triangle<T>& view, const Vector<unsigned int>& t) const;
     Triangle<T> makeView() const;
+    // Checks every number against the lists, then takes the corners and rebuilds the lists.
+    void takeTriangles(std::vector<unsigned int>& numbers, const char* where);
     void rebuildIncidence();
+    int nLists() const { return static_cast<int>(incidenceStart_.size()) - 1; }
+    // The lists gain or lose entries at the end, new ones empty.
+    void resizeLists(int n);
 
-    std::vector<Vector<unsigned int>> triangles_;
+    // Three vertex numbers per triangle.
+    std::vector<unsigned int> corners_;
     Vertices<T> normals_;
-    std::vector<std::list<unsigned int>> incidence_;
+    // List v is incident_[incidenceStart_[v]] up to incidenceStart_[v + 1].
+    std::vector<std::size_t> incidenceStart_{0};
+    std::vector<unsigned int> incident_;
 };
 
 #define VOXIRA_EXTERN_TRI_MESH(T) extern template class TriMesh<T>;

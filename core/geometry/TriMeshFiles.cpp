@@ -36,12 +36,12 @@ template <class T> int TriMesh<T>::read(std::istream& is)
     const int m = reader.readCount();
     reader.requireRoom(m, 3);
     reader.requireMemory(m, ShapeFileReader::triangleBytes);
-    for (int t = 0; t < m; ++t) {
-        Vector<unsigned int> triangle(3);
-        for (int q = 0; q < 3; ++q)
-            triangle[q] = static_cast<unsigned int>(reader.readIndex(n));
-        fresh.triangles_.push_back(std::move(triangle));
-    }
+    // Grown as the numbers arrive: the count of a stream of unknown length is not checked.
+    std::vector<unsigned int> numbers;
+    for (long long c = 0; c < 3LL * m; ++c)
+        numbers.push_back(static_cast<unsigned int>(reader.readIndex(n)));
+    fresh.resizeLists(n);
+    fresh.takeTriangles(numbers, readWhere);
 
     if (reader.readCount() == 0) {
         fresh.computeNormals();
@@ -61,13 +61,12 @@ template <class T> int TriMesh<T>::read(std::istream& is)
         }
         fresh.normals_ = normals;
     }
-    fresh.incidence_.assign(n, {});
-    fresh.rebuildIncidence();
 
     Vertices<T>::copy(fresh);
-    triangles_.swap(fresh.triangles_);
+    corners_.swap(fresh.corners_);
     normals_ = fresh.normals_;
-    incidence_.swap(fresh.incidence_);
+    incidenceStart_.swap(fresh.incidenceStart_);
+    incident_.swap(fresh.incident_);
     return code;
 }
 
@@ -94,8 +93,8 @@ template <class T> void TriMesh<T>::write(std::ostream& os) const
     for (int i = 0; i < n; ++i)
         writer.writeTerminatedVertex(this->vertex(i), d);
     writer.writeHeader(nTriangles());
-    for (const Vector<unsigned int>& t : triangles_)
-        writer.writeVertex(t, 3);
+    for (int t = 0; t < nTriangles(); ++t)
+        writer.writeVertex(corners(t), 3);
     writer.writeHeader(withNormals ? 1 : 0);
     if (withNormals)
         for (int i = 0; i < n; ++i)
@@ -113,7 +112,7 @@ template <class T> void TriMesh<T>::writeAsciiSTL(std::ostream& os) const
     Triangle<T> view = makeView();
     const int m = nTriangles();
     for (int t = 0; t < m; ++t) {
-        pointAt(view, triangles_[t]);
+        pointAt(view, corners(t));
         // Facets carry their own unit normal, not the vertex normals; a degenerate facet 0 0 0.
         writer.writeLabelledVertex("  facet normal", view.normal(true), 3);
         writer.writeLine("    outer loop");

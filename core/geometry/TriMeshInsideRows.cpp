@@ -1,17 +1,31 @@
 #include "core/geometry/TriMeshInsideRows.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <numeric>
 
 #include "core/geometry/BoundingBox.h"
+#include "core/geometry/Edge.h"
 #include "core/geometry/TriMesh.h"
 
 namespace voxira {
 
 namespace {
+
+// The attempts of contains that the lines follow before leaving a node to it.
+constexpr int followedAttempts = 4;
+
+// The far point of the segment of an attempt of contains, in its arithmetic.
+template <class T> void farPoint(const T (&boxMin)[3], int attempt, T (&far)[3])
+{
+    const T k = static_cast<T>(attempt);
+    far[0] = boxMin[0] - k;
+    far[1] = boxMin[1] - (2 * k - 1);
+    far[2] = boxMin[2] - (3 * k - 2);
+}
 
 // The first index whose value is not below v, over an ascending axis.
 template <class T, class W> int firstAtLeast(const Vector<T>& axis, W v)
@@ -77,6 +91,10 @@ template <class T> void TriMeshInsideRows<T>::prepare()
     }
 
     const BoundingBox<T> box = mesh_.boundingBox();
+    segment_ = Edge<T>(3);
+    view_ = mesh_.makeView();
+    crossingPoint_.setSize(3);
+    stamps_.assign(mesh_.nTriangles(), 0);
     W scale = 0, extents = 0;
     for (int a = 0; a < 3; ++a) {
         boxMin_[a] = box.min()[a];
@@ -85,13 +103,15 @@ template <class T> void TriMeshInsideRows<T>::prepare()
         scale = std::max(
             {scale, std::abs(static_cast<W>(boxMin_[a])), std::abs(static_cast<W>(boxMax_[a]))});
     }
-    // The first far point of contains, in its arithmetic.
-    const T one = 1;
-    far_[0] = static_cast<T>(boxMin_[0] - one);
-    far_[1] = static_cast<T>(boxMin_[1] - (2 * one - 1));
-    far_[2] = static_cast<T>(boxMin_[2] - (3 * one - 2));
-    for (int a = 0; a < 3; ++a)
-        scale = std::max(scale, std::abs(far_[a]));
+    // The far points of the attempts of contains that the lines follow, in its arithmetic.
+    projections_.clear();
+    projections_.resize(followedAttempts);
+    for (int attempt = 1; attempt <= followedAttempts; ++attempt) {
+        T far[3];
+        farPoint(boxMin_, attempt, far);
+        for (int a = 0; a < 3; ++a)
+            scale = std::max(scale, std::abs(static_cast<W>(far[a])));
+    }
     for (const Vector<T>* axis : {&xs_, &ys_, &zs_})
         scale = std::max({scale, std::abs(static_cast<W>((*axis)[0])),
                           std::abs(static_cast<W>((*axis)[axis->getSize() - 1]))});
@@ -144,7 +164,6 @@ template <class T> void TriMeshInsideRows<T>::prepare()
         f.nearEdge = 4 * onSurface / shortest + margin_;
     }
     binBands();
-    binProjections();
     byRows_ = true;
 }
 
@@ -180,50 +199,55 @@ template <class T> void TriMeshInsideRows<T>::binBands()
     }
 }
 
-template <class T> void TriMeshInsideRows<T>::binProjections()
+template <class T> void TriMeshInsideRows<T>::binProjections(Projection& pr) const
 {
-    // Every point of the box lies at least 1 above F, so the projections are finite; a point
-    // at distance d from the ray through u lies at least d / (1 + |u|^2) from it in u.
+    // Every point of the box lies at least 1 above F, so the projections are finite. A point
+    // q within d of the ray from F through u (direction (u, 1)) projects within
+    // d sqrt(1 + |u|^2) / ((q - F)_z - d) of u.
     W lo[2] = {std::numeric_limits<W>::infinity(), std::numeric_limits<W>::infinity()};
     W hi[2] = {-lo[0], -lo[1]};
-    W spread = 0;
     for (int corner = 0; corner < 8; ++corner) {
-        const W dz = static_cast<W>((corner & 4) ? boxMax_[2] : boxMin_[2]) - far_[2];
-        W u2 = 0;
+        const W dz = static_cast<W>((corner & 4) ? boxMax_[2] : boxMin_[2]) - pr.far[2];
         for (int a = 0; a < 2; ++a) {
             const W end = (corner & (1 << a)) ? boxMax_[a] : boxMin_[a];
-            const W u = (end - far_[a]) / dz;
+            const W u = (end - pr.far[a]) / dz;
             lo[a] = std::min(lo[a], u);
             hi[a] = std::max(hi[a], u);
-            u2 += u * u;
         }
-        spread = std::max(spread, 1 + u2);
     }
     const int side =
         static_cast<int>(std::clamp(std::sqrt(static_cast<double>(facets_.size())), 1.0, 1024.0));
     for (int a = 0; a < 2; ++a) {
-        uBins_[a] = side;
-        uMin_[a] = lo[a];
-        uStep_[a] = hi[a] > lo[a] ? (hi[a] - lo[a]) / side : W(1);
+        pr.uBins[a] = side;
+        pr.uMin[a] = lo[a];
+        pr.uStep[a] = hi[a] > lo[a] ? (hi[a] - lo[a]) / side : W(1);
     }
-    projectionStart_.assign(static_cast<std::size_t>(side) * side + 1, 0);
+    pr.start.assign(static_cast<std::size_t>(side) * side + 1, 0);
     std::vector<int> range(4 * facets_.size());
     for (std::size_t t = 0; t < facets_.size(); ++t) {
         const Facet& f = facets_[t];
         W ulo[2] = {std::numeric_limits<W>::infinity(), std::numeric_limits<W>::infinity()};
         W uhi[2] = {-ulo[0], -ulo[1]};
+        W dzMin = std::numeric_limits<W>::infinity();
         for (int c = 0; c < 3; ++c) {
-            const W dz = f.v[c][2] - far_[2];
+            const W dz = f.v[c][2] - pr.far[2];
+            dzMin = std::min(dzMin, dz);
             for (int a = 0; a < 2; ++a) {
-                const W u = (f.v[c][a] - far_[a]) / dz;
+                const W u = (f.v[c][a] - pr.far[a]) / dz;
                 ulo[a] = std::min(ulo[a], u);
                 uhi[a] = std::max(uhi[a], u);
             }
         }
-        const W grow = 4 * (f.nearEdge + margin_) * spread;
+        // The reach of the per-node test's bands about the facet, and its bound in u for rays
+        // of |u| up to that of the facet's box plus 1 (the growth is kept below 1).
+        const W d = 4 * (f.nearEdge + margin_);
+        const W uMax =
+            std::max({std::abs(ulo[0]), std::abs(uhi[0]), std::abs(ulo[1]), std::abs(uhi[1])});
+        W grow = d * (2 + uMax) * 2 / (dzMin - d);
+        if (!(dzMin > 2 * d) || !(grow < 1)) grow = std::numeric_limits<W>::infinity();
         for (int a = 0; a < 2; ++a) {
-            const W b0 = std::floor((ulo[a] - grow - uMin_[a]) / uStep_[a]);
-            const W b1 = std::floor((uhi[a] + grow - uMin_[a]) / uStep_[a]);
+            const W b0 = std::floor((ulo[a] - grow - pr.uMin[a]) / pr.uStep[a]);
+            const W b1 = std::floor((uhi[a] + grow - pr.uMin[a]) / pr.uStep[a]);
             range[4 * t + 2 * a] = static_cast<int>(std::clamp(b0, W(0), W(side - 1)));
             range[4 * t + 2 * a + 1] = static_cast<int>(std::clamp(b1, W(0), W(side - 1)));
         }
@@ -231,30 +255,30 @@ template <class T> void TriMeshInsideRows<T>::binProjections()
     for (int pass = 0; pass < 2; ++pass) {
         std::vector<int> fill;
         if (pass == 1) {
-            for (std::size_t b = 1; b < projectionStart_.size(); ++b)
-                projectionStart_[b] += projectionStart_[b - 1];
-            projectionFacets_.resize(projectionStart_.back());
-            fill.assign(projectionStart_.begin(), projectionStart_.end() - 1);
+            for (std::size_t b = 1; b < pr.start.size(); ++b)
+                pr.start[b] += pr.start[b - 1];
+            pr.facets.resize(pr.start.back());
+            fill.assign(pr.start.begin(), pr.start.end() - 1);
         }
         for (std::size_t t = 0; t < facets_.size(); ++t)
             for (int bx = range[4 * t]; bx <= range[4 * t + 1]; ++bx)
                 for (int by = range[4 * t + 2]; by <= range[4 * t + 3]; ++by) {
                     const std::size_t b = static_cast<std::size_t>(bx) * side + by;
                     if (pass == 0)
-                        ++projectionStart_[b + 1];
+                        ++pr.start[b + 1];
                     else
-                        projectionFacets_[fill[b]++] = static_cast<int>(t);
+                        pr.facets[fill[b]++] = static_cast<int>(t);
                 }
     }
 }
 
-template <class T> int TriMeshInsideRows<T>::projectionBin(W ux, W uy) const
+template <class T> int TriMeshInsideRows<T>::projectionBin(const Projection& pr, W ux, W uy)
 {
-    const W bx = std::floor((ux - uMin_[0]) / uStep_[0]);
-    const W by = std::floor((uy - uMin_[1]) / uStep_[1]);
-    const int ix = static_cast<int>(std::clamp(bx, W(0), W(uBins_[0] - 1)));
-    const int iy = static_cast<int>(std::clamp(by, W(0), W(uBins_[1] - 1)));
-    return ix * uBins_[1] + iy;
+    const W bx = std::floor((ux - pr.uMin[0]) / pr.uStep[0]);
+    const W by = std::floor((uy - pr.uMin[1]) / pr.uStep[1]);
+    const int ix = static_cast<int>(std::clamp(bx, W(0), W(pr.uBins[0] - 1)));
+    const int iy = static_cast<int>(std::clamp(by, W(0), W(pr.uBins[1] - 1)));
+    return ix * pr.uBins[1] + iy;
 }
 
 template <class T>
@@ -284,13 +308,14 @@ void TriMeshInsideRows<T>::addSurfaceBand(const Facet& f, W x, W y,
     if (lo <= hi) intervals.push_back({lo, hi});
 }
 
-template <class T> int TriMeshInsideRows<T>::crossing(const Facet& f, const W (&p)[3]) const
+template <class T>
+int TriMeshInsideRows<T>::crossing(const Facet& f, const W (&p)[3], const W (&far)[3]) const
 {
     const W epsW = std::numeric_limits<W>::epsilon();
     // The sides of the triangle's plane on which p and F lie.
     const W nLen = std::sqrt(f.n[0] * f.n[0] + f.n[1] * f.n[1] + f.n[2] * f.n[2]);
     W side[2], mags = 0;
-    const W* ends[2] = {p, far_};
+    const W* ends[2] = {p, far};
     for (int e = 0; e < 2; ++e) {
         W s = 0, mag = 0;
         for (int a = 0; a < 3; ++a) {
@@ -306,8 +331,8 @@ template <class T> int TriMeshInsideRows<T>::crossing(const Facet& f, const W (&
     const W t = side[1] / (side[1] - side[0]);
     W q[3], dLen = 0;
     for (int a = 0; a < 3; ++a) {
-        const W d = p[a] - far_[a];
-        q[a] = far_[a] + d * t;
+        const W d = p[a] - far[a];
+        q[a] = far[a] + d * t;
         dLen += d * d;
     }
     dLen = std::sqrt(dLen);
@@ -382,23 +407,108 @@ void TriMeshInsideRows<T>::classify(int i, int j, std::vector<char>& inside) con
             inside[k] = 0;
             continue;
         }
-        if (flagged_[k]) {
-            inside[k] = containsNode(i, j, k);
-            continue;
-        }
-        const W p[3] = {x, y, static_cast<W>(zt)};
-        const W dz = p[2] - far_[2];
-        const int cell = projectionBin((x - far_[0]) / dz, (y - far_[1]) / dz);
-        bool parity = false, unsure = false;
-        for (int b = projectionStart_[cell]; b < projectionStart_[cell + 1] && !unsure; ++b) {
-            const int c = crossing(facets_[projectionFacets_[b]], p);
-            if (c == 2)
-                unsure = true;
-            else if (c == 1)
-                parity = !parity;
-        }
-        inside[k] = unsure ? containsNode(i, j, k) : parity;
+        // The attempts of the per-node test in turn, as far as the lines follow them.
+        int answer = -1;
+        for (int attempt = 1; attempt <= followedAttempts && answer == -1; ++attempt)
+            answer = judge(i, j, k, projection(attempt), flagged_[k] != 0);
+        inside[k] = answer < 0 ? containsNode(i, j, k) : answer;
     }
+}
+
+template <class T>
+int TriMeshInsideRows<T>::judge(int i, int j, int k, const Projection& pr, bool nearSurface) const
+{
+    const W p[3] = {static_cast<W>(xs_[i]), static_cast<W>(ys_[j]), static_cast<W>(zs_[k])};
+    const W dz = p[2] - pr.far[2];
+    const int cell = projectionBin(pr, (p[0] - pr.far[0]) / dz, (p[1] - pr.far[1]) / dz);
+    const int first = pr.start[cell], end = pr.start[cell + 1];
+    bool parity = false;
+    if (!nearSurface) {
+        // No facet can hold the node: the crossings decide, and a facet the segment passes
+        // too close to is judged by the per-node test's step, which may give the segment up.
+        bool started = false;
+        for (int b = first; b < end; ++b) {
+            const int t = pr.facets[b];
+            int c = crossing(facets_[t], p, pr.far);
+            if (c == 2) {
+                if (!started) startExact(i, j, k, pr);
+                started = true;
+                c = exactContact(t);
+                if (c == Mesh::contactNearEdge) return -1;
+                // Beyond the band no facet holds the node; should one, contains decides.
+                if (c == Mesh::contactOnSurface) return -2;
+                c = c == Mesh::contactCrossing;
+            }
+            if (c == 1) parity = !parity;
+        }
+        return parity;
+    }
+    // Near the surface: every facet that may hold the node or meet its segment, once, by the
+    // per-node test's steps. That test stops at the first facet, in mesh order, that holds the
+    // node (inside) or that gives the segment up.
+    startExact(i, j, k, pr);
+    if (++stamp_ == 0) {
+        std::fill(stamps_.begin(), stamps_.end(), 0);
+        stamp_ = 1;
+    }
+    int firstHolding = INT_MAX, firstGivingUp = INT_MAX;
+    const auto judgeFacet = [&](int t, bool inBin) {
+        stamps_[t] = stamp_;
+        const int c = exactContact(t);
+        if (c == Mesh::contactCrossing) {
+            // A segment cannot meet a facet beyond its bin; should it, contains decides.
+            if (!inBin) firstGivingUp = -1;
+            parity = !parity;
+        } else if (c == Mesh::contactOnSurface) {
+            firstHolding = std::min(firstHolding, t);
+        } else if (c == Mesh::contactNearEdge) {
+            firstGivingUp = std::min(firstGivingUp, t);
+        }
+    };
+    for (int b = first; b < end; ++b)
+        judgeFacet(pr.facets[b], true);
+    const std::size_t bin = static_cast<std::size_t>(i) * ys_.getSize() + j;
+    for (int b = bandStart_[bin]; b < bandStart_[bin + 1]; ++b)
+        if (stamps_[bandFacets_[b]] != stamp_) judgeFacet(bandFacets_[b], false);
+    if (firstGivingUp < 0) return -2;
+    if (firstHolding < firstGivingUp) return 1;
+    if (firstGivingUp != INT_MAX) return -1;
+    return parity;
+}
+
+template <class T>
+const typename TriMeshInsideRows<T>::Projection& TriMeshInsideRows<T>::projection(int attempt) const
+{
+    std::unique_ptr<Projection>& pr = projections_[attempt - 1];
+    if (!pr) {
+        pr = std::make_unique<Projection>();
+        farPoint(boxMin_, attempt, pr->farT);
+        for (int a = 0; a < 3; ++a)
+            pr->far[a] = pr->farT[a];
+        binProjections(*pr);
+    }
+    return *pr;
+}
+
+template <class T>
+void TriMeshInsideRows<T>::startExact(int i, int j, int k, const Projection& pr) const
+{
+    Vector<T>& p = segment_.vertex(0);
+    p[0] = xs_[i];
+    p[1] = ys_[j];
+    p[2] = zs_[k];
+    Vector<T>& far = segment_.vertex(1);
+    for (int a = 0; a < 3; ++a) {
+        far[a] = pr.farT[a];
+        segmentLo_[a] = std::min(p[a], pr.farT[a]);
+        segmentHi_[a] = std::max(p[a], pr.farT[a]);
+    }
+}
+
+template <class T> int TriMeshInsideRows<T>::exactContact(int t) const
+{
+    ++exactCalls_;
+    return mesh_.segmentContact(t, segment_, segmentLo_, segmentHi_, view_, crossingPoint_);
 }
 
 #define VOXIRA_INSTANTIATE_TRI_MESH_INSIDE_ROWS(T) template class TriMeshInsideRows<T>;

@@ -144,29 +144,16 @@ template <class T> bool TriMesh<T>::contains(const Vector<T>& p) const
             count = 0;
             bool abandoned = false;
             for (int t = 0; t < nTriangles() && !abandoned; ++t) {
-                const Vector<unsigned int>& tri = triangles_[t];
-                const Vector<T>& v0 = this->vertex(static_cast<int>(tri[0]));
-                const Vector<T>& v1 = this->vertex(static_cast<int>(tri[1]));
-                const Vector<T>& v2 = this->vertex(static_cast<int>(tri[2]));
-                bool apart = false;
-                for (int a = 0; a < 3 && !apart; ++a)
-                    apart = std::min({v0[a], v1[a], v2[a]}) > hi[a] ||
-                            lo[a] > std::max({v0[a], v1[a], v2[a]});
-                if (apart) continue;
-
-                pointAt(view, tri);
-                const Vector<T> normal = view.normal(false);
-                // A point on the surface is inside.
-                if (view.contains(p, normal)) return true;
-                switch (view.intersects(segment, crossing, normal)) {
-                case 1:
+                switch (segmentContact(t, segment, lo, hi, view, crossing)) {
+                case contactOnSurface:
+                    return true;
+                case contactCrossing:
                     ++count;
                     break;
-                case 2:
+                case contactNearEdge:
                     abandoned = true;
                     break;
                 default:
-                    abandoned = crossesOnEdge(view, segment, normal, crossing);
                     break;
                 }
             }
@@ -176,12 +163,40 @@ template <class T> bool TriMesh<T>::contains(const Vector<T>& p) const
     }
 }
 
+template <class T>
+int TriMesh<T>::segmentContact(int t, const Edge<T>& segment, const T (&lo)[3], const T (&hi)[3],
+                               Triangle<T>& view, Vector<T>& crossing) const
+{
+    const Vector<unsigned int> tri = corners(t);
+    const Vector<T>& v0 = this->vertex(static_cast<int>(tri[0]));
+    const Vector<T>& v1 = this->vertex(static_cast<int>(tri[1]));
+    const Vector<T>& v2 = this->vertex(static_cast<int>(tri[2]));
+    for (int a = 0; a < 3; ++a)
+        if (std::min({v0[a], v1[a], v2[a]}) > hi[a] || lo[a] > std::max({v0[a], v1[a], v2[a]}))
+            return contactNone;
+
+    pointAt(view, tri);
+    const Vector<T> normal = view.normal(false);
+    // A point on the surface is inside.
+    if (view.contains(segment.vertex(0), normal)) return contactOnSurface;
+    switch (view.intersects(segment, crossing, normal)) {
+    case 1:
+        return contactCrossing;
+    case 2:
+        return contactNearEdge;
+    default:
+        return crossesOnEdge(view, segment, normal, crossing) ? contactNearEdge : contactNone;
+    }
+}
+
 #define VOXIRA_INSTANTIATE_TRI_MESH_MEASUREMENTS(T)                                                \
     template T TriMesh<T>::area() const;                                                           \
     template T TriMesh<T>::volume() const;                                                         \
     template T TriMesh<T>::equivalentRadius() const;                                               \
     template T TriMesh<T>::closestPoint(const Vector<T>&, Vector<T>&) const;                       \
-    template bool TriMesh<T>::contains(const Vector<T>&) const;
+    template bool TriMesh<T>::contains(const Vector<T>&) const;                                    \
+    template int TriMesh<T>::segmentContact(int, const Edge<T>&, const T(&)[3], const T(&)[3],     \
+                                            Triangle<T>&, Vector<T>&) const;
 VOXIRA_FOR_EACH_GEOMETRY_TYPE(VOXIRA_INSTANTIATE_TRI_MESH_MEASUREMENTS)
 #undef VOXIRA_INSTANTIATE_TRI_MESH_MEASUREMENTS
 

@@ -4,61 +4,20 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <list>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "core/fusion/MarchingCubes.h"
 #include "tests/core/fusion/MarchingCubesTestSupport.h"
+#include "tests/support/MarchingCubesReference.h"
 
 using namespace voxira;
 using namespace voxira::mctest;
+using voxira::mcref::extractNodeByNode;
 
 namespace {
-
-// The extraction node by node through the stage members: volume-sized edge index arrays, the
-// edge pass, then every cube with planes innermost.
-template <class T>
-TriMesh<float> extractNodeByNode(MarchingCubes<T>& mc, const VoxelMatrix<T>& volume, T iso,
-                                 bool closed)
-{
-    mc.volume = &volume;
-    mc.closed = closed;
-    TriMesh<float> mesh(3, 0, 0, 0);
-    const int r = volume.getRows(), c = volume.getCols(), p = volume.getPlanes();
-    if (r <= 0 || c <= 0 || p <= 0) return mesh;
-    const long long sx = closed ? (r + 1LL) * (c + 2) * (p + 2) : (r - 1LL) * c * p;
-    const long long sy = closed ? (r + 2LL) * (c + 1) * (p + 2) : r * (c - 1LL) * p;
-    const long long sz = closed ? (r + 2LL) * (c + 2) * (p + 1) : r * c * (p - 1LL);
-    Vector<int> x(static_cast<int>(std::max(sx, 0LL))), y(static_cast<int>(std::max(sy, 0LL))),
-        z(static_cast<int>(std::max(sz, 0LL)));
-    x.fill(-1);
-    y.fill(-1);
-    z.fill(-1);
-    Vertices<float> edgeVertices(3, 0, 0, 0), yVertices(3, 0, 0, 0), zVertices(3, 0, 0, 0);
-    mc.computeEdgeVertices(iso, edgeVertices, yVertices, zVertices, x, y, z);
-    const int nx = edgeVertices.size(), ny = yVertices.size();
-    yVertices.append(zVertices);
-    edgeVertices.append(yVertices);
-    for (int i = 0; i < y.getSize(); ++i)
-        if (y[i] >= 0) y[i] += nx;
-    for (int i = 0; i < z.getSize(); ++i)
-        if (z[i] >= 0) z[i] += nx + ny;
-    typename MarchingCubes<T>::Triangles triangles;
-    Vertices<float> centres(3, 0, 0, 16);
-    T samples[8];
-    const int s = closed ? -1 : 0, last = closed ? 1 : 2;
-    for (mc.row = s; mc.row <= r - last; ++mc.row)
-        for (mc.column = s; mc.column <= c - last; ++mc.column)
-            for (mc.plane = s; mc.plane <= p - last; ++mc.plane)
-                mc.triangulateCube(mc.readCubeSamples(iso, samples), samples, triangles, centres,
-                                   edgeVertices, x, y, z, edgeVertices.size());
-    mesh.append(edgeVertices);
-    mesh.append(centres);
-    mesh.setTriangles(triangles);
-    mesh.computeNormals();
-    return mesh;
-}
 
 // Bit for bit, but any NaN equals any NaN: the sign of a NaN normal follows the order in which
 // the arithmetic met its NaN operands.
@@ -67,25 +26,28 @@ bool sameFloat(float a, float b)
     return (std::isnan(a) && std::isnan(b)) || std::memcmp(&a, &b, sizeof a) == 0;
 }
 
-// Vertices, normals and triangles equal bit for bit, incidence lists too.
+// Vertices and triangles of a equal to b's bit for bit, and a's normals and incidence lists
+// to the per-vertex forms over b.
 ::testing::AssertionResult sameMesh(TriMesh<float>& a, TriMesh<float>& b)
 {
     if (a.size() != b.size() || a.nTriangles() != b.nTriangles() || a.nNormals() != b.nNormals())
         return ::testing::AssertionFailure() << "sizes " << a.size() << '/' << a.nTriangles()
                                              << " and " << b.size() << '/' << b.nTriangles();
+    const std::vector<Vector<float>> normals = mcref::perVertexNormals(b);
     for (int v = 0; v < a.size(); ++v)
         for (int q = 0; q < 3; ++q)
             if (!sameFloat(a.vertex(v)[q], b.vertex(v)[q]) ||
-                !sameFloat(a.normal(v)[q], b.normal(v)[q]))
+                !sameFloat(a.normal(v)[q], normals[v][q]))
                 return ::testing::AssertionFailure()
                        << "vertex " << v << ": " << a.vertex(v)[q] << " and " << b.vertex(v)[q]
-                       << ", normal " << a.normal(v)[q] << " and " << b.normal(v)[q];
+                       << ", normal " << a.normal(v)[q] << " and " << normals[v][q];
     for (int t = 0; t < a.nTriangles(); ++t)
         for (int q = 0; q < 3; ++q)
             if (a.triangleIndices(t)[q] != b.triangleIndices(t)[q])
                 return ::testing::AssertionFailure() << "triangle " << t;
+    const std::vector<std::list<unsigned int>> lists = mcref::perVertexIncidence(b);
     for (int v = 0; v < a.size(); ++v)
-        if (a.incidentTriangles(v) != b.incidentTriangles(v))
+        if (a.incidentTriangles(v) != lists[v])
             return ::testing::AssertionFailure() << "incidence of vertex " << v;
     return ::testing::AssertionSuccess();
 }

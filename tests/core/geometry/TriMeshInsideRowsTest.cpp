@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/foundation/Exception.h"
+#include "core/geometry/BoundingBox.h"
 #include "core/geometry/CurveStack.h"
 #include "core/geometry/QuadMesh.h"
 #include "core/geometry/TriMesh.h"
@@ -25,7 +26,7 @@ using test::TriangleList;
 
 // An elliptic tube of rings x rings vertices along z, capped and triangulated as the density
 // masks are.
-template <class T> TriMesh<T> rowsTube(int rings, double twist)
+template <class T> TriMesh<T> rowsTube(int rings, double twist, bool merged = true)
 {
     CurveStack<T> stack;
     for (int j = 0; j < rings; ++j) {
@@ -42,7 +43,7 @@ template <class T> TriMesh<T> rowsTube(int rings, double twist)
     }
     QuadMesh<T> mesh(stack);
     mesh.buildCaps();
-    mesh.mergeCaps();
+    if (merged) mesh.mergeCaps();
     return mesh.toTriMesh(true);
 }
 
@@ -139,6 +140,7 @@ struct RowsMeshCase {
 template <class T> TriMesh<T> rowsMeshOf(const std::string& name)
 {
     if (name == "tube") return rowsTube<T>(16, 0.05);
+    if (name == "tube with loose caps") return rowsTube<T>(16, 0.05, false);
     if (name == "box") return rowsBox<T>(-2, 3);
     if (name == "octahedron") return rowsOctahedron<T>({0.5, -0.5, 1}, 2);
     if (name == "sphere") return rowsSphere<T>(8, 2.5);
@@ -158,10 +160,15 @@ TYPED_TEST(TriMeshInsideRowsTest, LinesAnswerAsThePerNodeTestDoes)
 {
     using T = TypeParam;
     const std::vector<RowsMeshCase> cases = {
-        {"tube", -4.5, 4.5, true},      {"tube", -4.5, 4.5, false},
-        {"box", -3, 4, true},           {"octahedron", -2, 3, true},
-        {"sphere", -3, 3, false},       {"two cubes", -0.5, 3, true},
-        {"open cube", -0.5, 1.5, true}, {"open cube", -0.5, 1.5, false},
+        {"tube", -4.5, 4.5, true},
+        {"tube", -4.5, 4.5, false},
+        {"box", -3, 4, true},
+        {"octahedron", -2, 3, true},
+        {"sphere", -3, 3, false},
+        {"two cubes", -0.5, 3, true},
+        {"open cube", -0.5, 1.5, true},
+        {"open cube", -0.5, 1.5, false},
+        {"tube with loose caps", -4.5, 4.5, true},
     };
     std::mt19937 rng(7);
     for (const RowsMeshCase& c : cases) {
@@ -195,6 +202,47 @@ TYPED_TEST(TriMeshInsideRowsTest, LinesAnswerAsThePerNodeTestDoes)
         if (!c.exactGrid) {
             EXPECT_LT(lines.containsCalls(), xs.getSize() * ys.getSize() * zs.getSize() / 20);
         }
+    }
+}
+
+// Nodes whose first segment of the per-node test runs through a vertex or along an edge's
+// band, so that the test gives it up and tries its next ones, and nodes on the vertices
+// themselves: the lines follow the later segments and need the per-node test for none.
+TYPED_TEST(TriMeshInsideRowsTest, NodesWhoseFirstSegmentMeetsAVertexAsThePerNodeTest)
+{
+    using T = TypeParam;
+    for (const std::string name : {"tube", "octahedron", "open cube", "tube with loose caps"}) {
+        SCOPED_TRACE(name);
+        const TriMesh<T> mesh = rowsMeshOf<T>(name);
+        const BoundingBox<T> box = mesh.boundingBox();
+        Vector<T> far(3);
+        far[0] = box.min()[0] - 1;
+        far[1] = box.min()[1] - 1;
+        far[2] = box.min()[2] - 1;
+        long long calls = 0;
+        int mismatches = 0;
+        // Fewer in long double, whose arithmetic is slow.
+        const int step = std::max(1, mesh.size() / (std::is_same_v<T, long double> ? 4 : 12));
+        for (int v = 0; v < mesh.size(); v += step)
+            for (double s : {0.0, 0.35, 0.8, 1.0, 1.2}) {
+                // p = V + s (V - F): beyond V the segment from p to F passes through V.
+                Vector<T> p(3);
+                for (int a = 0; a < 3; ++a)
+                    p[a] = static_cast<T>(mesh.vertex(v)[a] + s * (mesh.vertex(v)[a] - far[a]));
+                Vector<T> xs(1), ys(1), zs(1);
+                xs[0] = p[0];
+                ys[0] = p[1];
+                zs[0] = p[2];
+                const TriMeshInsideRows<T> lines(mesh, xs, ys, zs);
+                ASSERT_TRUE(lines.byRows());
+                std::vector<char> inside;
+                lines.classify(0, 0, inside);
+                if ((inside[0] != 0) != mesh.contains(p) && ++mismatches <= 5)
+                    ADD_FAILURE() << "vertex " << v << ", s = " << s;
+                calls += lines.containsCalls();
+            }
+        EXPECT_EQ(mismatches, 0);
+        EXPECT_EQ(calls, 0);
     }
 }
 

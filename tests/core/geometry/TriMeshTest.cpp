@@ -197,6 +197,31 @@ TYPED_TEST(TriMeshTest, AppendAndResizeKeepOneListPerVertex)
     EXPECT_EQ(trianglesOf(mesh), (TriangleList{{0, 1, 2}}));
 }
 
+// Flat numbers give the triangles and lists that vectors give; a partial triangle or a number
+// without a list is refused before anything changes.
+TYPED_TEST(TriMeshTest, TrianglesFromFlatNumbers)
+{
+    using T = TypeParam;
+    TriMesh<T> mesh = makeMesh<T>(kSquare, {{1, 2, 3}});
+    mesh.setTriangles(std::vector<unsigned int>{0, 1, 2, 0, 2, 3, 2, 2, 1});
+    EXPECT_EQ(trianglesOf(mesh), (TriangleList{{0, 1, 2}, {0, 2, 3}, {2, 2, 1}}));
+    EXPECT_EQ(listsOf(mesh, 4), (std::vector<Numbers>{{0, 1}, {0, 2}, {0, 1, 2, 2}, {1}}));
+
+    const char* const where = "void TriMesh<T>::setTriangles(std::vector<unsigned int>&&)";
+    expectError<UsageError>(
+        [&] {
+            mesh.setTriangles(std::vector<unsigned int>{0, 1, 4});
+        },
+        where, kNoList);
+    expectError<UsageError>(
+        [&] {
+            mesh.setTriangles(std::vector<unsigned int>{0, 1});
+        },
+        where, "The vertex numbers do not make whole triangles");
+    EXPECT_EQ(trianglesOf(mesh), (TriangleList{{0, 1, 2}, {0, 2, 3}, {2, 2, 1}}));
+    EXPECT_EQ(listsOf(mesh, 4), (std::vector<Numbers>{{0, 1}, {0, 2}, {0, 1, 2, 2}, {1}}));
+}
+
 TYPED_TEST(FloatTriMeshTest, ComputedNormals)
 {
     using T = TypeParam;

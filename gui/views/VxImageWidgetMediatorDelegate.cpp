@@ -19,6 +19,13 @@ VxImageWidgetMediatorDelegate::VxImageWidgetMediatorDelegate(VxImageWidgetMediat
     canvas_->installEventFilter(this);
 }
 
+VxImageWidgetMediatorDelegate::VxImageWidgetMediatorDelegate(QObject* owner,
+                                                             VxImageWidgetCanvas* canvas)
+    : QObject(owner), mediator_(qobject_cast<VxImageWidgetMediator*>(owner)), canvas_(canvas)
+{
+    canvas_->installEventFilter(this);
+}
+
 VxImageWidgetMediatorDelegate::~VxImageWidgetMediatorDelegate()
 {
     if (active_) {

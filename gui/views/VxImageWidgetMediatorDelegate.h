@@ -24,6 +24,9 @@ class VxImageWidgetMediatorDelegate : public QObject {
 public:
     // The mediator's canvas must be set: the delegate filters its events.
     explicit VxImageWidgetMediatorDelegate(VxImageWidgetMediator* mediator);
+    // A delegate of the canvas owned by any object; getMediator() is the owner when it is
+    // a mediator and null otherwise.
+    VxImageWidgetMediatorDelegate(QObject* owner, VxImageWidgetCanvas* canvas);
     // An active delegate is deactivated (and the misuse logged) before it goes.
     ~VxImageWidgetMediatorDelegate() override;
 

@@ -17,6 +17,7 @@
 #include "gui/shell/VxMenu.h"
 #include "gui/shell/VxPrompter.h"
 #include "gui/shell/VxSliceItemSelectionEvent.h"
+#include "gui/shell/VxStack.h"
 #include "gui/views/VxImageWidget.h"
 #include "gui/views/VxSliceEditWidgetCanvas.h"
 #include "gui/views/VxSliceEditWidgetMediatorCreationDelegate.h"
@@ -201,6 +202,18 @@ VxSliceEditWidgetCanvas* VxSliceEditWidgetMediator::getSliceEditCanvas() const
 VxSliceEditWidgetStatusBar* VxSliceEditWidgetMediator::getSliceEditStatusBar() const
 {
     return &dynamic_cast<VxSliceEditWidgetStatusBar&>(*getStatusBar());
+}
+
+VxActionHistory& VxSliceEditWidgetMediator::getSliceHistory(StackSlice& slice)
+{
+    return *dynamic_cast<VxStack&>(*slice.getStack()).getActionHistory();
+}
+
+void VxSliceEditWidgetMediator::setModeText(const QString& text)
+{
+    if (!hasStatusBar()) return;
+    if (auto* bar = dynamic_cast<VxSliceEditWidgetStatusBar*>(getStatusBar()))
+        bar->setModeText(text);
 }
 
 void VxSliceEditWidgetMediator::updateActions(const SliceItemSelection& selection)

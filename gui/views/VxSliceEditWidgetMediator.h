@@ -2,6 +2,7 @@
 
 #include <QList>
 
+#include "gui/views/VxSliceEditToolEnvironment.h"
 #include "gui/views/VxSliceWidgetMediator.h"
 
 class QContextMenuEvent;
@@ -26,8 +27,8 @@ class VxSliceEditWidgetStatusBar;
 
 // The controller of the slice edit view: the edit actions and menus, the canvas's context
 // menu and the editing tools. It enables the actions from the slice's item selection and asks
-// for the navigation lock while a modal tool runs.
-class VxSliceEditWidgetMediator : public VxSliceWidgetMediator {
+// for the navigation lock while a modal tool runs. It is the tools' environment.
+class VxSliceEditWidgetMediator : public VxSliceWidgetMediator, public VxSliceEditToolEnvironment {
     Q_OBJECT
 public:
     enum ActionIndex {
@@ -76,18 +77,23 @@ public:
     VxSliceEditWidgetMediatorSplitDelegate* getSplitDelegate() const { return splitDelegate_; }
     VxSliceEditWidgetMediatorSnakeDelegate* getSnakeDelegate() const { return snakeDelegate_; }
 
-    void requestLock(bool locked) { emit lockRequested(locked); }
+    void requestLock(bool locked) override { emit lockRequested(locked); }
     void addContextMenuAction(QAction* action) { contextActions_.append(action); }
     const QList<QAction*>& getContextMenuActions() const { return contextActions_; }
 
     // The canvas and status bar as the slice edit view's own (std::bad_cast for other classes).
-    VxSliceEditWidgetCanvas* getSliceEditCanvas() const;
+    VxSliceEditWidgetCanvas* getSliceEditCanvas() const override;
     VxSliceEditWidgetStatusBar* getSliceEditStatusBar() const;
+
+    QObject* getToolOwner() override { return this; }
+    // The undo history of the slice's stack (std::bad_cast for a stack of another class).
+    VxActionHistory& getSliceHistory(StackSlice& slice) override;
+    void setModeText(const QString& text) override;
 
     void updateActions(const SliceItemSelection& selection);
     // While a tool runs with events processed, every edit action but "Cancel" is off; the
     // states asked for meanwhile apply when it ends.
-    void suspendEditActions(bool suspended);
+    void suspendEditActions(bool suspended) override;
     // Fills the name menus from the shown slice and its stack; false without a slice.
     bool buildContextMenu(QMenu& popup);
 

@@ -22,10 +22,7 @@
 #include "gui/shell/VxImageProxy.h"
 #include "gui/shell/VxPreferences.h"
 #include "gui/shell/VxPrompter.h"
-#include "gui/shell/VxStack.h"
 #include "gui/views/VxSliceEditWidgetCanvas.h"
-#include "gui/views/VxSliceEditWidgetMediator.h"
-#include "gui/views/VxSliceEditWidgetStatusBar.h"
 
 namespace voxira {
 
@@ -49,8 +46,8 @@ int decimationMinimum(int primitive)
 } // namespace
 
 VxSliceEditWidgetMediatorCreationDelegate::VxSliceEditWidgetMediatorCreationDelegate(
-    VxSliceEditWidgetMediator* mediator)
-    : VxSliceEditWidgetMediatorDelegate(mediator)
+    VxSliceEditToolEnvironment* environment)
+    : VxSliceEditWidgetMediatorDelegate(environment)
 {
     setAcceptEvents(true);
 }
@@ -76,8 +73,7 @@ void VxSliceEditWidgetMediatorCreationDelegate::activate(const QString& modelNam
 {
     // An active tool refuses with the error of the base.
     if (isActive()) VxSliceEditWidgetMediatorDelegate::activate();
-    VxSliceEditWidgetMediator* mediator = getMediator();
-    VxSliceEditWidgetCanvas* canvas = mediator->getSliceEditCanvas();
+    VxSliceEditWidgetCanvas* canvas = getSliceEditCanvas();
     StackSlice& slice = canvas->getSlice();
     Stack* stack = slice.getStack();
     const int index = stack ? stack->getModelIndex(modelName.toStdString()) : -1;
@@ -90,7 +86,7 @@ void VxSliceEditWidgetMediatorCreationDelegate::activate(const QString& modelNam
     canvas->setEditedItem(item_);
     canvas->update();
     setModeText(QStringLiteral("CREATE"));
-    mediator->requestLock(true);
+    getEnvironment().requestLock(true);
     QApplication::setOverrideCursor(QCursor(Qt::CrossCursor));
 }
 
@@ -100,12 +96,12 @@ void VxSliceEditWidgetMediatorCreationDelegate::deactivate()
     discardItem();
     QApplication::restoreOverrideCursor();
     setModeText(QStringLiteral("READY"));
-    getMediator()->requestLock(false);
+    getEnvironment().requestLock(false);
 }
 
 void VxSliceEditWidgetMediatorCreationDelegate::discardItem()
 {
-    VxSliceEditWidgetCanvas* canvas = getMediator()->getSliceEditCanvas();
+    VxSliceEditWidgetCanvas* canvas = getSliceEditCanvas();
     if (item_ && canvas->getEditedItem() == item_) canvas->setEditedItem(nullptr);
     delete item_;
     item_ = nullptr;
@@ -122,7 +118,7 @@ void VxSliceEditWidgetMediatorCreationDelegate::cancel()
 bool VxSliceEditWidgetMediatorCreationDelegate::addPoint(const QPoint& position)
 {
     if (!item_) return false;
-    VxSliceEditWidgetCanvas* canvas = getMediator()->getSliceEditCanvas();
+    VxSliceEditWidgetCanvas* canvas = getSliceEditCanvas();
     const VxImageProxy* proxy = canvas->getImageProxy();
     if (!proxy->hasImage()) return false;
     const Vector<int> p = VxImageWidgetCanvas::toVector(canvas->mapToImage(position));
@@ -144,7 +140,7 @@ void VxSliceEditWidgetMediatorCreationDelegate::removeLastPoint()
         return;
     }
     item_->removeVertex(n - 1);
-    getMediator()->getSliceEditCanvas()->update();
+    getSliceEditCanvas()->update();
 }
 
 void VxSliceEditWidgetMediatorCreationDelegate::apply()
@@ -162,7 +158,7 @@ void VxSliceEditWidgetMediatorCreationDelegate::apply()
 
 void VxSliceEditWidgetMediatorCreationDelegate::commitItem()
 {
-    VxSliceEditWidgetCanvas* canvas = getMediator()->getSliceEditCanvas();
+    VxSliceEditWidgetCanvas* canvas = getSliceEditCanvas();
     StackSlice& slice = canvas->getSlice();
     VxActionHistory& history = historyOf(slice);
     const int n = item_ ? item_->getNumVertices() : 0;
@@ -271,7 +267,7 @@ void VxSliceEditWidgetMediatorCreationDelegate::keyPressEvent(QKeyEvent* event)
         apply();
         break;
     case Qt::Key_X: {
-        QWidget* canvas = getMediator()->getSliceEditCanvas();
+        QWidget* canvas = getSliceEditCanvas();
         addPoint(canvas->mapFromGlobal(QCursor::pos()));
         break;
     }

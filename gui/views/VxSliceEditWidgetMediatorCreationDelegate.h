@@ -17,7 +17,7 @@ class ModelItem;
 class VxSliceEditWidgetMediatorCreationDelegate : public VxSliceEditWidgetMediatorDelegate {
     Q_OBJECT
 public:
-    explicit VxSliceEditWidgetMediatorCreationDelegate(VxSliceEditWidgetMediator* mediator);
+    explicit VxSliceEditWidgetMediatorCreationDelegate(VxSliceEditToolEnvironment* environment);
     // A creation still running is discarded.
     ~VxSliceEditWidgetMediatorCreationDelegate() override;
 

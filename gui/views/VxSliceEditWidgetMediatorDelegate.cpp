@@ -6,44 +6,39 @@
 
 #include "core/stack/Model.h"
 #include "core/stack/ModelItem.h"
-#include "core/stack/StackSlice.h"
 #include "gui/shell/VxPreferences.h"
-#include "gui/shell/VxStack.h"
-#include "gui/views/VxSliceEditWidgetMediator.h"
-#include "gui/views/VxSliceEditWidgetStatusBar.h"
+#include "gui/views/VxSliceEditWidgetCanvas.h"
 
 namespace voxira {
 
 VxSliceEditWidgetMediatorDelegate::VxSliceEditWidgetMediatorDelegate(
-    VxSliceEditWidgetMediator* mediator)
-    : VxImageWidgetMediatorDelegate(mediator)
+    VxSliceEditToolEnvironment* environment)
+    : VxImageWidgetMediatorDelegate(environment->getToolOwner(), environment->getSliceEditCanvas()),
+      environment_(environment)
 {
 }
 
 VxSliceEditWidgetMediatorDelegate::~VxSliceEditWidgetMediatorDelegate() = default;
 
-VxSliceEditWidgetMediator* VxSliceEditWidgetMediatorDelegate::getMediator() const
+VxSliceEditWidgetCanvas* VxSliceEditWidgetMediatorDelegate::getSliceEditCanvas() const
 {
-    return &dynamic_cast<VxSliceEditWidgetMediator&>(*VxImageWidgetMediatorDelegate::getMediator());
+    return environment_->getSliceEditCanvas();
 }
 
 int VxSliceEditWidgetMediatorDelegate::getClickTolerance() const
 {
-    const float zoom = getMediator()->getCanvas()->getZoom();
+    const float zoom = getSliceEditCanvas()->getZoom();
     return VxPreferences::getClickTolerance() + static_cast<int>(std::trunc(1.0f / zoom));
 }
 
-VxActionHistory& VxSliceEditWidgetMediatorDelegate::historyOf(StackSlice& slice)
+VxActionHistory& VxSliceEditWidgetMediatorDelegate::historyOf(StackSlice& slice) const
 {
-    return *dynamic_cast<VxStack&>(*slice.getStack()).getActionHistory();
+    return environment_->getSliceHistory(slice);
 }
 
 void VxSliceEditWidgetMediatorDelegate::setModeText(const QString& text) const
 {
-    VxSliceEditWidgetMediator* mediator = getMediator();
-    if (!mediator->hasStatusBar()) return;
-    if (auto* bar = dynamic_cast<VxSliceEditWidgetStatusBar*>(mediator->getStatusBar()))
-        bar->setModeText(text);
+    environment_->setModeText(text);
 }
 
 bool VxSliceEditWidgetMediatorDelegate::leftButtonOnly(const QMouseEvent* event)

@@ -12,8 +12,9 @@
 namespace voxira {
 
 VxSliceEditWidgetMediatorDouglasPeuckerDecimationDelegate::
-    VxSliceEditWidgetMediatorDouglasPeuckerDecimationDelegate(VxSliceEditWidgetMediator* mediator)
-    : VxSliceEditWidgetMediatorReshapingDelegate(mediator)
+    VxSliceEditWidgetMediatorDouglasPeuckerDecimationDelegate(
+        VxSliceEditToolEnvironment* environment)
+    : VxSliceEditWidgetMediatorReshapingDelegate(environment)
 {
 }
 

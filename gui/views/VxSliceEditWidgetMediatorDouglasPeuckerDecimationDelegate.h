@@ -10,7 +10,7 @@ class VxSliceEditWidgetMediatorDouglasPeuckerDecimationDelegate
     Q_OBJECT
 public:
     explicit VxSliceEditWidgetMediatorDouglasPeuckerDecimationDelegate(
-        VxSliceEditWidgetMediator* mediator);
+        VxSliceEditToolEnvironment* environment);
     ~VxSliceEditWidgetMediatorDouglasPeuckerDecimationDelegate() override;
 
 public slots:

@@ -27,10 +27,7 @@
 #include "gui/shell/VxHistoryStep.h"
 #include "gui/shell/VxPreferences.h"
 #include "gui/shell/VxPrompter.h"
-#include "gui/shell/VxStack.h"
 #include "gui/views/VxSliceEditWidgetCanvas.h"
-#include "gui/views/VxSliceEditWidgetMediator.h"
-#include "gui/views/VxSliceEditWidgetStatusBar.h"
 #include "gui/views/VxVertexEditionToolBar.h"
 
 namespace voxira {
@@ -99,8 +96,8 @@ QIcon editionIcon(EditionIcon kind)
 } // namespace
 
 VxSliceEditWidgetMediatorEditionDelegate::VxSliceEditWidgetMediatorEditionDelegate(
-    VxSliceEditWidgetMediator* mediator)
-    : VxSliceEditWidgetMediatorDelegate(mediator),
+    VxSliceEditToolEnvironment* environment)
+    : VxSliceEditWidgetMediatorDelegate(environment),
       toolBar_(std::make_unique<VxVertexEditionToolBar>())
 {
     setAcceptEvents(true);
@@ -141,11 +138,10 @@ VxSliceEditWidgetMediatorEditionDelegate::VxSliceEditWidgetMediatorEditionDelega
         try {
             cancel();
         } catch (const Exception& e) {
-            VxPrompter::critical(getMediator()->getCanvas(), QStringLiteral("Error"),
+            VxPrompter::critical(getCanvas(), QStringLiteral("Error"),
                                  QString::fromStdString(e.getWhat()));
         } catch (const std::exception& e) {
-            VxPrompter::critical(getMediator()->getCanvas(), QStringLiteral("Error"),
-                                 QString::fromUtf8(e.what()));
+            VxPrompter::critical(getCanvas(), QStringLiteral("Error"), QString::fromUtf8(e.what()));
         }
     });
 }
@@ -171,8 +167,7 @@ void VxSliceEditWidgetMediatorEditionDelegate::buildContextMenu(QMenu& menu) con
 void VxSliceEditWidgetMediatorEditionDelegate::activate()
 {
     if (isActive()) return;
-    VxSliceEditWidgetMediator* mediator = getMediator();
-    VxSliceEditWidgetCanvas* canvas = mediator->getSliceEditCanvas();
+    VxSliceEditWidgetCanvas* canvas = getSliceEditCanvas();
     if (!canvas->hasSlice()) return;
     StackSlice& slice = canvas->getSlice();
     ModelItem* item = nullptr;
@@ -187,7 +182,7 @@ void VxSliceEditWidgetMediatorEditionDelegate::activate()
     QApplication::setOverrideCursor(QCursor(Qt::PointingHandCursor));
     toolBar_->move(canvas->mapToGlobal(QPoint(10, 10)));
     toolBar_->show();
-    mediator->requestLock(true);
+    getEnvironment().requestLock(true);
 }
 
 void VxSliceEditWidgetMediatorEditionDelegate::deactivate()
@@ -207,7 +202,7 @@ void VxSliceEditWidgetMediatorEditionDelegate::deactivate()
     setModeText(QString());
     item_ = nullptr;
     toolBar_->hide();
-    getMediator()->requestLock(false);
+    getEnvironment().requestLock(false);
     if (failure) std::rethrow_exception(failure);
 }
 
@@ -236,7 +231,7 @@ void VxSliceEditWidgetMediatorEditionDelegate::setDeleteMode()
 
 bool VxSliceEditWidgetMediatorEditionDelegate::isItemListed() const
 {
-    const VxSliceWidgetCanvas* canvas = getMediator()->getSliceEditCanvas();
+    const VxSliceWidgetCanvas* canvas = getSliceEditCanvas();
     if (!item_ || !canvas->hasSlice()) return false;
     const StackSlice& slice = canvas->getSlice();
     for (int i = 0; i < slice.getNumItems(); ++i)
@@ -254,7 +249,7 @@ bool VxSliceEditWidgetMediatorEditionDelegate::itemStillShown()
 void VxSliceEditWidgetMediatorEditionDelegate::record(VxAction* action, bool apply)
 {
     std::unique_ptr<VxAction> owned(action);
-    VxHistoryStep step(historyOf(getMediator()->getSliceEditCanvas()->getSlice()));
+    VxHistoryStep step(historyOf(getSliceEditCanvas()->getSlice()));
     step.push(owned.release(), apply);
     step.commit();
 }
@@ -316,7 +311,7 @@ void VxSliceEditWidgetMediatorEditionDelegate::removeVertex(const Vector<int>& p
         break;
     }
     if (refusal) {
-        VxPrompter::warning(getMediator()->getSliceEditCanvas(), QString::fromLatin1(WarningTitle),
+        VxPrompter::warning(getSliceEditCanvas(), QString::fromLatin1(WarningTitle),
                             QString::fromLatin1(refusal));
         return;
     }
@@ -329,8 +324,8 @@ void VxSliceEditWidgetMediatorEditionDelegate::mousePressEvent(QMouseEvent* even
 {
     VxSliceEditWidgetMediatorDelegate::mousePressEvent(event);
     if (!isActive() || !leftButtonOnly(event)) return;
-    const Vector<int> p = VxImageWidgetCanvas::toVector(
-        getMediator()->getCanvas()->mapToImage(event->position().toPoint()));
+    const Vector<int> p =
+        VxImageWidgetCanvas::toVector(getCanvas()->mapToImage(event->position().toPoint()));
     switch (mode_) {
     case MoveMode:
         startMove(p);
@@ -350,8 +345,8 @@ void VxSliceEditWidgetMediatorEditionDelegate::mouseMoveEvent(QMouseEvent* event
 {
     VxSliceEditWidgetMediatorDelegate::mouseMoveEvent(event);
     if (!isActive() || !leftButtonOnly(event)) return;
-    const Vector<int> p = VxImageWidgetCanvas::toVector(
-        getMediator()->getCanvas()->mapToImage(event->position().toPoint()));
+    const Vector<int> p =
+        VxImageWidgetCanvas::toVector(getCanvas()->mapToImage(event->position().toPoint()));
     if (mode_ == MoveMode)
         moveTo(p);
     else if (mode_ == DeleteMode)
@@ -368,7 +363,7 @@ void VxSliceEditWidgetMediatorEditionDelegate::contextMenuEvent(QContextMenuEven
 {
     VxSliceEditWidgetMediatorDelegate::contextMenuEvent(event);
     if (!isActive()) return;
-    QMenu popup(getMediator()->getCanvas());
+    QMenu popup(getCanvas());
     buildContextMenu(popup);
     popup.exec(event->globalPos());
 }

@@ -27,7 +27,7 @@ public:
     enum Mode { MoveMode = 0, InsertMode = 1, DeleteMode = 2 };
     enum ToolIndex { MovePoints, InsertPoints, DeletePoints, EndEdition, ToolCount };
 
-    explicit VxSliceEditWidgetMediatorEditionDelegate(VxSliceEditWidgetMediator* mediator);
+    explicit VxSliceEditWidgetMediatorEditionDelegate(VxSliceEditToolEnvironment* environment);
     // A running edition is ended, a drag in progress dropped.
     ~VxSliceEditWidgetMediatorEditionDelegate() override;
 

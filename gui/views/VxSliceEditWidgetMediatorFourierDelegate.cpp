@@ -20,8 +20,8 @@ Curve<int> fourierSourceCurve(const ModelItem& item)
 } // namespace
 
 VxSliceEditWidgetMediatorFourierDelegate::VxSliceEditWidgetMediatorFourierDelegate(
-    VxSliceEditWidgetMediator* mediator)
-    : VxSliceEditWidgetMediatorReshapingDelegate(mediator)
+    VxSliceEditToolEnvironment* environment)
+    : VxSliceEditWidgetMediatorReshapingDelegate(environment)
 {
 }
 

@@ -11,7 +11,7 @@ class VxFourierDialog;
 class VxSliceEditWidgetMediatorFourierDelegate : public VxSliceEditWidgetMediatorReshapingDelegate {
     Q_OBJECT
 public:
-    explicit VxSliceEditWidgetMediatorFourierDelegate(VxSliceEditWidgetMediator* mediator);
+    explicit VxSliceEditWidgetMediatorFourierDelegate(VxSliceEditToolEnvironment* environment);
     ~VxSliceEditWidgetMediatorFourierDelegate() override;
 
 public slots:

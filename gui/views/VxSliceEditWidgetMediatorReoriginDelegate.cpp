@@ -7,8 +7,8 @@
 namespace voxira {
 
 VxSliceEditWidgetMediatorReoriginDelegate::VxSliceEditWidgetMediatorReoriginDelegate(
-    VxSliceEditWidgetMediator* mediator)
-    : VxSliceEditWidgetMediatorReshapingDelegate(mediator)
+    VxSliceEditToolEnvironment* environment)
+    : VxSliceEditWidgetMediatorReshapingDelegate(environment)
 {
 }
 

@@ -9,7 +9,7 @@ class VxSliceEditWidgetMediatorReoriginDelegate
     : public VxSliceEditWidgetMediatorReshapingDelegate {
     Q_OBJECT
 public:
-    explicit VxSliceEditWidgetMediatorReoriginDelegate(VxSliceEditWidgetMediator* mediator);
+    explicit VxSliceEditWidgetMediatorReoriginDelegate(VxSliceEditToolEnvironment* environment);
     ~VxSliceEditWidgetMediatorReoriginDelegate() override;
 
 public slots:

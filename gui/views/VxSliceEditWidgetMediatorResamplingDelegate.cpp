@@ -12,8 +12,8 @@
 namespace voxira {
 
 VxSliceEditWidgetMediatorResamplingDelegate::VxSliceEditWidgetMediatorResamplingDelegate(
-    VxSliceEditWidgetMediator* mediator)
-    : VxSliceEditWidgetMediatorReshapingDelegate(mediator)
+    VxSliceEditToolEnvironment* environment)
+    : VxSliceEditWidgetMediatorReshapingDelegate(environment)
 {
 }
 

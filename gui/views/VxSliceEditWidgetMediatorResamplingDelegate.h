@@ -12,7 +12,7 @@ class VxSliceEditWidgetMediatorResamplingDelegate
     : public VxSliceEditWidgetMediatorReshapingDelegate {
     Q_OBJECT
 public:
-    explicit VxSliceEditWidgetMediatorResamplingDelegate(VxSliceEditWidgetMediator* mediator);
+    explicit VxSliceEditWidgetMediatorResamplingDelegate(VxSliceEditToolEnvironment* environment);
     ~VxSliceEditWidgetMediatorResamplingDelegate() override;
 
 public slots:

@@ -8,16 +8,14 @@
 #include "gui/editing/VxItemVerticesChangeAction.h"
 #include "gui/shell/VxActionHistory.h"
 #include "gui/shell/VxExceptionBox.h"
-#include "gui/shell/VxStack.h"
 #include "gui/views/ActionStep.h"
 #include "gui/views/VxSliceEditWidgetCanvas.h"
-#include "gui/views/VxSliceEditWidgetMediator.h"
 
 namespace voxira {
 
 VxSliceEditWidgetMediatorReshapingDelegate::VxSliceEditWidgetMediatorReshapingDelegate(
-    VxSliceEditWidgetMediator* mediator)
-    : VxSliceEditWidgetMediatorDelegate(mediator)
+    VxSliceEditToolEnvironment* environment)
+    : VxSliceEditWidgetMediatorDelegate(environment)
 {
 }
 
@@ -26,7 +24,7 @@ VxSliceEditWidgetMediatorReshapingDelegate::~VxSliceEditWidgetMediatorReshapingD
 void VxSliceEditWidgetMediatorReshapingDelegate::activate()
 {
     VxSliceEditWidgetMediatorDelegate::activate();
-    VxSliceEditWidgetCanvas* canvas = getMediator()->getSliceEditCanvas();
+    VxSliceEditWidgetCanvas* canvas = getSliceEditCanvas();
 
     // The dialog outlives the clean-up, which runs on every path.
     std::unique_ptr<QDialog> dialog;

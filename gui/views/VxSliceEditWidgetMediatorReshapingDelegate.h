@@ -19,7 +19,7 @@ template <class T> class Vertices;
 class VxSliceEditWidgetMediatorReshapingDelegate : public VxSliceEditWidgetMediatorDelegate {
     Q_OBJECT
 public:
-    explicit VxSliceEditWidgetMediatorReshapingDelegate(VxSliceEditWidgetMediator* mediator);
+    explicit VxSliceEditWidgetMediatorReshapingDelegate(VxSliceEditToolEnvironment* environment);
     ~VxSliceEditWidgetMediatorReshapingDelegate() override;
 
     ModelItem* getSourceItem() const { return sourceItem_; }

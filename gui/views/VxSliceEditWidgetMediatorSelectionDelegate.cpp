@@ -33,9 +33,7 @@
 #include "gui/shell/VxPreferences.h"
 #include "gui/shell/VxPrompter.h"
 #include "gui/shell/VxSliceItemSelectionEvent.h"
-#include "gui/shell/VxStack.h"
 #include "gui/views/VxSliceEditWidgetCanvas.h"
-#include "gui/views/VxSliceEditWidgetMediator.h"
 
 namespace voxira {
 
@@ -69,8 +67,8 @@ void showBox(QMessageBox::Icon icon, const QString& title, const QString& text)
 } // namespace
 
 VxSliceEditWidgetMediatorSelectionDelegate::VxSliceEditWidgetMediatorSelectionDelegate(
-    VxSliceEditWidgetMediator* mediator)
-    : VxSliceEditWidgetMediatorDelegate(mediator)
+    VxSliceEditToolEnvironment* environment)
+    : VxSliceEditWidgetMediatorDelegate(environment)
 {
 }
 
@@ -81,7 +79,7 @@ VxSliceEditWidgetMediatorSelectionDelegate::~VxSliceEditWidgetMediatorSelectionD
 
 StackSlice* VxSliceEditWidgetMediatorSelectionDelegate::shownSlice() const
 {
-    VxSliceEditWidgetCanvas* canvas = getMediator()->getSliceEditCanvas();
+    VxSliceEditWidgetCanvas* canvas = getSliceEditCanvas();
     return canvas->hasSlice() ? &canvas->getSlice() : nullptr;
 }
 
@@ -157,11 +155,11 @@ void VxSliceEditWidgetMediatorSelectionDelegate::mousePressEvent(QMouseEvent* ev
     }
     // Accepted also outside the image and before the image has arrived.
     event->accept();
-    VxImageProxy* proxy = getMediator()->getImageProxy();
+    VxImageProxy* proxy = getSliceEditCanvas()->getImageProxy();
     if (!proxy || !proxy->hasImage() || !shownSlice()) return;
     const QPoint position = event->position().toPoint();
     const Vector<int> point =
-        VxImageWidgetCanvas::toVector(getMediator()->getSliceEditCanvas()->mapToImage(position));
+        VxImageWidgetCanvas::toVector(getSliceEditCanvas()->mapToImage(position));
     if (!proxy->getImage().getBoundingBox().contains(point)) return;
     clickSelect(point, event->modifiers().testFlag(Qt::ShiftModifier));
     bandOrigin_ = std::make_unique<QPoint>(position);
@@ -174,7 +172,7 @@ void VxSliceEditWidgetMediatorSelectionDelegate::mouseMoveEvent(QMouseEvent* eve
         return;
     }
     if (!rubberBand_) {
-        rubberBand_ = new QRubberBand(QRubberBand::Rectangle, getMediator()->getSliceEditCanvas());
+        rubberBand_ = new QRubberBand(QRubberBand::Rectangle, getSliceEditCanvas());
         rubberBand_->setWindowOpacity(0.5);
         rubberBand_->show();
     }
@@ -200,7 +198,7 @@ void VxSliceEditWidgetMediatorSelectionDelegate::mouseReleaseEvent(QMouseEvent* 
     if (band) {
         const QRect geometry = band->geometry();
         delete band;
-        const VxSliceEditWidgetCanvas* canvas = getMediator()->getSliceEditCanvas();
+        const VxSliceEditWidgetCanvas* canvas = getSliceEditCanvas();
         boxSelect(BoundingBox<int>(
             VxImageWidgetCanvas::toVector(canvas->mapToImage(geometry.topLeft())),
             VxImageWidgetCanvas::toVector(canvas->mapToImage(geometry.bottomRight()))));
@@ -358,7 +356,7 @@ void VxSliceEditWidgetMediatorSelectionDelegate::editSelectionProperties()
     StackSlice* slice = shownSlice();
     ModelItem* item = slice ? slice->getFirstSelectedItem() : nullptr;
     if (!item) return;
-    VxModelItemDialog dialog(getMediator()->getSliceEditCanvas());
+    VxModelItemDialog dialog(getSliceEditCanvas());
     dialog.setItem(item);
     dialog.exec();
 }

@@ -29,7 +29,7 @@ class VxSliceEditWidgetMediatorSelectionDelegate : public VxSliceEditWidgetMedia
                                                    public VxEventClient {
     Q_OBJECT
 public:
-    explicit VxSliceEditWidgetMediatorSelectionDelegate(VxSliceEditWidgetMediator* mediator);
+    explicit VxSliceEditWidgetMediatorSelectionDelegate(VxSliceEditToolEnvironment* environment);
     ~VxSliceEditWidgetMediatorSelectionDelegate() override;
 
 public slots:

@@ -23,8 +23,6 @@
 #include "gui/shell/VxStack.h"
 #include "gui/shell/WaitCursor.h"
 #include "gui/views/VxSliceEditWidgetCanvas.h"
-#include "gui/views/VxSliceEditWidgetMediator.h"
-#include "gui/views/VxSliceEditWidgetStatusBar.h"
 
 namespace voxira {
 
@@ -40,8 +38,8 @@ const char* const kAborted = "The snake has aborted. Suggestions:\n"
 } // namespace
 
 VxSliceEditWidgetMediatorSnakeDelegate::VxSliceEditWidgetMediatorSnakeDelegate(
-    VxSliceEditWidgetMediator* mediator)
-    : VxSliceEditWidgetMediatorDelegate(mediator), config_(new VxSnakeConfig)
+    VxSliceEditToolEnvironment* environment)
+    : VxSliceEditWidgetMediatorDelegate(environment), config_(new VxSnakeConfig)
 {
     driver_.attach(this);
     setAcceptEvents(true);
@@ -56,26 +54,26 @@ VxSliceEditWidgetMediatorSnakeDelegate::~VxSliceEditWidgetMediatorSnakeDelegate(
 void VxSliceEditWidgetMediatorSnakeDelegate::activate()
 {
     VxSliceEditWidgetMediatorDelegate::activate();
-    VxSliceEditWidgetMediator* mediator = getMediator();
-    StackSlice& slice = mediator->getSliceEditCanvas()->getSlice();
+    VxSliceEditToolEnvironment& environment = getEnvironment();
+    StackSlice& slice = getSliceEditCanvas()->getSlice();
     sourceItem_ = nullptr;
     for (int i = slice.getNumItems() - 1; i >= 0 && !sourceItem_; --i)
         if (!slice.getItem(i)->getSelection().isEmpty()) sourceItem_ = slice.getItem(i);
-    mediator->getSliceEditStatusBar()->setModeText(QStringLiteral("SNAKE"));
-    mediator->requestLock(true);
+    setModeText(QStringLiteral("SNAKE"));
+    environment.requestLock(true);
 
     QString failure;
     if (sourceItem_) failure = run();
     deactivate();
     if (!failure.isEmpty())
-        VxPrompter::critical(mediator->getCanvas(), QString::fromLatin1(kSnakeTitle), failure);
+        VxPrompter::critical(getCanvas(), QString::fromLatin1(kSnakeTitle), failure);
 }
 
 void VxSliceEditWidgetMediatorSnakeDelegate::deactivate()
 {
     VxSliceEditWidgetMediatorDelegate::deactivate();
-    getMediator()->getSliceEditStatusBar()->setModeText(QStringLiteral("READY"));
-    getMediator()->requestLock(false);
+    setModeText(QStringLiteral("READY"));
+    getEnvironment().requestLock(false);
     sourceItem_ = nullptr;
 }
 
@@ -97,7 +95,7 @@ void VxSliceEditWidgetMediatorSnakeDelegate::subjectProgressed(unsigned int done
         return;
     }
     updateItem();
-    getMediator()->getCanvas()->update();
+    getCanvas()->update();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
@@ -130,8 +128,8 @@ QString VxSliceEditWidgetMediatorSnakeDelegate::run()
     history_ = stack->getActionHistory();
 
     // Every edit action but "Cancel" stays off while events are processed during the run.
-    VxSliceEditWidgetMediator* mediator = getMediator();
-    mediator->suspendEditActions(true);
+    VxSliceEditToolEnvironment& environment = getEnvironment();
+    environment.suspendEditActions(true);
     driver_.resetCanceled();
     QString failure;
     {
@@ -168,7 +166,7 @@ QString VxSliceEditWidgetMediatorSnakeDelegate::run()
         }
         notifyFinished("");
     }
-    mediator->suspendEditActions(false);
+    environment.suspendEditActions(false);
     history_ = nullptr;
     return failure;
 }
@@ -200,7 +198,7 @@ void VxSliceEditWidgetMediatorSnakeDelegate::loadImage(StackSlice& slice)
 
 void VxSliceEditWidgetMediatorSnakeDelegate::runOnSlice(StackSlice& slice, Curve<float>& contour)
 {
-    VxSliceEditWidgetCanvas* canvas = getMediator()->getSliceEditCanvas();
+    VxSliceEditWidgetCanvas* canvas = getSliceEditCanvas();
     currentItem_ = std::make_unique<ModelItem>();
     currentItem_->setModel(sourceItem_->getModel());
     currentItem_->setSlice(&slice);
@@ -265,7 +263,7 @@ void VxSliceEditWidgetMediatorSnakeDelegate::runOnSlices(const Curve<float>& con
 
     // Cancel stays within reach for the whole run: events are processed between slices.
     QProgressDialog progress(QStringLiteral("Running snake..."), QStringLiteral("Cancel"), 0,
-                             static_cast<int>(order.size()), getMediator()->getCanvas());
+                             static_cast<int>(order.size()), getCanvas());
     progress.setWindowTitle(QString::fromLatin1(kSnakeTitle));
     progress.setWindowModality(Qt::ApplicationModal);
     progress.setMinimumDuration(0);
@@ -302,7 +300,7 @@ void VxSliceEditWidgetMediatorSnakeDelegate::updateItem()
 
 void VxSliceEditWidgetMediatorSnakeDelegate::discardCurrentItem()
 {
-    VxSliceEditWidgetCanvas* canvas = getMediator()->getSliceEditCanvas();
+    VxSliceEditWidgetCanvas* canvas = getSliceEditCanvas();
     if (canvas->getEditedItem() == currentItem_.get()) canvas->setEditedItem(nullptr);
     currentItem_.reset();
     canvas->update();

@@ -26,7 +26,7 @@ class VxSliceEditWidgetMediatorSnakeDelegate : public VxSliceEditWidgetMediatorD
                                                public ProgressProxy {
     Q_OBJECT
 public:
-    explicit VxSliceEditWidgetMediatorSnakeDelegate(VxSliceEditWidgetMediator* mediator);
+    explicit VxSliceEditWidgetMediatorSnakeDelegate(VxSliceEditToolEnvironment* environment);
     ~VxSliceEditWidgetMediatorSnakeDelegate() override;
 
     void deactivate() override;

@@ -12,9 +12,7 @@
 #include "gui/editing/VxItemCreationAction.h"
 #include "gui/editing/VxItemDeletionAction.h"
 #include "gui/shell/VxHistoryStep.h"
-#include "gui/shell/VxStack.h"
 #include "gui/views/VxSliceEditWidgetCanvas.h"
-#include "gui/views/VxSliceEditWidgetMediator.h"
 
 namespace voxira {
 
@@ -33,8 +31,8 @@ bool listsItem(const StackSlice& slice, const ModelItem* item)
 } // namespace
 
 VxSliceEditWidgetMediatorSplitDelegate::VxSliceEditWidgetMediatorSplitDelegate(
-    VxSliceEditWidgetMediator* mediator)
-    : VxSliceEditWidgetMediatorDelegate(mediator)
+    VxSliceEditToolEnvironment* environment)
+    : VxSliceEditWidgetMediatorDelegate(environment)
 {
 }
 
@@ -58,9 +56,9 @@ void VxSliceEditWidgetMediatorSplitDelegate::activate()
 {
     if (isActive()) return;
     VxSliceEditWidgetMediatorDelegate::activate();
-    VxSliceEditWidgetCanvas* canvas = getMediator()->getSliceEditCanvas();
+    VxSliceEditWidgetCanvas* canvas = getSliceEditCanvas();
     sourceItem_ = canvas->hasSlice() ? canvas->getSlice().getFirstSelectedItem() : nullptr;
-    getMediator()->requestLock(true);
+    getEnvironment().requestLock(true);
     QApplication::setOverrideCursor(QCursor(Qt::PointingHandCursor));
 }
 
@@ -68,7 +66,7 @@ void VxSliceEditWidgetMediatorSplitDelegate::deactivate()
 {
     VxSliceEditWidgetMediatorDelegate::deactivate();
     QApplication::restoreOverrideCursor();
-    getMediator()->requestLock(false);
+    getEnvironment().requestLock(false);
     sourceItem_ = nullptr;
 }
 
@@ -78,7 +76,7 @@ void VxSliceEditWidgetMediatorSplitDelegate::mousePressEvent(QMouseEvent* event)
         event->setAccepted(cutLine_ != nullptr);
         return;
     }
-    const QPoint p = getMediator()->getSliceEditCanvas()->mapToImage(event->position().toPoint());
+    const QPoint p = getSliceEditCanvas()->mapToImage(event->position().toPoint());
     setCutLine(std::make_unique<QLine>(p, p));
     event->accept();
 }
@@ -89,7 +87,7 @@ void VxSliceEditWidgetMediatorSplitDelegate::mouseMoveEvent(QMouseEvent* event)
         event->ignore();
         return;
     }
-    cutLine_->setP2(getMediator()->getSliceEditCanvas()->mapToImage(event->position().toPoint()));
+    cutLine_->setP2(getSliceEditCanvas()->mapToImage(event->position().toPoint()));
     getCanvas()->update();
     event->accept();
 }
@@ -119,7 +117,7 @@ void VxSliceEditWidgetMediatorSplitDelegate::mouseReleaseEvent(QMouseEvent* even
 
 void VxSliceEditWidgetMediatorSplitDelegate::split(const Curve<int>& cut)
 {
-    VxSliceEditWidgetCanvas* canvas = getMediator()->getSliceEditCanvas();
+    VxSliceEditWidgetCanvas* canvas = getSliceEditCanvas();
     // The contour may have been deleted while the line was drawn.
     if (!sourceItem_ || !canvas->hasSlice() || !listsItem(canvas->getSlice(), sourceItem_)) return;
     ModelItem& source = *sourceItem_;

@@ -17,7 +17,7 @@ template <class T> class Curve;
 class VxSliceEditWidgetMediatorSplitDelegate : public VxSliceEditWidgetMediatorDelegate {
     Q_OBJECT
 public:
-    explicit VxSliceEditWidgetMediatorSplitDelegate(VxSliceEditWidgetMediator* mediator);
+    explicit VxSliceEditWidgetMediatorSplitDelegate(VxSliceEditToolEnvironment* environment);
     ~VxSliceEditWidgetMediatorSplitDelegate() override;
 
     ModelItem* getSourceItem() const { return sourceItem_; }

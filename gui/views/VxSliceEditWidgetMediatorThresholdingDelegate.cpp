@@ -21,10 +21,8 @@
 #include "gui/shell/VxExceptionBox.h"
 #include "gui/shell/VxImageProxy.h"
 #include "gui/shell/VxPrompter.h"
-#include "gui/shell/VxStack.h"
 #include "gui/views/ActionStep.h"
 #include "gui/views/VxSliceEditWidgetCanvas.h"
-#include "gui/views/VxSliceEditWidgetMediator.h"
 
 namespace voxira {
 
@@ -40,8 +38,8 @@ int decimationLevel = 0;
 } // namespace
 
 VxSliceEditWidgetMediatorThresholdingDelegate::VxSliceEditWidgetMediatorThresholdingDelegate(
-    VxSliceEditWidgetMediator* mediator)
-    : VxSliceEditWidgetMediatorDelegate(mediator)
+    VxSliceEditToolEnvironment* environment)
+    : VxSliceEditWidgetMediatorDelegate(environment)
 {
     setAcceptEvents(true);
 }
@@ -52,7 +50,7 @@ VxSliceEditWidgetMediatorThresholdingDelegate::~VxSliceEditWidgetMediatorThresho
 void VxSliceEditWidgetMediatorThresholdingDelegate::activate(const QString& modelName)
 {
     VxSliceEditWidgetMediatorDelegate::activate();
-    Stack* stack = getMediator()->getSliceEditCanvas()->getSlice().getStack();
+    Stack* stack = getSliceEditCanvas()->getSlice().getStack();
     const int index = stack ? stack->getModelIndex(modelName.toStdString()) : -1;
     model_ = index >= 0 ? stack->getModel(index) : nullptr;
     if (!model_) deactivate();
@@ -74,9 +72,8 @@ void VxSliceEditWidgetMediatorThresholdingDelegate::mousePressEvent(QMouseEvent*
     }
     event->accept();
     if (!leftButtonOnly(event)) return;
-    VxImageWidgetMediator* mediator = getMediator();
     VxImageWidgetCanvas* canvas = getCanvas();
-    VxImageProxy* proxy = mediator->getImageProxy();
+    VxImageProxy* proxy = canvas->getImageProxy();
     // Before the image has arrived a press does nothing.
     if (!proxy || !proxy->hasImage()) return;
     const QPoint position = event->position().toPoint();
@@ -127,8 +124,7 @@ void VxSliceEditWidgetMediatorThresholdingDelegate::smooth(PixelMatrix<int>& m, 
 
 void VxSliceEditWidgetMediatorThresholdingDelegate::extractContour(const QPoint& secondCorner)
 {
-    VxSliceEditWidgetMediator* mediator = getMediator();
-    VxSliceEditWidgetCanvas* canvas = mediator->getSliceEditCanvas();
+    VxSliceEditWidgetCanvas* canvas = getSliceEditCanvas();
 
     // The region, both corners included.
     const QPoint a = canvas->mapToImage(*firstCorner_);
@@ -139,7 +135,7 @@ void VxSliceEditWidgetMediatorThresholdingDelegate::extractContour(const QPoint&
     const int y1 = std::max(a.y(), b.y());
 
     StackSlice& slice = canvas->getSlice();
-    const Image& image = mediator->getImageProxy()->getImage();
+    const Image& image = canvas->getImageProxy()->getImage();
 
     bool ok = false;
     const int s =

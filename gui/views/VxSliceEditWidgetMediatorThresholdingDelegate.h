@@ -21,7 +21,7 @@ template <class T> class PixelMatrix;
 class VxSliceEditWidgetMediatorThresholdingDelegate : public VxSliceEditWidgetMediatorDelegate {
     Q_OBJECT
 public:
-    explicit VxSliceEditWidgetMediatorThresholdingDelegate(VxSliceEditWidgetMediator* mediator);
+    explicit VxSliceEditWidgetMediatorThresholdingDelegate(VxSliceEditToolEnvironment* environment);
     ~VxSliceEditWidgetMediatorThresholdingDelegate() override;
 
     void deactivate() override;

@@ -12,9 +12,9 @@ namespace {
 
 std::string outputOf(const std::function<void()>& run)
 {
-    testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStdout();
     run();
-    return testing::internal::GetCapturedStdout();
+    return ::testing::internal::GetCapturedStdout();
 }
 
 } // namespace

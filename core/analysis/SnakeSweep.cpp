@@ -41,7 +41,8 @@ Vertices<int> SnakeSweep::itemVertices(const Curve<float>& curve, int scale)
     Vertices<int> vertices(2, n, std::max(n, 1), 100);
     for (int i = 0; i < n; ++i)
         for (int c = 0; c < 2; ++c)
-            vertices.vertex(i)[c] = static_cast<int>(std::floor(factor * curve.vertex(i)[c] + 0.5f));
+            vertices.vertex(i)[c] =
+                static_cast<int>(std::floor(factor * curve.vertex(i)[c] + 0.5f));
     return vertices;
 }
 

@@ -6,8 +6,8 @@
 #include <exception>
 #include <utility>
 
-#include "core/foundation/Exception.h"
 #include "core/analysis/SnakeSweep.h"
+#include "core/foundation/Exception.h"
 #include "core/imaging/Image.h"
 #include "core/stack/Model.h"
 #include "core/stack/ModelItem.h"

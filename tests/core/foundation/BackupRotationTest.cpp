@@ -82,7 +82,10 @@ const RotationCase rotationCases[] = {
      2,
      {{"b", "now"}, {"b~new", "left"}, {"b~1", "one"}},
      {{"b", "now"}, {"b~1", "now"}, {"b~2", "one"}}},
-    {"a count of zero keeps none", 0, {{"b", "now"}, {"b~1", "one"}}, {{"b", "now"}, {"b~1", "one"}}},
+    {"a count of zero keeps none",
+     0,
+     {{"b", "now"}, {"b~1", "one"}},
+     {{"b", "now"}, {"b~1", "one"}}},
     {"no file, no backup", 3, {{"b~1", "one"}}, {{"b~1", "one"}}},
     {"a folder is not backed up", 3, {{"b", "<dir>"}}, {{"b", "<dir>"}}},
 };
@@ -121,8 +124,7 @@ TEST(BackupRotation, ARenameThatFailsIsReportedWithTheFileAndTheReason)
     rotation.setCount(3);
     EXPECT_FALSE(rotation.run());
     EXPECT_EQ(rotation.getMessage(), "Could not keep all backups of " + dir.file("b") +
-                                         ": cannot rename " + dir.file("b~2") +
-                                         ": Is a directory");
+                                         ": cannot rename " + dir.file("b~2") + ": Is a directory");
     EXPECT_EQ(rotation.getError(), EISDIR);
     EXPECT_EQ(readEntries(dir),
               (Entries{{"b", "now"}, {"b~1", "one"}, {"b~2", "two"}, {"b~3", "<dir>"}}));
@@ -147,8 +149,7 @@ TEST(BackupRotation, AReadOnlyFolderStopsTheRotationBeforeAnythingMoves)
         rotation.setCount(3);
         if (rotation.run()) return 1;
         if (rotation.getMessage() != "Could not keep all backups of " + file +
-                                         ": cannot copy it to " + file +
-                                         "~new: Permission denied")
+                                         ": cannot copy it to " + file + "~new: Permission denied")
             return 2;
         return rotation.getError() == EACCES ? 0 : 3;
     });

@@ -86,9 +86,9 @@ TEST_F(ModelFilterTest, TheModelsToProcessLeaveOutNullsRepeatsAndTheReference)
 
 TEST_F(ModelFilterTest, TheModelsOutsideAreThoseTheReferenceDoesNotEnclose)
 {
-    newItem(contours, s1, {{5, 5}, {20, 5}, {20, 20}});   // one vertex inside
-    newItem(lines, s1, {{20, 20}, {30, 30}});             // outside
-    newItem(points, s2, {{5, 5}});                        // no reference on its slice
+    newItem(contours, s1, {{5, 5}, {20, 5}, {20, 20}}); // one vertex inside
+    newItem(lines, s1, {{20, 20}, {30, 30}});           // outside
+    newItem(points, s2, {{5, 5}});                      // no reference on its slice
     ModelFilter filter;
     filter.setReference(reference);
     filter.setModels({contours, lines, points});
@@ -124,7 +124,9 @@ struct CutCase {
 const CutCase cutCases[] = {
     {"a contour wholly inside is left", 0, {{5, 5}, {1, 1}, {0, 0}}, "000"},
     {"a contour keeps three vertices", 0, {{5, 5}, {1, 1}, {0, 0}, {20, 1}}, "0001"},
-    {"a contour of fewer than three goes whole", 0, {{5, 5}, {1, 1}, {20, 1}, {20, 2}},
+    {"a contour of fewer than three goes whole",
+     0,
+     {{5, 5}, {1, 1}, {20, 1}, {20, 2}},
      "1111 whole"},
     {"a line keeps two vertices", 1, {{5, 5}, {1, 1}, {20, 1}}, "001"},
     {"a line of one goes whole", 1, {{5, 5}, {20, 1}, {20, 2}}, "111 whole"},

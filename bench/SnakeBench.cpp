@@ -2,11 +2,15 @@
 
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "core/analysis/Snake.h"
 #include "core/analysis/SnakeDriver.h"
+#include "core/analysis/SnakeSweep.h"
 #include "core/filters/DericheGradient.h"
 #include "core/filters/SuppressNonMaxima.h"
+#include "core/imaging/Image.h"
+#include "core/stack/SnakeConfig.h"
 
 using namespace voxira;
 
@@ -123,5 +127,49 @@ void BM_SnakeRun(benchmark::State& state)
     state.counters["converged"] = converged;
 }
 BENCHMARK(BM_SnakeRun)->Unit(benchmark::kMillisecond);
+
+// Arg: slices. A propagated sweep from the middle slice over 1024 x 1024 grey slices whose disc
+// grows by 4 pixels a slice, at scale 2 with the default parameters: per slice the reduced
+// image, the fit from the previous slice's contour.
+void BM_SnakeSweep(benchmark::State& state)
+{
+    const int slices = static_cast<int>(state.range(0));
+    std::vector<Image> images;
+    for (int s = 0; s < slices; ++s) {
+        const PixelMatrix<unsigned char> disc = discImage<unsigned char>(1024, 300 + 8.0 * s);
+        Image image(1024, 1024, 8);
+        for (int r = 0; r < 1024; ++r)
+            for (int c = 0; c < 1024; ++c)
+                image.getLines()[r][c] = disc(r, c);
+        images.push_back(image);
+    }
+    SnakeConfig config;
+    SnakeSweep::setDefaults(config);
+    config.setScale(2);
+    SnakeSweep::completeConfig(config);
+    SnakeSweep sweep;
+    sweep.setSlices(slices / 2, slices);
+    sweep.setPropagation(true);
+    const Curve<float> start = circle<float>(256, 190, 200);
+    int vertices = 0;
+    for (auto _ : state) {
+        Snake<float> snake;
+        SnakeDriver<float, float> driver;
+        PixelMatrix<float> image;
+        sweep.run(start, [&](std::size_t, int slice, Curve<float>& contour) {
+            SnakeSweep::snakeImage(images[slice], config.getScale(), image);
+            SnakeSweep::prepare(snake, image, config, contour);
+            driver.run(snake, SnakeSweep::maxIterations);
+            contour = snake.getCurve();
+            contour.detach();
+            vertices = contour.size();
+            return true;
+        });
+        benchmark::DoNotOptimize(vertices);
+    }
+    state.counters["vertices"] = vertices;
+    state.SetItemsProcessed(state.iterations() * slices);
+}
+BENCHMARK(BM_SnakeSweep)->Arg(5)->Unit(benchmark::kMillisecond);
 
 } // namespace

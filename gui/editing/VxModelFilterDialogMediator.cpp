@@ -3,15 +3,13 @@
 #include <QButtonGroup>
 #include <QPushButton>
 
-#include <algorithm>
 #include <exception>
 #include <optional>
 
-#include "core/geometry/Curve.h"
 #include "core/stack/Model.h"
+#include "core/stack/ModelFilter.h"
 #include "core/stack/ModelItem.h"
 #include "core/stack/StackSlice.h"
-#include "core/stack/VertexSelection.h"
 #include "gui/editing/ModelDeletion.h"
 #include "gui/editing/VxItemDeletionAction.h"
 #include "gui/editing/VxModelFilterDialog.h"
@@ -25,16 +23,6 @@
 #include "gui/shell/WaitCursor.h"
 
 namespace voxira {
-
-namespace {
-
-bool isPolygonModel(const Model* model)
-{
-    return model->getProperties().hasPrimitive() &&
-           model->getProperties().getPrimitive() == Primitive::Polygon;
-}
-
-} // namespace
 
 VxModelFilterDialogMediator::VxModelFilterDialogMediator(VxModelFilterDialog* dialog)
     : dialog_(dialog)
@@ -82,7 +70,7 @@ void VxModelFilterDialogMediator::updateLists()
         for (int i = 0; i < stack_->getNumModels(); ++i) {
             const Model* model = stack_->getModel(i);
             const QString name = QString::fromStdString(model->getName());
-            if (isPolygonModel(model)) referenceList_->addItem(name);
+            if (ModelFilter::canBeReference(*model)) referenceList_->addItem(name);
             processList_->addItem(name);
         }
     }
@@ -117,13 +105,12 @@ void VxModelFilterDialogMediator::applyFilter()
     if (referenceNames.size() != 1) return;
     const Model* reference = VxModelListWidget::modelOfName(*stack_, referenceNames.front());
     if (!reference) return;
-    std::vector<Model*> models;
-    for (const QString& name : processList_->getSelectedNames()) {
-        Model* model = VxModelListWidget::modelOfName(*stack_, name);
-        if (model && model != reference &&
-            std::find(models.begin(), models.end(), model) == models.end())
-            models.push_back(model);
-    }
+    std::vector<Model*> named;
+    for (const QString& name : processList_->getSelectedNames())
+        named.push_back(VxModelListWidget::modelOfName(*stack_, name));
+    ModelFilter filter;
+    filter.setReference(reference);
+    filter.setModels(named);
     const int choice = removal_->checkedId();
 
     // All or nothing: a failure reverts the press's removals, and the batch and the cursor
@@ -135,9 +122,9 @@ void VxModelFilterDialogMediator::applyFilter()
         const WaitCursor wait;
         try {
             if (choice == 0)
-                removeModels(*step, reference, models);
+                removeModels(*step, filter);
             else if (choice == 1)
-                removePoints(*step, reference, models);
+                removePoints(*step, filter);
         } catch (...) {
             failure = std::current_exception();
             step.reset(); // reverted while the batch is still open
@@ -155,26 +142,21 @@ void VxModelFilterDialogMediator::applyFilter()
     step->commit();
 }
 
-void VxModelFilterDialogMediator::removeModels(VxHistoryStep& step, const Model* reference,
-                                               const std::vector<Model*>& models)
+void VxModelFilterDialogMediator::removeModels(VxHistoryStep& step, const ModelFilter& filter)
 {
-    for (Model* model : models)
-        if (!reference->encloses(*model)) pushModelDeletion(step, *stack_, model);
+    for (Model* model : filter.modelsOutside())
+        pushModelDeletion(step, *stack_, model);
 }
 
-void VxModelFilterDialogMediator::removePoints(VxHistoryStep& step, const Model* reference,
-                                               const std::vector<Model*>& models)
+void VxModelFilterDialogMediator::removePoints(VxHistoryStep& step, const ModelFilter& filter)
 {
     for (int s = 0; s < stack_->getNumSlices(); ++s) {
         StackSlice* slice = stack_->getSlice(s);
-        std::vector<const ModelItem*> references;
-        for (int k = 0; k < slice->getNumItems(); ++k)
-            if (slice->getItem(k)->getModel() == reference) references.push_back(slice->getItem(k));
+        const std::vector<const ModelItem*> references = filter.referenceItems(*slice);
         // Backwards: a removed item leaves the slice's list.
         for (int k = slice->getNumItems() - 1; k >= 0; --k) {
             ModelItem* item = slice->getItem(k);
-            if (std::find(models.begin(), models.end(), item->getModel()) != models.end())
-                filterItem(step, references, item);
+            if (filter.processes(item->getModel())) filterItem(step, references, item);
         }
     }
 }
@@ -183,29 +165,12 @@ void VxModelFilterDialogMediator::filterItem(VxHistoryStep& step,
                                              const std::vector<const ModelItem*>& references,
                                              ModelItem* item)
 {
-    const int n = item->getNumVertices();
-    VertexSelection outside;
-    outside.resize(n);
-    outside.setAll(true);
-    for (const ModelItem* reference : references) {
-        const Curve<int> contour(reference->getVertices(), false);
-        for (int v = n - 1; v >= 0; --v)
-            if (outside.isSelected(v) && contour.contains(item->getVertices().vertex(v), 0, 1))
-                outside.select(false, v, false);
-    }
-    const int numOutside = outside.getNumSelected();
-    if (numOutside == 0) return;
-    const ModelProperties& properties = item->getModel()->getProperties();
-    const int primitive = properties.hasPrimitive() ? properties.getPrimitive() : -1;
-    // A contour keeps at least 3 vertices, a polyline at least 2; a point set any number.
-    const bool whole = numOutside == n ||
-                       (primitive == Primitive::Polygon && numOutside >= n - 2) ||
-                       (primitive == Primitive::Polyline && numOutside >= n - 1);
-    if (whole) outside.setAll(true);
+    const ModelFilter::Cut cut = ModelFilter::cut(references, *item);
+    if (cut.outside.isEmpty()) return;
     auto* selection = new VxSelectionAction(item);
-    selection->setNewSelection(outside);
+    selection->setNewSelection(cut.outside);
     step.push(selection, true);
-    if (whole)
+    if (cut.whole)
         step.push(new VxItemDeletionAction(item), true);
     else
         step.push(new VxRemoveSelectionAction(item), true);

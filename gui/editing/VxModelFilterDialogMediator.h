@@ -11,7 +11,7 @@ class QPushButton;
 
 namespace voxira {
 
-class Model;
+class ModelFilter;
 class ModelItem;
 class VxHistoryStep;
 class VxModelFilterDialog;
@@ -45,10 +45,8 @@ public slots:
 
 private:
     void applyFilter();
-    void removeModels(VxHistoryStep& step, const Model* reference,
-                      const std::vector<Model*>& models);
-    void removePoints(VxHistoryStep& step, const Model* reference,
-                      const std::vector<Model*>& models);
+    void removeModels(VxHistoryStep& step, const ModelFilter& filter);
+    void removePoints(VxHistoryStep& step, const ModelFilter& filter);
     void filterItem(VxHistoryStep& step, const std::vector<const ModelItem*>& references,
                     ModelItem* item);
 

@@ -6,19 +6,14 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 
-#include <cerrno>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <system_error>
 #include <vector>
 
-#include <unistd.h>
-
+#include "core/foundation/BackupRotation.h"
 #include "core/foundation/Exception.h"
 #include "core/foundation/Paths.h"
-#include "core/foundation/ReplacementWrite.h"
 #include "core/imaging/ImageSourceFile.h"
 #include "core/imaging/ImageSourceVoxelMatrixPlane.h"
 #include "core/imaging/VoxelMatrix.h"
@@ -72,11 +67,6 @@ std::string toPath(const QString& path)
 QString sentence(const QString& text)
 {
     return text.endsWith(QLatin1Char('.')) ? text : text + QLatin1Char('.');
-}
-
-std::string backupName(const std::string& path, int number)
-{
-    return path + "~" + std::to_string(number);
 }
 
 VxPromptRequest stackFileDialog(QWidget* parent, const QString& title, const QString& filter,
@@ -320,49 +310,11 @@ bool VxStackIO::writeStack(VxStack& stack, const std::string& path)
 
 std::string VxStackIO::makeBackups(const std::string& path)
 {
-    const int n = VxPreferences::getMaxNumBackups();
-    std::error_code ec;
-    if (n < 1 || !std::filesystem::is_regular_file(path, ec)) return {};
-    const auto failed = [&path](const std::string& what, int error) {
-        return withSystemReason("Could not keep all backups of " + path + ": " + what, error);
-    };
-
-    // The copy is made first, so that a full disk stops the rotation before it moves anything.
-    const std::string fresh = path + "~new";
-    if (std::filesystem::exists(std::filesystem::symlink_status(fresh, ec)) &&
-        ::unlink(fresh.c_str()) != 0)
-        return failed("cannot remove " + fresh, errno);
-    int error = 0;
-    const ReplacementWriteResult copied = writeThroughReplacement(
-        fresh,
-        [&path](std::ostream& out) {
-            std::ifstream in(path, std::ios::binary);
-            std::vector<char> chunk(1 << 16);
-            while (in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) ||
-                   in.gcount() > 0)
-                out.write(chunk.data(), in.gcount());
-            if (in.bad()) out.setstate(std::ios::badbit);
-        },
-        &error);
-    if (copied != ReplacementWriteResult::Written)
-        return failed("cannot copy it to " + fresh, error);
-    // Each rename replaces the next name at once, so no backup is ever missing; the oldest
-    // is dropped.
-    for (int i = n - 1; i >= 1; --i) {
-        const std::string backup = backupName(path, i);
-        if (!std::filesystem::exists(std::filesystem::symlink_status(backup, ec))) continue;
-        if (::rename(backup.c_str(), backupName(path, i + 1).c_str()) != 0) {
-            const int error = errno;
-            ::unlink(fresh.c_str());
-            return failed("cannot rename " + backup, error);
-        }
-    }
-    if (::rename(fresh.c_str(), backupName(path, 1).c_str()) != 0) {
-        const int error = errno;
-        ::unlink(fresh.c_str());
-        return failed("cannot rename " + fresh, error);
-    }
-    return {};
+    BackupRotation rotation;
+    rotation.setFile(path);
+    rotation.setCount(VxPreferences::getMaxNumBackups());
+    rotation.run();
+    return rotation.getMessage();
 }
 
 int VxStackIO::insertSlices(VxStack& stack, int index)

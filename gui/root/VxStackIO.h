@@ -40,9 +40,8 @@ public:
     // False when the dialog or the overwrite question is cancelled or the write fails.
     bool saveStackAs(VxStack& stack);
     bool writeStack(VxStack& stack, const std::string& path);
-    // Copies the file, rotates path~1 .. path~n (n the preference) and puts the copy in
-    // path~1. Stops at the first failure with every backup as it was, except that the
-    // rotation may have moved some; the message says what failed (empty when all went well).
+    // Keeps as many numbered backups of the file as the preference says (BackupRotation); the
+    // message says what failed (empty when all went well).
     static std::string makeBackups(const std::string& path);
 
     // Asks for image files and inserts one slice per readable file, named after it, at the

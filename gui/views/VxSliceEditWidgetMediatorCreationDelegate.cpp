@@ -10,6 +10,7 @@
 #include "core/analysis/CollinearVertexRemoval.h"
 #include "core/geometry/Curve.h"
 #include "core/imaging/Image.h"
+#include "core/stack/FewestVertices.h"
 #include "core/stack/Model.h"
 #include "core/stack/ModelItem.h"
 #include "core/stack/ModelProperties.h"
@@ -36,12 +37,6 @@ const char* const OpenTooShortText =
 
 // A pen lighter than this hovers and does not draw.
 constexpr qreal DrawingPressure = 0.25;
-
-// The fewest vertices an item of the primitive may keep after decimation.
-int decimationMinimum(int primitive)
-{
-    return primitive == Primitive::Polyline ? 2 : 3;
-}
 
 } // namespace
 
@@ -172,7 +167,7 @@ void VxSliceEditWidgetMediatorCreationDelegate::commitItem()
     ModelItem* twin = nullptr;
     if (kind == Primitive::Polygon || kind == Primitive::Polyline) {
         const bool closed = kind == Primitive::Polygon;
-        if (n < (closed ? 3 : 2)) {
+        if (n < fewestVertices(kind)) {
             VxPrompter::warning(
                 canvas, QString::fromLatin1(UserErrorTitle),
                 QString::fromLatin1(closed ? ClosedTooShortText : OpenTooShortText));
@@ -191,7 +186,8 @@ void VxSliceEditWidgetMediatorCreationDelegate::commitItem()
         CollinearVertexRemoval removal;
         removal.setRepeat(true);
         removal.apply(curve);
-        if (curve.size() >= decimationMinimum(kind)) item_->setVertices(curve);
+        if (curve.size() >= fewestVertices(kind, OtherPrimitives::Contours))
+            item_->setVertices(curve);
     }
 
     VxHistoryStep step(history);

@@ -13,6 +13,7 @@
 #include "core/analysis/CollinearVertexRemoval.h"
 #include "core/geometry/Curve.h"
 #include "core/imaging/Image.h"
+#include "core/stack/FewestVertices.h"
 #include "core/stack/Model.h"
 #include "core/stack/ModelItem.h"
 #include "core/stack/ModelProperties.h"
@@ -38,19 +39,6 @@
 namespace voxira {
 
 namespace {
-
-// The fewest vertices an item of the primitive may keep.
-int minimumVertices(int primitive)
-{
-    switch (primitive) {
-    case Primitive::Polygon:
-        return 3;
-    case Primitive::Polyline:
-        return 2;
-    default:
-        return 1;
-    }
-}
 
 QString modelNameOf(const ModelItem& item)
 {
@@ -297,7 +285,7 @@ void VxSliceEditWidgetMediatorSelectionDelegate::decimateSelection()
         removal.apply(curve);
         const int before = item->getNumVertices();
         const int after = curve.size();
-        if (after >= before || after < minimumVertices(primitive)) continue;
+        if (after >= before || after < fewestVertices(primitive)) continue;
         auto action = std::make_unique<VxItemVerticesChangeAction>(item);
         action->setVertices(curve);
         pushApplied(step, std::move(action));
@@ -331,7 +319,7 @@ void VxSliceEditWidgetMediatorSelectionDelegate::removeSelection()
             continue;
         }
         const int remaining = item->getNumVertices() - selection.getNumSelected();
-        const int minimum = minimumVertices(primitiveOf(*item));
+        const int minimum = fewestVertices(primitiveOf(*item));
         if (remaining < minimum) {
             showBox(QMessageBox::Warning, QStringLiteral("Vertex suppresion"),
                     modelNameOf(*item) +

@@ -3,14 +3,12 @@
 #include <QCoreApplication>
 #include <QProgressDialog>
 
-#include <algorithm>
-#include <cmath>
 #include <exception>
-#include <vector>
+#include <utility>
 
+#include "core/analysis/SnakeSweep.h"
 #include "core/foundation/Exception.h"
 #include "core/imaging/Image.h"
-#include "core/imaging/ResizeXForm.h"
 #include "core/stack/Model.h"
 #include "core/stack/ModelItem.h"
 #include "core/stack/StackSlice.h"
@@ -28,7 +26,6 @@ namespace voxira {
 
 namespace {
 
-const int kMaxIterations = 5000;
 const int kPreviewPeriod = 5;
 const char* const kSnakeTitle = "Snake";
 const char* const kAborted = "The snake has aborted. Suggestions:\n"
@@ -105,17 +102,13 @@ bool VxSliceEditWidgetMediatorSnakeDelegate::configure()
     if (model->hasSnakeConfig()) {
         *config_ = VxSnakeConfig(*model->getSnakeConfig());
     } else {
-        config_->setAlpha(1.0f);
-        config_->setThreshold(7.0f);
-        config_->setRegMax(2.5f);
-        config_->setScale(1);
+        SnakeSweep::setDefaults(*config_);
     }
     VxSnakeConfigDialog dialog;
     dialog.setConfig(*config_);
     if (dialog.exec() != QDialog::Accepted) return false;
     *config_ = dialog.getConfig();
-    config_->setSearchRange(50);
-    config_->setRegMin(config_->getRegMax() * 0.5f);
+    SnakeSweep::completeConfig(*config_);
     model->setSnakeConfig(*config_);
     return true;
 }
@@ -139,14 +132,8 @@ QString VxSliceEditWidgetMediatorSnakeDelegate::run()
         try {
             history_->openStep();
             stepOpen = true;
-            const int scale = config_->getScale();
-            const Vertices<int>& source = sourceItem_->getVertices();
-            const int n = source.size();
-            Curve<float> contour(2, n, std::max(n, 1), 100, false);
-            for (int i = 0; i < n; ++i) {
-                contour.vertex(i)[0] = static_cast<float>(source.vertex(i)[0]) / scale;
-                contour.vertex(i)[1] = static_cast<float>(source.vertex(i)[1]) / scale;
-            }
+            Curve<float> contour =
+                SnakeSweep::startContour(sourceItem_->getVertices(), config_->getScale());
             if (config_->isRunOnEverySlice())
                 runOnSlices(contour);
             else
@@ -175,25 +162,7 @@ void VxSliceEditWidgetMediatorSnakeDelegate::loadImage(StackSlice& slice)
 {
     Image image;
     slice.readImage(image);
-    const int scale = config_->getScale();
-    if (scale > 1) {
-        ResizeXForm resize(ResizeXForm::Nearest);
-        resize.setKeepAspectRatio(false);
-        resize.setSize(std::max(1, image.getCols() / scale), std::max(1, image.getRows() / scale));
-        resize.apply(image);
-    }
-    int channel = 0;
-    if (image.isGrey() || image.isRed()) {
-        channel = 0;
-    } else if (image.isGreen()) {
-        channel = 1;
-    } else if (image.isBlue()) {
-        channel = 2;
-    } else {
-        image.make8bits();
-        channel = 0;
-    }
-    image_.setImage(image, channel);
+    SnakeSweep::snakeImage(std::move(image), config_->getScale(), image_);
 }
 
 void VxSliceEditWidgetMediatorSnakeDelegate::runOnSlice(StackSlice& slice, Curve<float>& contour)
@@ -209,13 +178,10 @@ void VxSliceEditWidgetMediatorSnakeDelegate::runOnSlice(StackSlice& slice, Curve
         canvas->setEditedItem(currentItem_.get());
 
     loadImage(slice);
-    snake_.setImage(&image_);
-    snake_.setConfig(*config_, true);
-    snake_.setCurve(contour);
-    snake_.init();
+    SnakeSweep::prepare(snake_, image_, *config_, contour);
 
     try {
-        driver_.run(snake_, kMaxIterations);
+        driver_.run(snake_, SnakeSweep::maxIterations);
     } catch (const Exception&) {
         if (!allSlices)
             VxPrompter::critical(canvas, QString::fromLatin1(kSnakeTitle),
@@ -246,24 +212,15 @@ void VxSliceEditWidgetMediatorSnakeDelegate::runOnSlices(const Curve<float>& con
     if (!ok) return;
     StackSlice* sourceSlice = sourceItem_->getSlice();
     Stack* stack = sourceSlice->getStack();
-    const int a = stack->getSliceIndex(sourceSlice);
-    const int count = stack->getNumSlices();
-    int start = 0;
-    int end = count - 1;
-    if (b > 0) {
-        start = std::max(0, a - b);
-        end = std::min(count - 1, a + b);
-    }
-    std::vector<int> order;
-    for (int i = a; i >= start; --i)
-        order.push_back(i);
-    const std::size_t downward = order.size();
-    for (int i = a + 1; i <= end; ++i)
-        order.push_back(i);
+    SnakeSweep sweep;
+    sweep.setSlices(stack->getSliceIndex(sourceSlice), stack->getNumSlices());
+    sweep.setRange(b);
+    sweep.setPropagation(config_->isUsePropagation());
+    const std::size_t total = sweep.getOrder().size();
 
     // Cancel stays within reach for the whole run: events are processed between slices.
     QProgressDialog progress(QStringLiteral("Running snake..."), QStringLiteral("Cancel"), 0,
-                             static_cast<int>(order.size()), getCanvas());
+                             static_cast<int>(total), getCanvas());
     progress.setWindowTitle(QString::fromLatin1(kSnakeTitle));
     progress.setWindowModality(Qt::ApplicationModal);
     progress.setMinimumDuration(0);
@@ -271,31 +228,22 @@ void VxSliceEditWidgetMediatorSnakeDelegate::runOnSlices(const Curve<float>& con
     QObject::connect(&progress, &QProgressDialog::canceled, [this] { driver_.cancel(); });
     progress.show();
 
-    Curve<float> working(contour);
-    for (std::size_t k = 0; k < order.size(); ++k) {
+    sweep.run(contour, [&](std::size_t k, int index, Curve<float>& working) {
+        StackSlice* slice = stack->getSlice(index);
         progress.setValue(static_cast<int>(k));
         progress.setLabelText(QStringLiteral("Running snake on slice ") +
-                              QString::fromStdString(stack->getSlice(order[k])->getName()) +
-                              QStringLiteral("..."));
+                              QString::fromStdString(slice->getName()) + QStringLiteral("..."));
         QCoreApplication::processEvents(QEventLoop::AllEvents);
-        if (driver_.isCanceled() || progress.wasCanceled()) break;
-        working.detach();
-        runOnSlice(*stack->getSlice(order[k]), working);
-        if (!config_->isUsePropagation() || k + 1 == downward) working = contour;
-    }
+        if (driver_.isCanceled() || progress.wasCanceled()) return false;
+        runOnSlice(*slice, working);
+        return true;
+    });
 }
 
 void VxSliceEditWidgetMediatorSnakeDelegate::updateItem()
 {
     if (!currentItem_) return;
-    const Curve<float>& curve = snake_.getCurve();
-    const int n = curve.size();
-    const float scale = static_cast<float>(config_->getScale());
-    Vertices<int> vertices(2, n, std::max(n, 1), 100);
-    for (int i = 0; i < n; ++i)
-        for (int c = 0; c < 2; ++c)
-            vertices.vertex(i)[c] = static_cast<int>(std::floor(scale * curve.vertex(i)[c] + 0.5f));
-    currentItem_->setVertices(vertices);
+    currentItem_->setVertices(SnakeSweep::itemVertices(snake_.getCurve(), config_->getScale()));
 }
 
 void VxSliceEditWidgetMediatorSnakeDelegate::discardCurrentItem()

@@ -22,9 +22,9 @@ std::string reportOf(const std::function<void(NamedTimers&)>& run)
     NamedTimers timers(fakeTicks);
     fakeNow = 0;
     run(timers);
-    testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStdout();
     timers.print();
-    return testing::internal::GetCapturedStdout();
+    return ::testing::internal::GetCapturedStdout();
 }
 
 void interval(NamedTimers& t, const std::string& name, int from, int to)
@@ -99,12 +99,12 @@ TEST(NamedTimers, Reports)
 
 TEST(NamedTimers, DestructionWritesTheReport)
 {
-    testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStdout();
     {
         NamedTimers timers(fakeTicks);
         interval(timers, "phase", 0, 2000);
     }
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "phase: 2 sec (100%)\n");
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "phase: 2 sec (100%)\n");
 }
 
 TEST(NamedTimers, ReportIgnoresFormattingSetOnStandardOutput)

@@ -298,7 +298,7 @@ TEST(ProgressProxy, CancelReachesTheReportingSubjectOnlyDuringDelivery)
 namespace {
 
 // Sub-tasks A, B, C under a chain that monitor M watches.
-struct ChainOfThree : testing::Test {
+struct ChainOfThree : ::testing::Test {
     ProgressSubject a, b, c;
     ProgressChain chain;
     Recorder m;

@@ -11,7 +11,7 @@ using namespace voxira;
 namespace {
 
 // Feeds the standard input from a text and captures the standard output.
-class Prompts : public testing::Test {
+class Prompts : public ::testing::Test {
 protected:
     void feed(const std::string& text)
     {
@@ -19,9 +19,9 @@ protected:
         input.clear();
         saved = std::cin.rdbuf(input.rdbuf());
         std::cin.clear();
-        testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStdout();
     }
-    std::string written() { return testing::internal::GetCapturedStdout(); }
+    std::string written() { return ::testing::internal::GetCapturedStdout(); }
     void TearDown() override
     {
         std::cin.rdbuf(saved);

@@ -25,11 +25,13 @@
 #include "gui/editing/VxSnakeConfigDialog.h"
 #include "gui/editing/VxStackAnnotationDialog.h"
 #include "gui/editing/VxStackPropertiesDialog.h"
+#include "gui/root/VxRootStatusBar.h"
 #include "gui/shell/DialogPlacement.h"
 #include "gui/shell/VxPrompter.h"
 #include "gui/views/VxCurveResamplingDialog.h"
 #include "gui/views/VxFourierDialog.h"
 #include "gui/views/VxOverviewWidget.h"
+#include "gui/views/VxSliceEditWidgetStatusBar.h"
 #include "gui/windows/analysis/VxAnalysisWindow.h"
 #include "gui/windows/density/VxDensityMapViewDialog.h"
 #include "gui/windows/density/VxDensityMappingDialog.h"
@@ -124,6 +126,11 @@ TEST_F(WindowGeometryTest, RunsOnTheDefaultScreenOfXvfbRun)
 
 TEST_F(WindowGeometryTest, RootWindowShowsItsWholeToolBarAndStatusBarAtItsDefaultSize)
 {
+    // The slice fields fill in once the image has been served; their layout follows with the
+    // next layout pass.
+    const VxSliceEditWidgetStatusBar* fields = root->getStatusBar()->getSliceEditWidgetStatusBar();
+    ASSERT_TRUE(QTest::qWaitFor([fields] { return !fields->getSizeText().isEmpty(); }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     expectWhole(root, "root-window");
     QToolBar* toolBar = root->getToolBar();
     EXPECT_GE(toolBar->width(), toolBar->sizeHint().width());

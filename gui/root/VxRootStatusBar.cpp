@@ -27,8 +27,8 @@ void repaintWithoutInput()
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-// The slice fields are never cut: they keep the room that the texts of a usual slice need and
-// grow with longer ones; the message line gives way instead.
+// The slice fields keep at least the room that the texts of a usual slice need (the pixel field,
+// shown while pointing, is not counted); the message line gives way instead.
 void reserveFieldRoom(VxSliceEditWidgetStatusBar& bar)
 {
     constexpr int fieldGap = 6;

@@ -2,7 +2,8 @@
 // points over a 2048 x 2048 slice, seen through a 1024 x 1024 canvas at zoom 0.25, 1 and 4,
 // with Qt's raster engine (into an image) and with its OpenGL engine (into a framebuffer
 // object, as on the canvas: through the canvas's item layer, and each shape drawn directly by the
-// engine). Run under xvfb-run: the OpenGL cases need a display.
+// engine). Run under xvfb-run: the OpenGL cases need a display. The OpenGL frame starts with a
+// clear, as the canvas's frame does.
 #include <benchmark/benchmark.h>
 
 #include <QImage>
@@ -114,8 +115,8 @@ void BM_OverlayRaster(benchmark::State& state)
 }
 BENCHMARK(BM_OverlayRaster)->Arg(25)->Arg(100)->Arg(400)->Unit(benchmark::kMillisecond);
 
-// The frame through Qt's OpenGL engine: direct draws each shape with the engine, layer is the
-// canvas's own path (the items drawn by the raster engine into a layer, then one texture).
+// The frame through OpenGL: direct draws each shape with Qt's OpenGL engine, layer is the
+// canvas's own path (the items drawn by the raster engine into a layer, then its inked tiles).
 template <bool layer> void overlayOpenGL(benchmark::State& state)
 {
     QOffscreenSurface surface;
@@ -132,17 +133,22 @@ template <bool layer> void overlayOpenGL(benchmark::State& state)
         QOpenGLPaintDevice device(overlayView, overlayView);
         VxSliceWidgetCanvas canvas;
         overlaySetUp(canvas, overlayZoom(state));
+        QOpenGLFunctions* f = context.functions();
         auto frame = [&] {
-            QPainter painter(&device);
-            painter.fillRect(QRect(0, 0, overlayView, overlayView), Qt::darkGray);
+            f->glViewport(0, 0, overlayView, overlayView);
+            const QColor gray(Qt::darkGray);
+            f->glClearColor(static_cast<float>(gray.redF()), static_cast<float>(gray.greenF()),
+                            static_cast<float>(gray.blueF()), 1.0f);
+            f->glClear(GL_COLOR_BUFFER_BIT);
             if (layer) {
-                canvas.drawItemLayer(*overlayScene().slice, painter);
+                canvas.paintItems(*overlayScene().slice);
             } else {
+                QPainter painter(&device);
                 painter.setTransform(canvas.imageTransform());
                 canvas.drawItems(*overlayScene().slice, painter);
+                painter.end();
             }
-            painter.end();
-            context.functions()->glFinish();
+            f->glFinish();
         };
         // The first frame compiles the engine's shaders.
         frame();

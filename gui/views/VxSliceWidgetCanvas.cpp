@@ -189,7 +189,29 @@ void prepareRawDrawing(QOpenGLContext* context, int width, int height)
 
 VxSliceWidgetCanvas::VxSliceWidgetCanvas(QWidget* parent) : VxImageWidgetCanvas(parent) {}
 
-VxSliceWidgetCanvas::~VxSliceWidgetCanvas() = default;
+VxSliceWidgetCanvas::~VxSliceWidgetCanvas()
+{
+    releaseLayerTexture();
+}
+
+void VxSliceWidgetCanvas::initializeGL()
+{
+    VxImageWidgetCanvas::initializeGL();
+    // A new context each time the widget moves to another window: the old one takes the
+    // layer's texture along.
+    connect(context(), &QOpenGLContext::aboutToBeDestroyed, this,
+            &VxSliceWidgetCanvas::releaseLayerTexture, Qt::DirectConnection);
+}
+
+void VxSliceWidgetCanvas::releaseLayerTexture()
+{
+    if (!context()) return;
+    makeCurrent();
+    layerTexture_.release();
+    doneCurrent();
+    disconnect(context(), &QOpenGLContext::aboutToBeDestroyed, this,
+               &VxSliceWidgetCanvas::releaseLayerTexture);
+}
 
 void VxSliceWidgetCanvas::clear()
 {
@@ -240,27 +262,43 @@ void VxSliceWidgetCanvas::paintGL()
 
 void VxSliceWidgetCanvas::paintItems(const StackSlice& slice)
 {
-    QPainter painter(this);
-    drawItemLayer(slice, painter);
-    painter.end();
+    renderItemLayer(slice);
+    layerTexture_.draw(itemLayer_);
+    // Every pixel with ink lies in the runs just drawn.
+    layerInkInRuns_ = true;
 }
 
 void VxSliceWidgetCanvas::drawItemLayer(const StackSlice& slice, QPainter& painter)
 {
-    const qreal ratio = devicePixelRatioF();
-    const QSize pixels(static_cast<int>(width() * ratio), static_cast<int>(height() * ratio));
-    if (itemLayer_.size() != pixels)
-        itemLayer_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-    itemLayer_.setDevicePixelRatio(ratio);
-    itemLayer_.fill(Qt::transparent);
-    QPainter layer(&itemLayer_);
-    layer.setTransform(imageTransform());
-    drawItems(slice, layer);
-    layer.end();
+    renderItemLayer(slice);
+    layerInkInRuns_ = false;
     painter.save();
     painter.resetTransform();
     painter.drawImage(QPointF(0, 0), itemLayer_);
     painter.restore();
+}
+
+void VxSliceWidgetCanvas::renderItemLayer(const StackSlice& slice)
+{
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels(static_cast<int>(width() * ratio), static_cast<int>(height() * ratio));
+    if (itemLayer_.size() != pixels) {
+        itemLayer_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        layerInkInRuns_ = false;
+    }
+    itemLayer_.setDevicePixelRatio(ratio);
+    if (layerInkInRuns_) {
+        for (const QRect& run : layerTexture_.lastRuns())
+            for (int y = run.top(); y <= run.bottom(); ++y)
+                std::fill_n(reinterpret_cast<QRgb*>(itemLayer_.scanLine(y)) + run.left(),
+                            run.width(), QRgb(0));
+    } else {
+        itemLayer_.fill(Qt::transparent);
+    }
+    QPainter layer(&itemLayer_);
+    layer.setTransform(imageTransform());
+    drawItems(slice, layer);
+    layer.end();
 }
 
 void VxSliceWidgetCanvas::drawItems(const StackSlice& slice, QPainter& painter)

@@ -6,6 +6,7 @@
 
 #include "gui/shell/CanvasMode.h"
 #include "gui/views/VxImageWidgetCanvas.h"
+#include "gui/views/VxItemLayerTexture.h"
 
 class QPainter;
 
@@ -31,11 +32,11 @@ public:
     // Every item of the slice that may show in the canvas, in the slice's order, on any painter
     // set to imageTransform().
     virtual void drawItems(const StackSlice& slice, QPainter& painter);
-    // Opens a painter on the canvas and draws the item layer on it.
+    // Draws the items with Qt's raster engine into a layer of the canvas's size, then blends
+    // the layer's inked tiles over the current OpenGL frame (VxItemLayerTexture): a draw call
+    // per line, rectangle and marker would be slow in software OpenGL.
     virtual void paintItems(const StackSlice& slice);
-    // Draws the items with Qt's raster engine into a layer of the canvas's size, then the
-    // layer onto painter in widget pixels: one texture for the OpenGL engine instead of a
-    // draw call per line, rectangle and marker, which software OpenGL renders slowly.
+    // The same layer drawn onto painter in widget pixels.
     void drawItemLayer(const StackSlice& slice, QPainter& painter);
 
     // ProgramError "No slice in this canvas" without a slice.
@@ -57,6 +58,7 @@ public:
     QTransform imageTransform() const;
 
 protected:
+    void initializeGL() override;
     void paintGL() override;
 
 private:
@@ -64,9 +66,17 @@ private:
     QRectF visibleImageRect() const;
     // False when nothing the item draws can reach the view.
     bool mayShow(const ModelItem& item, const QRectF& view) const;
+    // Frees the layer's texture in the widget's context.
+    void releaseLayerTexture();
+    // The items drawn into itemLayer_, which is cleared first.
+    void renderItemLayer(const StackSlice& slice);
 
     StackSlice* slice_ = nullptr;
     QImage itemLayer_;
+    VxItemLayerTexture layerTexture_;
+    // True when the layer's ink lies within layerTexture_'s last runs: clearing those clears
+    // the layer.
+    bool layerInkInRuns_ = false;
     CanvasMode mode_ = CanvasModeImagesAndItems;
 };
 

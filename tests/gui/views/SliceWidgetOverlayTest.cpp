@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QTest>
 
 #include <algorithm>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include "core/stack/Model.h"
 #include "core/stack/ModelItem.h"
 #include "core/stack/StackSlice.h"
+#include "gui/shell/CanvasMode.h"
 #include "gui/shell/VxImageProxy.h"
 #include "gui/views/VxSliceWidgetCanvas.h"
 #include "tests/gui/views/SliceViewsTestSupport.h"
@@ -276,6 +278,94 @@ TEST_F(SliceOverlayEdges, TheItemLayerShowsWhatDrawingOnTheTargetShows)
             EXPECT_LE(largestChannelDifference(direct, layered), transparency == 255.0f ? 0 : 1);
         }
     }
+}
+
+// The canvas shown, over the pattern image: what it shows with its items against the items
+// drawn straight onto what it shows without them.
+class SliceOverlayShown : public SliceOverlayEdges {
+protected:
+    void SetUp() override
+    {
+        SliceOverlayEdges::SetUp();
+        canvas.resize(120, 100);
+        canvas.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&canvas));
+        canvas.getImageProxy()->setSize(QSize(64, 64));
+        canvas.getImageProxy()->addImage(&image);
+        canvas.setBestFit(false, true);
+        canvas.setSlice(doc.slice(0));
+    }
+    QImage grab(CanvasMode mode)
+    {
+        canvas.setCanvasMode(mode);
+        return canvas.grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+    }
+    // The frame with items, and the image-only frame with the items drawn onto it.
+    std::pair<QImage, QImage> shownAndExpected()
+    {
+        QImage expected = grab(CanvasModeImages);
+        const QImage shown = grab(CanvasModeImagesAndItems);
+        QPainter painter(&expected);
+        painter.setTransform(canvas.imageTransform());
+        canvas.drawItems(*doc.slice(0), painter);
+        painter.end();
+        return {shown, expected};
+    }
+    void moveItem(ModelItem* item, int dx, int dy)
+    {
+        Vertices<int> v = item->getVertices();
+        Vertices<int> moved(2, 0, v.size(), 1);
+        Vector<int> p(2);
+        for (int i = 0; i < v.size(); ++i) {
+            p[0] = v.vertex(i)[0] + dx;
+            p[1] = v.vertex(i)[1] + dy;
+            moved.appendVertex(p);
+        }
+        item->setVertices(moved);
+    }
+
+    Image image = testing::viewsPatternImage(64, 64, 8);
+};
+
+TEST_F(SliceOverlayShown, ShowsWhatDrawingOnTheFrameShows)
+{
+    for (float transparency : {255.0f, 100.0f}) {
+        doc.points->getProperties().setTransparency(transparency);
+        for (float zoom : {0.5f, 1.0f, 4.0f}) {
+            SCOPED_TRACE("transparency " + std::to_string(transparency) + ", zoom " +
+                         std::to_string(zoom));
+            canvas.setZoomFactor(zoom);
+            canvas.setViewOrigin(QPoint(5, 5));
+            // Translucent ink is composed twice on the canvas (layer, then frame): one more
+            // rounding.
+            const auto [shown, expected] = shownAndExpected();
+            EXPECT_LE(largestChannelDifference(shown, expected), transparency == 255.0f ? 1 : 2);
+            EXPECT_NE(shown, grab(CanvasModeImages));
+        }
+    }
+}
+
+TEST_F(SliceOverlayShown, InkOfAnEarlierFrameGoesWhenItsItemsMoveOrTheCanvasResizes)
+{
+    canvas.setZoomFactor(2.0f);
+    canvas.setViewOrigin(QPoint(0, 0));
+    grab(CanvasModeImagesAndItems);
+    for (int i = 0; i < doc.slice(0)->getNumItems(); ++i)
+        moveItem(doc.slice(0)->getItem(i), 7, 3);
+    {
+        const auto [shown, expected] = shownAndExpected();
+        EXPECT_LE(largestChannelDifference(shown, expected), 1);
+    }
+    canvas.resize(90, 130);
+    {
+        const auto [shown, expected] = shownAndExpected();
+        ASSERT_EQ(shown.size(), QSize(90, 130));
+        EXPECT_LE(largestChannelDifference(shown, expected), 1);
+    }
+    // No items left: the frame is the image alone.
+    while (doc.slice(0)->getNumItems() > 0)
+        delete doc.slice(0)->getItem(0);
+    EXPECT_EQ(grab(CanvasModeImagesAndItems), grab(CanvasModeImages));
 }
 
 } // namespace

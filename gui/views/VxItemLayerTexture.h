@@ -25,7 +25,7 @@ public:
     ~VxItemLayerTexture();
 
     // Side of the square tiles, in layer pixels, that are blended or skipped whole.
-    static constexpr int tileSide = 16;
+    static constexpr int tileSide = 8;
 
     // Blends layer (Format_ARGB32_Premultiplied, one texel per device pixel) over the current
     // context's frame buffer, its top-left corner at the frame's top-left. Sets the viewport to

@@ -6,9 +6,7 @@
 #include <QOpenGLFramebufferObject>
 #include <QOpenGLFunctions>
 
-#include <algorithm>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "gui/views/VxItemLayerTexture.h"
@@ -57,26 +55,18 @@ protected:
     VxItemLayerTexture texture;
 };
 
-TEST_F(ItemLayerTexture, RunsCoverEveryInkedPixelAndOnlyInkedTiles)
+TEST_F(ItemLayerTexture, RunsCoverTheInkedTilesOfEachRowClippedToTheLayer)
 {
-    // A size that is not a whole number of tiles; ink in the corners and in two touching tiles.
-    const QSize size(37, 21);
-    const std::vector<QPoint> inked = {{0, 0}, {36, 20}, {15, 5}, {16, 5}, {20, 18}};
+    // Two rows of tiles and a part, three columns and a part: ink in two touching tiles of
+    // the first row, in the first tile of the second row and in its clipped last tile.
+    const int t = VxItemLayerTexture::tileSide;
+    const QSize size(3 * t + 5, t + 5);
+    const std::vector<QPoint> inked = {{0, 0}, {t - 1, 1}, {t, 1}, {t / 2, t + 2},
+                                       {3 * t + 4, t + 4}};
     drawOver(layerOf(size, inked, qRgba(0, 0, 255, 255)));
-    const std::vector<QRect>& runs = texture.lastRuns();
-    for (const QPoint& p : inked) {
-        SCOPED_TRACE(std::to_string(p.x()) + ", " + std::to_string(p.y()));
-        EXPECT_EQ(std::count_if(runs.begin(), runs.end(), [p](const QRect& r) { return r.contains(p); }),
-                  1);
-    }
-    int area = 0;
-    for (const QRect& run : runs) {
-        EXPECT_TRUE(QRect(QPoint(0, 0), size).contains(run));
-        area += run.width() * run.height();
-    }
-    // (0, 0) and (15, 5)-(16, 5): one run of two tiles; (36, 20) and (20, 18): one run.
-    EXPECT_EQ(runs.size(), 2u);
-    EXPECT_LT(area, size.width() * size.height());
+    const std::vector<QRect> expected = {QRect(0, 0, 2 * t, t), QRect(0, t, t, 5),
+                                         QRect(3 * t, t, 5, 5)};
+    EXPECT_EQ(texture.lastRuns(), expected);
 }
 
 TEST_F(ItemLayerTexture, BlendsPremultipliedInkOverTheFrame)

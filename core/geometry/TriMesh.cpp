@@ -283,21 +283,19 @@ template <class T> void TriMesh<T>::computeNormals()
         checkedTriangle(k, computeNormalsWhere);
     Vertices<T> normals(d, n, 0, 0);
 
-    // Over flat copies of the coordinates, without allocation per triangle; every sum and
-    // normalisation is the vector operation itself, on views, so the normals come out as the
-    // per-vertex forms give them: the unit normal (B - A) x (C - B) of each triangle, as
-    // Triangle<T>::normal forms it, added to its three vertices in triangle order.
-    std::vector<T> points(3 * static_cast<std::size_t>(n)), sums(3 * static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) {
-        const T* v = this->vertex(i).getData();
-        std::copy(v, v + 3, &points[3 * static_cast<std::size_t>(i)]);
-    }
+    // The sums gather in the new normals' own slots, without allocation per triangle or a
+    // copy of the coordinates; every sum and normalisation is the vector operation itself, so
+    // the normals come out as the per-vertex forms give them: the unit normal (B - A) x (C - B)
+    // of each triangle, as Triangle<T>::normal forms it, added to its three vertices in
+    // triangle order.
+    for (int i = 0; i < n; ++i)
+        normals.vertex(i).setZeros();
     T unit[3];
     Vector<T> u(ShallowView{}, unit, 3);
     for (std::size_t c = 0; c < corners_.size(); c += 3) {
-        const T* a = &points[3 * static_cast<std::size_t>(corners_[c])];
-        const T* b = &points[3 * static_cast<std::size_t>(corners_[c + 1])];
-        const T* e = &points[3 * static_cast<std::size_t>(corners_[c + 2])];
+        const T* a = this->vertex(static_cast<int>(corners_[c])).getData();
+        const T* b = this->vertex(static_cast<int>(corners_[c + 1])).getData();
+        const T* e = this->vertex(static_cast<int>(corners_[c + 2])).getData();
         T ab[3], bc[3];
         for (int i = 0; i < 3; ++i) {
             ab[i] = b[i] - a[i];
@@ -307,16 +305,11 @@ template <class T> void TriMesh<T>::computeNormals()
         unit[1] = ab[2] * bc[0] - ab[0] * bc[2];
         unit[2] = ab[0] * bc[1] - ab[1] * bc[0];
         u.normalize();
-        for (int q = 0; q < 3; ++q) {
-            Vector<T> sum(ShallowView{}, &sums[3 * static_cast<std::size_t>(corners_[c + q])], 3);
-            sum += u;
-        }
+        for (int q = 0; q < 3; ++q)
+            normals.vertex(static_cast<int>(corners_[c + q])) += u;
     }
-    for (int i = 0; i < n; ++i) {
-        Vector<T> sum(ShallowView{}, &sums[3 * static_cast<std::size_t>(i)], 3);
-        sum.normalize();
-        std::copy(sum.getData(), sum.getData() + 3, normals.vertex(i).getData());
-    }
+    for (int i = 0; i < n; ++i)
+        normals.vertex(i).normalize();
     normals_ = normals;
 }
 

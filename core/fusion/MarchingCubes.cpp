@@ -265,6 +265,7 @@ public:
             clearEdges(now);
             cubeRow(0, 1, edges_[1 - now], edges_[now]);
         }
+        releaseScratch();
     }
 
     TriMesh<float> mesh()
@@ -287,11 +288,13 @@ public:
                 v[2] = p.x[2];
             });
         // Renumbered into mesh vertex numbers, in a list of exactly the size needed.
-        std::vector<unsigned int> numbers(corners_.size());
+        std::vector<unsigned int> numbers;
+        numbers.reserve(corners_.size());
         std::size_t q = 0;
         corners_.drain([&](unsigned int c) {
             const unsigned int axis = (axisTags_[q >> 2] >> (2 * (q & 3))) & 3u;
-            numbers[q++] = c == ~0u ? c : c + offsets[axis];
+            ++q;
+            numbers.push_back(c == ~0u ? c : c + offsets[axis]);
         });
         std::vector<unsigned char>().swap(axisTags_);
         mesh.setTriangles(std::move(numbers));
@@ -334,6 +337,21 @@ public:
 private:
     using Edges = std::array<std::vector<int>, 3>;
 
+    // The sweep's working rows go before the mesh is built, so that it may take their memory.
+    void releaseScratch()
+    {
+        for (int s = 0; s < 3; ++s) {
+            std::vector<T>().swap(slabs_[s]);
+            std::vector<unsigned char>().swap(above_[s]);
+        }
+        std::vector<unsigned char>().swap(lineMask_);
+        for (int g = 0; g < 2; ++g)
+            for (int axis = 0; axis < 3; ++axis) {
+                std::vector<int>().swap(edges_[g][axis]);
+                std::vector<std::size_t>().swap(setEdges_[g][axis]);
+            }
+    }
+
     std::size_t at(int j, int k) const
     {
         return static_cast<std::size_t>(j + 1) * k_ + static_cast<std::size_t>(k + 1);
@@ -371,8 +389,12 @@ private:
                     target[q] = static_cast<T>(rows[q][j] - iso_);
             }
         }
-        for (std::size_t n = 0; n < slabSize_; ++n)
-            above[n] = slab[n] >= 0;
+        // Through plain pointers, so that the byte stores are not taken to alias the slab.
+        const T* from = slab.data();
+        unsigned char* flags = above.data();
+        const std::size_t size = slabSize_;
+        for (std::size_t n = 0; n < size; ++n)
+            flags[n] = from[n] >= 0;
     }
 
     // The first position from q on, below end, whose mask byte is set; end if none.
@@ -471,6 +493,14 @@ private:
                 corners[q] =
                     static_cast<unsigned char>(a0[q] | b0[q] << 1 | b1[q] << 2 | a1[q] << 3);
             for (int q = 0; q < count; ++q) {
+                // Eight cubes at a time over runs wholly below or wholly above.
+                for (; q + 8 <= count; q += 8) {
+                    std::uint64_t near8, far8;
+                    std::memcpy(&near8, corners + q, sizeof near8);
+                    std::memcpy(&far8, corners + q + 1, sizeof far8);
+                    if (near8 != far8 || (near8 != 0 && near8 != 0x0f0f0f0f0f0f0f0fULL)) break;
+                }
+                if (q >= count) break;
                 const unsigned int caseIndex = corners[q] | corners[q + 1] << 4;
                 if (caseIndex == 0 || caseIndex == 255) continue;
                 const std::size_t n = base + q;

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <type_traits>
 
 #include "core/foundation/Exception.h"
@@ -181,6 +182,47 @@ void MarchingCubes<T>::computeEdgeVertices(T isoValue, Vertices<float>& xVertice
 
 namespace {
 
+// A growing array in chunks of a fixed size: appending never moves or copies the earlier
+// entries (as growing a vector would, touching twice the memory), and the chunks are small
+// enough for the heap to recycle. The entries are uninitialised until appended.
+template <class E> class ChunkedArray {
+public:
+    void push_back(const E& x)
+    {
+        if ((size_ & mask) == 0) chunks_.emplace_back(new E[chunk]);
+        chunks_.back()[size_ & mask] = x;
+        ++size_;
+    }
+    E& operator[](std::size_t i) { return chunks_[i >> shift][i & mask]; }
+    const E& operator[](std::size_t i) const { return chunks_[i >> shift][i & mask]; }
+    std::size_t size() const { return size_; }
+    // Hands every entry to f in order, each chunk released once read.
+    template <class F> void drain(F f)
+    {
+        std::size_t left = size_;
+        for (std::unique_ptr<E[]>& c : chunks_) {
+            const std::size_t count = std::min(left, chunk);
+            for (std::size_t q = 0; q < count; ++q)
+                f(c[q]);
+            left -= count;
+            c.reset();
+        }
+        chunks_.clear();
+        size_ = 0;
+    }
+
+private:
+    static constexpr std::size_t shift = 13;
+    static constexpr std::size_t chunk = std::size_t(1) << shift;
+    static constexpr std::size_t mask = chunk - 1;
+    std::vector<std::unique_ptr<E[]>> chunks_;
+    std::size_t size_ = 0;
+};
+
+struct Point {
+    float x[3];
+};
+
 // The extraction as one sweep over the rows of nodes: the samples of three rows, each a
 // column-by-plane slab with a border of -1, and the edge vertex numbers of the two rows a row
 // of cubes reads. Vertices and triangle corners are numbered within their axis (or among the
@@ -223,12 +265,13 @@ public:
             clearEdges(now);
             cubeRow(0, 1, edges_[1 - now], edges_[now]);
         }
+        releaseScratch();
     }
 
     TriMesh<float> mesh()
     {
-        const std::size_t nx = points_[0].size() / 3, ny = points_[1].size() / 3;
-        const std::size_t nz = points_[2].size() / 3, nc = points_[3].size() / 3;
+        const std::size_t nx = points_[0].size(), ny = points_[1].size();
+        const std::size_t nz = points_[2].size(), nc = points_[3].size();
         const unsigned int offsets[4] = {0, static_cast<unsigned int>(nx),
                                          static_cast<unsigned int>(nx + ny),
                                          static_cast<unsigned int>(nx + ny + nz)};
@@ -236,23 +279,25 @@ public:
         TriMesh<float> mesh(3, total, 0, 0);
         // Gives every vertex its incidence list.
         mesh.resize(static_cast<unsigned int>(total));
-        if (total > 0) {
-            int n = 0;
-            for (std::vector<float>& list : points_) {
-                for (std::size_t q = 0; q < list.size(); q += 3, ++n) {
-                    float* v = mesh.vertex(n).getData();
-                    v[0] = list[q];
-                    v[1] = list[q + 1];
-                    v[2] = list[q + 2];
-                }
-                std::vector<float>().swap(list);
-            }
-        }
-        // Renumbered in place into mesh vertex numbers.
-        for (std::size_t n = 0; n < corners_.size(); ++n)
-            if (corners_[n] != ~0u) corners_[n] += offsets[cornerAxes_[n]];
-        std::vector<unsigned char>().swap(cornerAxes_);
-        mesh.setTriangles(std::move(corners_));
+        int n = 0;
+        for (ChunkedArray<Point>& list : points_)
+            list.drain([&](const Point& p) {
+                float* v = mesh.vertex(n++).getData();
+                v[0] = p.x[0];
+                v[1] = p.x[1];
+                v[2] = p.x[2];
+            });
+        // Renumbered into mesh vertex numbers, in a list of exactly the size needed.
+        std::vector<unsigned int> numbers;
+        numbers.reserve(corners_.size());
+        std::size_t q = 0;
+        corners_.drain([&](unsigned int c) {
+            const unsigned int axis = (axisTags_[q >> 2] >> (2 * (q & 3))) & 3u;
+            ++q;
+            numbers.push_back(c == ~0u ? c : c + offsets[axis]);
+        });
+        std::vector<unsigned char>().swap(axisTags_);
+        mesh.setTriangles(std::move(numbers));
         mesh.computeNormals();
         return mesh;
     }
@@ -263,8 +308,10 @@ public:
         for (int q = 0; q < 3 * count; ++q) {
             const int code = row[q];
             unsigned char axis = 3;
+            const std::size_t n = corners_.size();
             corners_.push_back(code == 12 ? centre_ : edgeCorner(code, axis));
-            cornerAxes_.push_back(axis);
+            if ((n & 3) == 0) axisTags_.push_back(0);
+            axisTags_.back() |= static_cast<unsigned char>(axis << (2 * (n & 3)));
         }
     }
 
@@ -276,19 +323,34 @@ public:
             unsigned char axis = 0;
             const unsigned int corner = edgeCorner(code, axis);
             if (corner == ~0u) continue;
-            const float* v = &points_[axis][3 * static_cast<std::size_t>(corner)];
+            const float* v = points_[axis][corner].x;
             for (int a = 0; a < 3; ++a)
                 point[a] += v[a];
             ++count;
         }
         for (float& x : point)
             x /= static_cast<float>(count);
-        centre_ = static_cast<unsigned int>(points_[3].size() / 3);
-        points_[3].insert(points_[3].end(), point, point + 3);
+        centre_ = static_cast<unsigned int>(points_[3].size());
+        points_[3].push_back(Point{{point[0], point[1], point[2]}});
     }
 
 private:
     using Edges = std::array<std::vector<int>, 3>;
+
+    // The sweep's working rows go before the mesh is built, so that it may take their memory.
+    void releaseScratch()
+    {
+        for (int s = 0; s < 3; ++s) {
+            std::vector<T>().swap(slabs_[s]);
+            std::vector<unsigned char>().swap(above_[s]);
+        }
+        std::vector<unsigned char>().swap(lineMask_);
+        for (int g = 0; g < 2; ++g)
+            for (int axis = 0; axis < 3; ++axis) {
+                std::vector<int>().swap(edges_[g][axis]);
+                std::vector<std::size_t>().swap(setEdges_[g][axis]);
+            }
+    }
 
     std::size_t at(int j, int k) const
     {
@@ -327,8 +389,12 @@ private:
                     target[q] = static_cast<T>(rows[q][j] - iso_);
             }
         }
-        for (std::size_t n = 0; n < slabSize_; ++n)
-            above[n] = slab[n] >= 0;
+        // Through plain pointers, so that the byte stores are not taken to alias the slab.
+        const T* from = slab.data();
+        unsigned char* flags = above.data();
+        const std::size_t size = slabSize_;
+        for (std::size_t n = 0; n < size; ++n)
+            flags[n] = from[n] >= 0;
     }
 
     // The first position from q on, below end, whose mask byte is set; end if none.
@@ -396,9 +462,9 @@ private:
                         point[axis] = static_cast<float>(index);
                     else
                         point[axis] = static_cast<float>(index) + edgeParameter(c0, cn[axis]);
-                    e[axis][n] = static_cast<int>(points_[axis].size() / 3);
+                    e[axis][n] = static_cast<int>(points_[axis].size());
                     setEdges_[g][axis].push_back(n);
-                    points_[axis].insert(points_[axis].end(), point, point + 3);
+                    points_[axis].push_back(Point{{point[0], point[1], point[2]}});
                 }
             }
         }
@@ -427,6 +493,14 @@ private:
                 corners[q] =
                     static_cast<unsigned char>(a0[q] | b0[q] << 1 | b1[q] << 2 | a1[q] << 3);
             for (int q = 0; q < count; ++q) {
+                // Eight cubes at a time over runs wholly below or wholly above.
+                for (; q + 8 <= count; q += 8) {
+                    std::uint64_t near8, far8;
+                    std::memcpy(&near8, corners + q, sizeof near8);
+                    std::memcpy(&far8, corners + q + 1, sizeof far8);
+                    if (near8 != far8 || (near8 != 0 && near8 != 0x0f0f0f0f0f0f0f0fULL)) break;
+                }
+                if (q >= count) break;
                 const unsigned int caseIndex = corners[q] | corners[q + 1] << 4;
                 if (caseIndex == 0 || caseIndex == 255) continue;
                 const std::size_t n = base + q;
@@ -470,10 +544,11 @@ private:
     Edges edges_[2];
     // Per generation and axis the entries that hold a vertex number.
     std::vector<std::size_t> setEdges_[2][3];
-    std::vector<float> points_[4];
-    // Triangle corners: the number within the list and the list (an axis, or 3 the centres).
-    std::vector<unsigned int> corners_;
-    std::vector<unsigned char> cornerAxes_;
+    ChunkedArray<Point> points_[4];
+    // Triangle corners: the number within the list, and the list (an axis, or 3 the centres)
+    // in two bits, four corners a byte.
+    ChunkedArray<unsigned int> corners_;
+    std::vector<unsigned char> axisTags_;
     const Edges* near_ = nullptr;
     const Edges* far_ = nullptr;
     int j_ = 0, k_at_ = 0;

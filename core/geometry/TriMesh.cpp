@@ -1,8 +1,10 @@
 #include "core/geometry/TriMesh.h"
 
 #include <algorithm>
+#include <cmath>
 #include <typeinfo>
 
+#include "core/foundation/ElementTypes.h"
 #include "core/foundation/Exception.h"
 
 namespace voxira {
@@ -18,6 +20,25 @@ const char* const setNumbersWhere = "void TriMesh<T>::setTriangles(std::vector<u
 const char* const computeNormalsWhere = "void TriMesh<T>::computeNormals()";
 const char* const beyondVertices = "Triangle vertex number beyond the vertex count";
 const char* const noList = "Vertex without an incidence list";
+
+// Vector<T>::normalize of the three elements at x, which v views, written out for the floating
+// types (the same sum of squares, root and divisions) so that the normal loops make no call per
+// triangle; the other types go through v, which refuses them.
+template <class T> void normalizeThree(Vector<T>& v, T* x)
+{
+    if constexpr (isFloating<T>) {
+        T s = 0;
+        for (int i = 0; i < 3; ++i)
+            s = static_cast<T>(s + x[i] * x[i]);
+        const T m = std::sqrt(s);
+        if (m > 0)
+            for (int i = 0; i < 3; ++i)
+                x[i] = x[i] / m;
+    } else {
+        (void)x;
+        v.normalize();
+    }
+}
 } // namespace
 
 template <class T> TriMesh<T>::TriMesh() = default;
@@ -44,11 +65,38 @@ TriMesh<T>::TriMesh(const TriMesh& other)
     normals_.detach();
 }
 
+template <class T> TriMesh<T>::TriMesh(TriMesh&& other) : Vertices<T>(other)
+{
+    takeOver(other);
+}
+
+template <class T> void TriMesh<T>::takeOver(TriMesh& other)
+{
+    corners_ = std::move(other.corners_);
+    other.corners_.clear();
+    // The normals' server passes whole to this mesh: other lets go of it, so no copy is needed
+    // to keep this mesh's normals its own.
+    normals_ = other.normals_;
+    other.normals_ = Vertices<T>();
+    incidenceStart_ = std::move(other.incidenceStart_);
+    incident_ = std::move(other.incident_);
+    other.incidenceStart_.assign(1, 0);
+    other.incident_.clear();
+}
+
 template <class T> TriMesh<T>::~TriMesh() = default;
 
 template <class T> TriMesh<T>& TriMesh<T>::operator=(const TriMesh& other)
 {
     this->copy(other);
+    return *this;
+}
+
+template <class T> TriMesh<T>& TriMesh<T>::operator=(TriMesh&& other)
+{
+    if (&other == this) return *this;
+    Vertices<T>::copy(other);
+    takeOver(other);
     return *this;
 }
 
@@ -283,21 +331,21 @@ template <class T> void TriMesh<T>::computeNormals()
         checkedTriangle(k, computeNormalsWhere);
     Vertices<T> normals(d, n, 0, 0);
 
-    // Over flat copies of the coordinates, without allocation per triangle; every sum and
-    // normalisation is the vector operation itself, on views, so the normals come out as the
-    // per-vertex forms give them: the unit normal (B - A) x (C - B) of each triangle, as
-    // Triangle<T>::normal forms it, added to its three vertices in triangle order.
-    std::vector<T> points(3 * static_cast<std::size_t>(n)), sums(3 * static_cast<std::size_t>(n));
+    // The sums gather in the new normals' own slots, without allocation per triangle or a
+    // copy of the coordinates; every sum and normalisation is the vector operation's, so the
+    // normals come out as the per-vertex forms give them: the unit normal (B - A) x (C - B) of
+    // each triangle, as Triangle<T>::normal forms it, added to its three vertices in triangle
+    // order.
     for (int i = 0; i < n; ++i) {
-        const T* v = this->vertex(i).getData();
-        std::copy(v, v + 3, &points[3 * static_cast<std::size_t>(i)]);
+        T* sum = normals.vertex(i).getData();
+        sum[0] = sum[1] = sum[2] = T(0);
     }
     T unit[3];
     Vector<T> u(ShallowView{}, unit, 3);
     for (std::size_t c = 0; c < corners_.size(); c += 3) {
-        const T* a = &points[3 * static_cast<std::size_t>(corners_[c])];
-        const T* b = &points[3 * static_cast<std::size_t>(corners_[c + 1])];
-        const T* e = &points[3 * static_cast<std::size_t>(corners_[c + 2])];
+        const T* a = this->vertex(static_cast<int>(corners_[c])).getData();
+        const T* b = this->vertex(static_cast<int>(corners_[c + 1])).getData();
+        const T* e = this->vertex(static_cast<int>(corners_[c + 2])).getData();
         T ab[3], bc[3];
         for (int i = 0; i < 3; ++i) {
             ab[i] = b[i] - a[i];
@@ -306,16 +354,16 @@ template <class T> void TriMesh<T>::computeNormals()
         unit[0] = ab[1] * bc[2] - ab[2] * bc[1];
         unit[1] = ab[2] * bc[0] - ab[0] * bc[2];
         unit[2] = ab[0] * bc[1] - ab[1] * bc[0];
-        u.normalize();
+        normalizeThree(u, unit);
         for (int q = 0; q < 3; ++q) {
-            Vector<T> sum(ShallowView{}, &sums[3 * static_cast<std::size_t>(corners_[c + q])], 3);
-            sum += u;
+            T* sum = normals.vertex(static_cast<int>(corners_[c + q])).getData();
+            for (int i = 0; i < 3; ++i)
+                sum[i] = static_cast<T>(sum[i] + unit[i]);
         }
     }
     for (int i = 0; i < n; ++i) {
-        Vector<T> sum(ShallowView{}, &sums[3 * static_cast<std::size_t>(i)], 3);
-        sum.normalize();
-        std::copy(sum.getData(), sum.getData() + 3, normals.vertex(i).getData());
+        Vector<T>& sum = normals.vertex(i);
+        normalizeThree(sum, sum.getData());
     }
     normals_ = normals;
 }

@@ -35,11 +35,16 @@ public:
     explicit TriMesh(const Vertices<T>& vertices);
     // Shares the server; own copies of the triangles, the normals and the lists.
     TriMesh(const TriMesh& other);
+    // Shares the server as the copy does, and takes over the triangles, the normals and the
+    // lists without copying them; other keeps its vertices only.
+    TriMesh(TriMesh&& other);
     // An empty shape of this class that then reads the file (Shape::load).
     explicit TriMesh(const std::string& fileName);
     ~TriMesh() override;
 
     TriMesh& operator=(const TriMesh& other);
+    // As the move constructor takes other.
+    TriMesh& operator=(TriMesh&& other);
     // From another mesh: the whole mesh, as the copy constructor takes it. From any other
     // vertex list: the vertex part only, the triangles and normals stay. std::bad_cast for
     // other shapes.
@@ -151,6 +156,8 @@ private:
     int nLists() const { return static_cast<int>(incidenceStart_.size()) - 1; }
     // The lists gain or lose entries at the end, new ones empty.
     void resizeLists(int n);
+    // Takes other's triangles, normals and lists, leaving it none.
+    void takeOver(TriMesh& other);
 
     // Three vertex numbers per triangle.
     std::vector<unsigned int> corners_;

@@ -141,4 +141,48 @@ TYPED_TEST(MarchingCubesSweep, BenchmarkVolumesAsTheNodeByNodeExtraction)
     expectSameExtraction(blobs, T(500), "five blobs");
 }
 
+// The bulk-built incidence lists and normals equal the forms built triangle by triangle, on an
+// empty volume, one without a crossing, one cube cut and a volume whose vertices and triangle
+// corners fill several storage chunks; the last also as the node-by-node extraction.
+TEST(MarchingCubesSweepStorage, BulkListsAndNormalsAsBuiltTriangleByTriangle)
+{
+    std::mt19937 random(17);
+    std::uniform_int_distribution<int> level(-3, 3);
+    VoxelMatrix<float> many(34, 33, 35);
+    for (int k = 0; k < many.getPlanes(); ++k)
+        for (int i = 0; i < many.getRows(); ++i)
+            for (int j = 0; j < many.getCols(); ++j)
+                many(i, j, k) = static_cast<float>(level(random));
+    VoxelMatrix<float> below(3, 3, 3), oneCube(2, 2, 2), centre(3, 3, 3);
+    below.fill(-1);
+    oneCube.fill(-1);
+    oneCube(1, 0, 1) = 2;
+    centre.fill(-1);
+    centre(1, 1, 1) = 1;
+    const struct {
+        const char* name;
+        VoxelMatrix<float> volume;
+    } volumes[] = {{"empty", VoxelMatrix<float>()},
+                   {"all below", below},
+                   {"one cube cut", oneCube},
+                   {"centre node above", centre},
+                   {"several chunks", many}};
+    for (const auto& v : volumes)
+        for (bool closed : {true, false}) {
+            SCOPED_TRACE(std::string(v.name) + (closed ? ", closed" : ", open"));
+            MarchingCubes<float> mc;
+            TriMesh<float> mesh;
+            stdoutOf([&] { mesh = mc.extract(v.volume, 0.0f, closed); });
+            EXPECT_EQ(mesh.nNormals(), mesh.size());
+            EXPECT_TRUE(sameMesh(mesh, mesh));
+        }
+    // More than one chunk of every axis's vertices and of the corners.
+    MarchingCubes<float> mc;
+    TriMesh<float> mesh;
+    stdoutOf([&] { mesh = mc.extract(many, 0.0f, false); });
+    EXPECT_GT(mesh.size(), 3 * 8192);
+    EXPECT_GT(mesh.nTriangles(), 8192);
+    expectSameExtraction(many, 0.0f, "several chunks");
+}
+
 } // namespace

@@ -345,3 +345,34 @@ TYPED_TEST(FloatTriMeshTest, CopiesAndClones)
     EXPECT_THROW(target.copy(BareShape<T>()), std::bad_cast);
     EXPECT_EQ(target.size(), 3);
 }
+
+// A moved mesh is the mesh it was moved from, with normals of its own; the source keeps its
+// vertices only and stays usable.
+TYPED_TEST(FloatTriMeshTest, MovesTakeTheTrianglesNormalsAndLists)
+{
+    using T = TypeParam;
+    TriMesh<T> mesh = makeMesh<T>(kSquare, kSquareTriangles);
+    mesh.computeNormals();
+    const Points normals = normalsOf(mesh);
+    const std::vector<Numbers> lists = listsOf(mesh, 4);
+
+    TriMesh<T> moved(std::move(mesh));
+    TriMesh<T> assigned = tetrahedron<T>();
+    assigned = std::move(moved);
+    for (TriMesh<T>* source : {&mesh, &moved}) {
+        EXPECT_EQ(source->size(), 4);
+        EXPECT_EQ(source->nTriangles(), 0);
+        EXPECT_EQ(source->nNormals(), 0);
+        expectError<UsageError>([&] { source->incidentTriangles(0); },
+                                "std::list<unsigned int> TriMesh<T>::incidentTriangles(int) const",
+                                kNoList);
+    }
+    EXPECT_EQ(assigned.server(), mesh.server());
+    EXPECT_EQ(trianglesOf(assigned), kSquareTriangles);
+    EXPECT_EQ(listsOf(assigned, 4), lists);
+    EXPECT_EQ(normalsOf(assigned), normals);
+    assigned.normal(0)[0] = 5;
+    mesh.computeNormals();
+    EXPECT_EQ(assigned.normal(0)[0], T(5));
+    EXPECT_EQ(mesh.nNormals(), 4);
+}

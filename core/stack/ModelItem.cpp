@@ -98,6 +98,15 @@ void ModelItem::setVertices(const Vertices<int>& v)
     selection_.resize(vertices_.size());
 }
 
+void ModelItem::setVertices(std::unique_ptr<VertexServer<int>> store)
+{
+    const int n = store->size();
+    vertices_.setServer(store.release());
+    vertices_.resize(0, false);
+    vertices_.resize(n, true);
+    selection_.resize(n);
+}
+
 void ModelItem::setSelection(const VertexSelection& selection)
 {
     if (selection.getSize() != getNumVertices())

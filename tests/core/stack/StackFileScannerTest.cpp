@@ -199,6 +199,12 @@ std::vector<std::string> lexicalTexts()
         "A;B;C\n;\n",
         ";",
         "\"\";\n\" \";\n\"  \";\n",
+        // Plain statements and their neighbours: words read where they lie.
+        "A 1 ;\nA 1\n;\nA 1;   \nA 1;\t\r\n\n\n  A 1;\n",
+        "A\n1;\nA \"\" \"b\"c\" \"q\";\nA \" 1;\nA \"x 1;\n",
+        "A 1;B\nA \x01"
+        "b\x7f 1;\nMODELITEMDATA\n 1,1 2,2\n 3,3;\nA 1;",
+        "MODEL \"m\";\n\nMODELITEMDATA\n 1,2 3,4\n 5,6;\nCOLOR 1 2 3;\n",
     };
     std::string nul = "STACK \"s\";\nPIX";
     nul += '\0';
@@ -224,6 +230,14 @@ std::vector<std::string> lexicalTexts()
         words += alphabet[(state >> 16) % (sizeof alphabet - 1)];
     }
     texts.push_back(words);
+    // Mostly plain statements, now and then one that is not.
+    std::string plain;
+    for (int i = 0; i < 3000; ++i) {
+        state = state * 1103515245u + 12345u;
+        static const char alphabet[] = "abc,12  \n;\"";
+        plain += alphabet[(state >> 16) % (sizeof alphabet - 1)];
+    }
+    texts.push_back(plain);
     return texts;
 }
 

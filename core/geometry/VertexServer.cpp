@@ -53,7 +53,7 @@ VertexServer<T>::Block::Block(std::size_t room, int dimension, bool withObjects)
     if (dimension > 0) coordinates_ = new T[room * static_cast<std::size_t>(dimension)];
     if (withObjects) {
         try {
-            slots_ = static_cast<Vector<T>*>(::operator new(room * sizeof(Vector<T>)));
+            objects_ = static_cast<Vector<T>*>(::operator new(room * sizeof(Vector<T>)));
         } catch (...) {
             delete[] coordinates_;
             throw;
@@ -64,7 +64,7 @@ VertexServer<T>::Block::Block(std::size_t room, int dimension, bool withObjects)
 template <class T>
 VertexServer<T>::Block::Block(Block&& other) noexcept
     : coordinates_(std::exchange(other.coordinates_, nullptr)),
-      slots_(std::exchange(other.slots_, nullptr)), room_(std::exchange(other.room_, 0)),
+      objects_(std::exchange(other.objects_, nullptr)), room_(std::exchange(other.room_, 0)),
       used_(std::exchange(other.used_, 0)), made_(std::exchange(other.made_, 0))
 {
 }
@@ -74,7 +74,7 @@ typename VertexServer<T>::Block& VertexServer<T>::Block::operator=(Block&& other
 {
     Block old(std::move(*this));
     coordinates_ = std::exchange(other.coordinates_, nullptr);
-    slots_ = std::exchange(other.slots_, nullptr);
+    objects_ = std::exchange(other.objects_, nullptr);
     room_ = std::exchange(other.room_, 0);
     used_ = std::exchange(other.used_, 0);
     made_ = std::exchange(other.made_, 0);
@@ -84,14 +84,14 @@ typename VertexServer<T>::Block& VertexServer<T>::Block::operator=(Block&& other
 template <class T> VertexServer<T>::Block::~Block()
 {
     while (made_ > 0)
-        slots_[--made_].Vector<T>::~Vector();
-    ::operator delete(slots_);
+        objects_[--made_].Vector<T>::~Vector();
+    ::operator delete(objects_);
     delete[] coordinates_;
 }
 
 template <class T> Vector<T>* VertexServer<T>::Block::lend(int dimension) noexcept
 {
-    Vector<T>* const slot = new (slots_ + used_) Vector<T>(
+    Vector<T>* const slot = new (objects_ + used_) Vector<T>(
         LentStorage{}, coordinates_ + used_ * static_cast<std::size_t>(dimension), dimension);
     made_ = ++used_;
     return slot;
@@ -99,17 +99,17 @@ template <class T> Vector<T>* VertexServer<T>::Block::lend(int dimension) noexce
 
 template <class T> Vector<T>* VertexServer<T>::Block::make(std::size_t index, int dimension)
 {
-    if (!slots_) slots_ = static_cast<Vector<T>*>(::operator new(room_ * sizeof(Vector<T>)));
+    if (!objects_) objects_ = static_cast<Vector<T>*>(::operator new(room_ * sizeof(Vector<T>)));
     const auto stride = static_cast<std::size_t>(dimension);
     for (; made_ <= index; ++made_)
-        new (slots_ + made_) Vector<T>(LentStorage{}, coordinates_ + made_ * stride, dimension);
-    return slots_ + index;
+        new (objects_ + made_) Vector<T>(LentStorage{}, coordinates_ + made_ * stride, dimension);
+    return objects_ + index;
 }
 
 template <class T> void VertexServer<T>::Block::removeLast() noexcept
 {
     // A slot is exactly a Vector<T>: no virtual call is needed to destroy it.
-    if (made_ == used_) slots_[--made_].Vector<T>::~Vector();
+    if (made_ == used_) objects_[--made_].Vector<T>::~Vector();
     --used_;
 }
 

@@ -101,7 +101,7 @@ private:
         std::size_t used() const { return used_; }
         // Slots 0 to made() - 1 have their objects.
         std::size_t made() const { return made_; }
-        Vector<T>* slots() const { return slots_; }
+        Vector<T>* objects() const { return objects_; }
         T* coordinates() const { return coordinates_; }
         // Puts the next slot in use, with its object (lend: the room for objects must exist)
         // or without (reserve); the room must not be full.
@@ -114,7 +114,7 @@ private:
 
     private:
         T* coordinates_ = nullptr;
-        Vector<T>* slots_ = nullptr;
+        Vector<T>* objects_ = nullptr;
         std::size_t room_ = 0;
         std::size_t used_ = 0;
         std::size_t made_ = 0;
@@ -125,7 +125,7 @@ private:
     // is full.
     Vector<T>* slot(std::size_t index) const
     {
-        if (index < first_.made()) return first_.slots() + index;
+        if (index < first_.made()) return first_.objects() + index;
         if (index < first_.used()) return first_.make(index, dimension_);
         return table_[index - first_.used()];
     }

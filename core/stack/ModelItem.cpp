@@ -9,7 +9,11 @@
 
 namespace voxira {
 
-ModelItem::ModelItem() : vertices_(2, 0, 20, 20) {}
+ModelItem::ModelItem() : vertices_(2, 0, 20, 20)
+{
+    // Its model and its slice list it.
+    listers_.reserve(2);
+}
 
 ModelItem::~ModelItem()
 {

@@ -40,28 +40,28 @@ CharClass charClass(char c)
     return charClasses[static_cast<unsigned char>(c)];
 }
 
-// The first position from p on whose character is not ordinary, or end. Sixteen characters
-// are tested at once for those that may not be ordinary (up to the blank, "#" and ";").
+// The first position from p on whose character is not ordinary, or end; sixteen characters
+// are tested at once.
 inline __attribute__((always_inline)) std::size_t ordinaryRunEnd(const char* data, std::size_t p,
                                                                  std::size_t end)
 {
+    // The blanks other than " " and the line feed are the characters 9 to 13.
+    const __m128i tab = _mm_set1_epi8('\t');
+    const __m128i controls = _mm_set1_epi8('\r' - '\t');
     const __m128i space = _mm_set1_epi8(' ');
     const __m128i hash = _mm_set1_epi8('#');
     const __m128i semicolon = _mm_set1_epi8(';');
     while (end - p >= 16) {
         const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + p));
-        const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(chunk, space), chunk);
+        const __m128i shifted = _mm_sub_epi8(chunk, tab);
+        const __m128i blank = _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(shifted, controls), shifted),
+                                           _mm_cmpeq_epi8(chunk, space));
         const __m128i marks = _mm_or_si128(
-            low, _mm_or_si128(_mm_cmpeq_epi8(chunk, hash), _mm_cmpeq_epi8(chunk, semicolon)));
+            _mm_or_si128(blank, _mm_cmpeq_epi8(chunk, _mm_setzero_si128())),
+            _mm_or_si128(_mm_cmpeq_epi8(chunk, hash), _mm_cmpeq_epi8(chunk, semicolon)));
         const auto mask = static_cast<unsigned>(_mm_movemask_epi8(marks));
-        if (mask == 0) {
-            p += 16;
-            continue;
-        }
-        p += static_cast<std::size_t>(__builtin_ctz(mask));
-        // A control character other than the blanks is ordinary.
-        if (charClass(data[p]) != CharClass::Ordinary) return p;
-        ++p;
+        if (mask != 0) return p + static_cast<std::size_t>(__builtin_ctz(mask));
+        p += 16;
     }
     while (p != end && charClass(data[p]) == CharClass::Ordinary)
         ++p;

@@ -506,6 +506,32 @@ TEST_F(StackReaderTest, RelativeStackFileNameFindsItsImages)
     EXPECT_EQ(stack.getImagesPath(), dir.path() + "/");
 }
 
+// The images path of a file ends with "/", so a name read from it holds two; the file
+// written back from what was read names its images plainly.
+TEST_F(StackReaderTest, ImagePathsReadWithTwoSlashesAreWrittenBackPlain)
+{
+    std::filesystem::create_directory(dir.file("sub"));
+    greyTiff("a0.tif", 2, 2);
+    greyTiff("sub/a.tif", 2, 2);
+    const StackRead r = readText("FileFormatVersion 1.03;\nSLICE \"s\" \"a0.tif\";\n"
+                                 "ImagesPath \"sub/\";\nSLICE \"t\" \"a.tif\";\n",
+                                 "twice.sdf");
+    ASSERT_TRUE(r.messages.empty()) << r.messages.front();
+    EXPECT_EQ(imageFileOf(0), dir.path() + "//a0.tif");
+    EXPECT_EQ(imageFileOf(1), dir.path() + "/sub//a.tif");
+
+    const std::string text = writeStack(stack, dir.file("again.sdf"));
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.find("//"), std::string::npos) << text;
+    EXPECT_NE(text.find("SLICE \"s\" \"a0.tif\""), std::string::npos) << text;
+    EXPECT_NE(text.find("ImagesPath \"sub/\""), std::string::npos) << text;
+    stack.clear();
+    const StackRead again = readFile(dir.file("again.sdf"));
+    EXPECT_TRUE(again.messages.empty());
+    ASSERT_EQ(stack.getNumSlices(), 2);
+    EXPECT_EQ(imageFileOf(1), dir.path() + "/sub//a.tif");
+}
+
 TEST_F(StackReaderTest, AppendsTheExtensionUnlessItIsExactlySdf)
 {
     writeText(dir.file("x.sdf"), "STACK \"x\";\n");

@@ -223,21 +223,18 @@ std::vector<std::string> lexicalTexts()
     for (char& c : clean)
         if (c == '\0') c = ';';
     texts.push_back(clean);
-    std::string words;
-    for (int i = 0; i < 3000; ++i) {
-        state = state * 1103515245u + 12345u;
-        static const char alphabet[] = "ab \"\";#\n\t\r,1.";
-        words += alphabet[(state >> 16) % (sizeof alphabet - 1)];
-    }
-    texts.push_back(words);
+    // Random words of an alphabet.
+    const auto drawn = [&state](std::string_view alphabet) {
+        std::string text;
+        for (int i = 0; i < 3000; ++i) {
+            state = state * 1103515245u + 12345u;
+            text += alphabet[(state >> 16) % alphabet.size()];
+        }
+        return text;
+    };
+    texts.push_back(drawn("ab \"\";#\n\t\r,1."));
     // Mostly plain statements, now and then one that is not.
-    std::string plain;
-    for (int i = 0; i < 3000; ++i) {
-        state = state * 1103515245u + 12345u;
-        static const char alphabet[] = "abc,12  \n;\"";
-        plain += alphabet[(state >> 16) % (sizeof alphabet - 1)];
-    }
-    texts.push_back(plain);
+    texts.push_back(drawn("abc,12  \n;\""));
     return texts;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <new>
 #include <ostream>
 #include <utility>
 
@@ -35,6 +36,7 @@ template <class T> VertexServer<T>& VertexServer<T>::operator=(const VertexServe
     dimension_ = copy.dimension_;
     size_ = copy.size_;
     growth_ = copy.growth_;
+    std::swap(first_, copy.first_);
     table_.swap(copy.table_);
     blocks_.swap(copy.blocks_);
     return *this;
@@ -42,59 +44,164 @@ template <class T> VertexServer<T>& VertexServer<T>::operator=(const VertexServe
 
 template <class T> VertexServer<T>::~VertexServer() = default;
 
+// --- Blocks ---
+
+template <class T>
+VertexServer<T>::Block::Block(std::size_t room, int dimension, bool withObjects) : room_(room)
+{
+    // Without coordinates (dimension 0) a slot is empty and views nothing.
+    if (dimension > 0) coordinates_ = new T[room * static_cast<std::size_t>(dimension)];
+    if (withObjects) {
+        try {
+            objects_ = static_cast<Vector<T>*>(::operator new(room * sizeof(Vector<T>)));
+        } catch (...) {
+            delete[] coordinates_;
+            throw;
+        }
+    }
+}
+
+template <class T>
+VertexServer<T>::Block::Block(Block&& other) noexcept
+    : coordinates_(std::exchange(other.coordinates_, nullptr)),
+      objects_(std::exchange(other.objects_, nullptr)), room_(std::exchange(other.room_, 0)),
+      used_(std::exchange(other.used_, 0)), made_(std::exchange(other.made_, 0))
+{
+}
+
+template <class T>
+typename VertexServer<T>::Block& VertexServer<T>::Block::operator=(Block&& other) noexcept
+{
+    Block old(std::move(*this));
+    coordinates_ = std::exchange(other.coordinates_, nullptr);
+    objects_ = std::exchange(other.objects_, nullptr);
+    room_ = std::exchange(other.room_, 0);
+    used_ = std::exchange(other.used_, 0);
+    made_ = std::exchange(other.made_, 0);
+    return *this;
+}
+
+template <class T> VertexServer<T>::Block::~Block()
+{
+    while (made_ > 0)
+        objects_[--made_].Vector<T>::~Vector();
+    ::operator delete(objects_);
+    delete[] coordinates_;
+}
+
+template <class T> Vector<T>* VertexServer<T>::Block::lend(int dimension) noexcept
+{
+    Vector<T>* const slot = new (objects_ + used_) Vector<T>(
+        LentStorage{}, coordinates_ + used_ * static_cast<std::size_t>(dimension), dimension);
+    made_ = ++used_;
+    return slot;
+}
+
+template <class T> Vector<T>* VertexServer<T>::Block::make(std::size_t index, int dimension)
+{
+    if (!objects_) objects_ = static_cast<Vector<T>*>(::operator new(room_ * sizeof(Vector<T>)));
+    const auto stride = static_cast<std::size_t>(dimension);
+    for (; made_ <= index; ++made_)
+        new (objects_ + made_) Vector<T>(LentStorage{}, coordinates_ + made_ * stride, dimension);
+    return objects_ + index;
+}
+
+template <class T> void VertexServer<T>::Block::removeLast() noexcept
+{
+    // A slot is exactly a Vector<T>: no virtual call is needed to destroy it.
+    if (made_ == used_) objects_[--made_].Vector<T>::~Vector();
+    --used_;
+}
+
+// --- Slots ---
+
 template <class T> void VertexServer<T>::copySlots(const VertexServer& other)
 {
     addSlots(other.capacity());
-    // A slot that was resized keeps its own size in the copy.
-    for (std::size_t i = 0; i < table_.size(); ++i)
-        *table_[i] = *other.table_[i];
+    // A slot that was resized keeps its own size in the copy; the coordinates of slots not
+    // handed out yet are copied as they lie.
+    const auto n = static_cast<std::size_t>(capacity());
+    const auto dimension = static_cast<std::size_t>(dimension_);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i < other.first_.used() && i >= other.first_.made())
+            std::copy_n(other.first_.coordinates() + i * dimension, dimension,
+                        first_.coordinates() + i * dimension);
+        else
+            *slot(i) = *other.slot(i);
+    }
 }
 
 template <class T> void VertexServer<T>::addSlots(int count)
 {
     if (count <= 0) return;
+    const auto n = static_cast<std::size_t>(count);
+    // The first block takes slots while no later block exists, then the last later block.
+    const Block& current = blocks_.empty() ? first_ : blocks_.back();
+    const std::size_t fromLast = std::min(current.room() - current.used(), n);
+    const std::size_t rest = n - fromLast;
+    const bool intoTable = !blocks_.empty() || (rest > 0 && first_.room() > 0);
+
     // All room is made first, so that an allocation failure leaves the server as it was.
-    const std::size_t needed = table_.size() + static_cast<std::size_t>(count);
-    // The table's storage grows geometrically, so that a server grown a few slots at a time
-    // (growth step 1) costs linear time overall; capacity() stays the table's length.
-    if (table_.capacity() < needed) table_.reserve(std::max(needed, 2 * table_.capacity()));
-    const auto dimension = static_cast<std::size_t>(dimension_);
-    const std::size_t spare =
-        blocks_.empty() ? 0 : blocks_.back().vertices.capacity() - blocks_.back().vertices.size();
-    const std::size_t fromLast = std::min(spare, static_cast<std::size_t>(count));
-    const std::size_t rest = static_cast<std::size_t>(count) - fromLast;
     Block fresh;
     if (rest > 0) {
         // A server that grows again gets room for as many slots as it has, so that growing
         // slot by slot makes few blocks; the first block holds just what was asked for.
-        const std::size_t room = blocks_.empty() ? rest : std::max(rest, table_.size());
-        if (dimension > 0) fresh.coordinates.reset(new T[room * dimension]);
-        fresh.vertices.reserve(room);
-        if (blocks_.size() == blocks_.capacity()) blocks_.reserve(2 * blocks_.size() + 1);
+        const std::size_t room =
+            first_.room() == 0 ? rest : std::max(rest, static_cast<std::size_t>(capacity()));
+        fresh = Block(room, dimension_, intoTable);
+        if (intoTable && blocks_.size() == blocks_.capacity())
+            blocks_.reserve(2 * blocks_.size() + 1);
     }
+    if (intoTable) {
+        // The table's storage grows geometrically, so that a server grown a few slots at a
+        // time (growth step 1) costs linear time overall.
+        const std::size_t needed = table_.size() + (blocks_.empty() ? rest : n);
+        if (table_.capacity() < needed) table_.reserve(std::max(needed, 2 * table_.capacity()));
+    }
+
     // Nothing below allocates.
-    const auto lend = [&](Block& block, std::size_t n) {
-        // Without coordinates (dimension 0) every slot is empty and views nothing.
-        T* at = dimension > 0 ? block.coordinates.get() + block.vertices.size() * dimension : nullptr;
-        for (std::size_t k = 0; k < n; ++k) {
-            table_.push_back(&block.vertices.emplace_back(LentStorage{}, at, dimension_));
-            if (at) at += dimension;
-        }
-    };
-    if (fromLast > 0) lend(blocks_.back(), fromLast);
-    if (rest > 0) {
-        blocks_.push_back(std::move(fresh));
-        lend(blocks_.back(), rest);
+    if (blocks_.empty()) {
+        for (std::size_t k = 0; k < fromLast; ++k)
+            first_.reserve();
+    } else {
+        Block& last = blocks_.back();
+        for (std::size_t k = 0; k < fromLast; ++k)
+            table_.push_back(last.lend(dimension_));
     }
+    if (rest == 0) return;
+    if (!intoTable) {
+        first_ = std::move(fresh);
+        for (std::size_t k = 0; k < rest; ++k)
+            first_.reserve();
+        return;
+    }
+    blocks_.push_back(std::move(fresh));
+    Block& block = blocks_.back();
+    for (std::size_t k = 0; k < rest; ++k)
+        table_.push_back(block.lend(dimension_));
+}
+
+template <class T> T* VertexServer<T>::freshCoordinates()
+{
+    if (first_.made() > 0 || static_cast<std::size_t>(size_) > first_.used()) return nullptr;
+    return first_.coordinates();
 }
 
 template <class T> void VertexServer<T>::removeSlots(int count)
 {
-    for (int k = 0; k < count && !table_.empty(); ++k) {
-        table_.pop_back();
-        Block& block = blocks_.back();
-        block.vertices.pop_back();
-        if (block.vertices.empty()) blocks_.pop_back();
+    for (int k = 0; k < count; ++k) {
+        if (!table_.empty()) {
+            table_.pop_back();
+            Block& block = blocks_.back();
+            block.removeLast();
+            if (block.used() == 0) blocks_.pop_back();
+        } else if (first_.used() > 0) {
+            first_.removeLast();
+            // An empty first block gives its room back: later blocks need a full first one.
+            if (first_.used() == 0) first_ = Block();
+        } else {
+            return;
+        }
     }
 }
 
@@ -128,6 +235,7 @@ template <class T> void VertexServer<T>::setCapacity(int m)
 
 template <class T> void VertexServer<T>::clear()
 {
+    first_ = Block();
     table_.clear();
     table_.shrink_to_fit();
     blocks_.clear();
@@ -143,7 +251,7 @@ template <class T> void VertexServer<T>::append(const VertexServer& other)
     const int first = size_;
     setSize(first + other.size_);
     for (int i = 0; i < other.size_; ++i)
-        *table_[first + i] = *other.table_[i];
+        vertex(first + i) = other.vertex(i);
 }
 
 template <class T> void VertexServer<T>::release()
@@ -163,7 +271,7 @@ template <class T> void VertexServer<T>::print(const std::string& title, std::os
     os << "  growth   = " << growth_ << std::endl;
     for (int i = 0; i < size_; ++i) {
         os << "    " << i << ": ";
-        table_[i]->print("", os);
+        vertex(i).print("", os);
     }
 }
 

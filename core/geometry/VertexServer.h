@@ -1,7 +1,7 @@
 #pragma once
 
+#include <cstddef>
 #include <iosfwd>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,9 +12,11 @@ namespace voxira {
 
 // The store of vertex coordinates under the shapes: a table of vertices of one space
 // dimension, handed out by index and shared by the clients that hold it. Slots are made in
-// blocks, one allocation of coordinates per block, and never move: growing or shrinking the
-// table moves only pointers, and a reference to a vertex stays valid while the table grows.
-// A slot behaves as a vector of its own (it may be resized; it then takes storage of its own).
+// blocks, one array of coordinates per block, and never move: growing or shrinking the table
+// moves only pointers, and a reference to a vertex stays valid while the table grows. A slot
+// behaves as a vector of its own (it may be resized; it then takes storage of its own); its
+// vector object is made when the slot is first handed out, so a store filled at once
+// (freshCoordinates) and read through coordinatesOf makes none.
 //
 // The reference count is a plain int: a server and all its clients are used by one thread at a
 // time. To hand coordinates to another thread, detach a copy first (VertexClient::detach) and
@@ -37,14 +39,27 @@ public:
 
     int dimension() const { return dimension_; }
     int size() const { return size_; }
-    int capacity() const { return static_cast<int>(table_.size()); }
+    int capacity() const { return static_cast<int>(first_.used() + table_.size()); }
     int growth() const { return growth_; }
     int refs() const { return refs_; }
     void setGrowth(int growth) { growth_ = growth; }
 
     // No bounds test: callers pass an index from 0 to size - 1.
-    Vector<T>& vertex(int index) { return *table_[index]; }
-    const Vector<T>& vertex(int index) const { return *table_[index]; }
+    Vector<T>& vertex(int index) { return *slot(static_cast<std::size_t>(index)); }
+    const Vector<T>& vertex(int index) const { return *slot(static_cast<std::size_t>(index)); }
+
+    // The coordinates of vertices 0 to size - 1 as one array, vertex after vertex, for filling
+    // a new server at once; null unless they lie in one block none of whose slots was handed
+    // out yet. The vertices then hold what was written.
+    T* freshCoordinates();
+    // The coordinates that vertex(index) holds, read without handing out its slot.
+    const T* coordinatesOf(int index) const
+    {
+        const auto i = static_cast<std::size_t>(index);
+        if (i < first_.used() && i >= first_.made())
+            return first_.coordinates() + i * static_cast<std::size_t>(dimension_);
+        return slot(i)->getData();
+    }
 
     // Grows the table by whole growth steps when n exceeds the capacity; never shrinks it.
     // Slots beyond the size keep their coordinates. A negative n is refused with ValueError.
@@ -68,23 +83,64 @@ public:
     void print(const std::string& title, std::ostream& os) const;
 
 private:
-    // Slots made at once over one array of coordinates that they are lent. The slot list
-    // never grows beyond the room reserved for it, so its slots stay in place.
-    struct Block {
-        std::unique_ptr<T[]> coordinates;
-        std::vector<Vector<T>> vertices;
+    // Room for slots made at once: one array of their coordinates, slot after slot, and one
+    // for the slot objects that they are lent, allocated when the first object is made.
+    // Slots are added and removed at the end only, so those in use never move. A slot in use
+    // may wait for its object (made()); its coordinates are there anyway.
+    class Block {
+    public:
+        Block() = default;
+        // Room for `room` slots of the dimension, none in use yet; withObjects allocates the
+        // room for the objects now.
+        Block(std::size_t room, int dimension, bool withObjects);
+        Block(Block&& other) noexcept;
+        Block& operator=(Block&& other) noexcept;
+        ~Block();
+
+        std::size_t room() const { return room_; }
+        std::size_t used() const { return used_; }
+        // Slots 0 to made() - 1 have their objects.
+        std::size_t made() const { return made_; }
+        Vector<T>* objects() const { return objects_; }
+        T* coordinates() const { return coordinates_; }
+        // Puts the next slot in use, with its object (lend: the room for objects must exist)
+        // or without (reserve); the room must not be full.
+        Vector<T>* lend(int dimension) noexcept;
+        void reserve() noexcept { ++used_; }
+        // Makes the objects of the slots in use up to index (one in use).
+        Vector<T>* make(std::size_t index, int dimension);
+        // Takes the last slot out of use, destroying its object.
+        void removeLast() noexcept;
+
+    private:
+        T* coordinates_ = nullptr;
+        Vector<T>* objects_ = nullptr;
+        std::size_t room_ = 0;
+        std::size_t used_ = 0;
+        std::size_t made_ = 0;
     };
 
+    // The first block's slots come first, their objects made on first use; those of later
+    // blocks are reached through the table. A later block exists only while the first one
+    // is full.
+    Vector<T>* slot(std::size_t index) const
+    {
+        if (index < first_.made()) return first_.objects() + index;
+        if (index < first_.used()) return first_.make(index, dimension_);
+        return table_[index - first_.used()];
+    }
     void copySlots(const VertexServer& other);
-    // Appends count slots of the dimension to the table, in the last block's room first.
+    // Appends count slots of the dimension, in the last block's room first.
     void addSlots(int count);
-    // Destroys the last count slots of the table.
+    // Destroys the last count slots.
     void removeSlots(int count);
 
     int dimension_ = 0;
     int size_ = 0;
     int growth_ = 0;
     int refs_ = 0;
+    // Mutable: reading a vertex may make its slot's object.
+    mutable Block first_;
     std::vector<Vector<T>*> table_;
     std::vector<Block> blocks_;
 };

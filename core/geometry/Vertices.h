@@ -83,6 +83,11 @@ public:
     {
         return this->server()->vertex(indices_[position]);
     }
+    // The coordinates of the vertex at the position, read without handing out its slot.
+    const T* coordinatesOf(int position) const
+    {
+        return this->server()->coordinatesOf(indices_[position]);
+    }
     int index(int position) const { return indices_[position]; }
     // Stores a server index (0 or more) at the position; the server is not touched.
     void setIndex(int position, int serverIndex);

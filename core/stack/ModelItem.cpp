@@ -9,7 +9,11 @@
 
 namespace voxira {
 
-ModelItem::ModelItem() : vertices_(2, 0, 20, 20) {}
+ModelItem::ModelItem() : vertices_(2, 0, 20, 20)
+{
+    // Its model and its slice list it.
+    listers_.reserve(2);
+}
 
 ModelItem::~ModelItem()
 {
@@ -96,6 +100,15 @@ void ModelItem::setVertices(const Vertices<int>& v)
 {
     vertices_ = v;
     selection_.resize(vertices_.size());
+}
+
+void ModelItem::setVertices(std::unique_ptr<VertexServer<int>> store)
+{
+    const int n = store->size();
+    vertices_.setServer(store.release());
+    vertices_.resize(0, false);
+    vertices_.resize(n, true);
+    selection_.resize(n);
 }
 
 void ModelItem::setSelection(const VertexSelection& selection)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "core/foundation/Vector.h"
@@ -59,6 +60,9 @@ public:
     int getNumVertices() const { return vertices_.size(); }
     // Shares v's store with a copy of its indices; clears the selection to the new count.
     void setVertices(const Vertices<int>& v);
+    // Takes a store that nothing else holds, with the indices 0 to its size - 1; clears the
+    // selection to the new count. Readers fill a store and hand it over so.
+    void setVertices(std::unique_ptr<VertexServer<int>> store);
 
     VertexSelection& getSelection() { return selection_; }
     const VertexSelection& getSelection() const { return selection_; }

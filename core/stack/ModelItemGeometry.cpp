@@ -71,11 +71,16 @@ bool ModelItem::getOrientation() const
     if (n < 3) return false;
     // The shoelace sum of the closed list, as Curve<int>::signedArea but in 64 bits.
     // Each vertex is taken once; the last edge closes on the first.
+    // The coordinates are read in place: an orientation test hands out no slot.
+    const auto at = [this](int k) {
+        const int* xy = vertices_.coordinatesOf(k);
+        return Point{xy[0], xy[1]};
+    };
     Wide sum = 0;
-    const Point first = pointOf(vertices_.vertex(0));
+    const Point first = at(0);
     Point a = first;
     for (int k = 1; k <= n; ++k) {
-        const Point b = k < n ? pointOf(vertices_.vertex(k)) : first;
+        const Point b = k < n ? at(k) : first;
         sum += a.x * b.y - b.x * a.y;
         a = b;
     }

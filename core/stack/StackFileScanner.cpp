@@ -3,8 +3,10 @@
 #include <array>
 #include <charconv>
 #include <climits>
+#include <cstring>
 #include <system_error>
 
+#include <emmintrin.h>
 #include <locale.h>
 #include <stdlib.h>
 
@@ -38,6 +40,34 @@ CharClass charClass(char c)
     return charClasses[static_cast<unsigned char>(c)];
 }
 
+// The first position from p on whose character is not ordinary, or end; sixteen characters
+// are tested at once.
+inline __attribute__((always_inline)) std::size_t ordinaryRunEnd(const char* data, std::size_t p,
+                                                                 std::size_t end)
+{
+    // The blanks other than " " and the line feed are the characters 9 to 13.
+    const __m128i tab = _mm_set1_epi8('\t');
+    const __m128i controls = _mm_set1_epi8('\r' - '\t');
+    const __m128i space = _mm_set1_epi8(' ');
+    const __m128i hash = _mm_set1_epi8('#');
+    const __m128i semicolon = _mm_set1_epi8(';');
+    while (end - p >= 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + p));
+        const __m128i shifted = _mm_sub_epi8(chunk, tab);
+        const __m128i blank = _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(shifted, controls), shifted),
+                                           _mm_cmpeq_epi8(chunk, space));
+        const __m128i marks = _mm_or_si128(
+            _mm_or_si128(blank, _mm_cmpeq_epi8(chunk, _mm_setzero_si128())),
+            _mm_or_si128(_mm_cmpeq_epi8(chunk, hash), _mm_cmpeq_epi8(chunk, semicolon)));
+        const auto mask = static_cast<unsigned>(_mm_movemask_epi8(marks));
+        if (mask != 0) return p + static_cast<std::size_t>(__builtin_ctz(mask));
+        p += 16;
+    }
+    while (p != end && charClass(data[p]) == CharClass::Ordinary)
+        ++p;
+    return p;
+}
+
 bool isBlank(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
@@ -59,8 +89,62 @@ double strtodC(std::string_view word)
 
 } // namespace
 
+bool StackFileScanner::nextPlain(std::vector<std::string_view>& words)
+{
+    // Words between runs of blanks and line feeds, none quoted over a blank, then the
+    // terminator and the end of its line: the words are read where they lie, as the general
+    // rules would give them. Anything else (a comment, a NUL byte, a quoted string with
+    // blanks, a line feed joining two words, a blank before the terminator, more text after
+    // it) is left to the general rules, nothing changed.
+    words.clear();
+    const char* const data = buffer_.data();
+    const std::size_t end = buffer_.size();
+    std::size_t p = position_;
+    int lines = 0;
+    std::size_t length = 0;
+    for (;;) {
+        bool blank = false;
+        for (; p != end; ++p) {
+            const CharClass kind = charClass(data[p]);
+            if (kind == CharClass::Blank)
+                blank = true;
+            else if (kind == CharClass::LineFeed)
+                ++lines;
+            else
+                break;
+        }
+        if (p == end) return false;
+        if (data[p] == ';') {
+            if (words.empty() || blank) return false;
+            break;
+        }
+        if (!words.empty() && !blank) return false;
+        const std::size_t first = p;
+        p = ordinaryRunEnd(data, p, end);
+        if (p == first) return false;
+        std::string_view word(data + first, p - first);
+        length += word.size() + (words.empty() ? 0 : 1);
+        if (word.front() == '"') {
+            if (word.size() == 1 || word.back() != '"') return false;
+            word = word.substr(1, word.size() - 2);
+        }
+        words.push_back(word);
+        if (p != end && data[p] == ';') break;
+    }
+    // The terminator, then blanks up to the end of its line.
+    ++p;
+    while (p != end && charClass(data[p]) == CharClass::Blank)
+        ++p;
+    if (p == end || data[p] != '\n' || p - position_ > maxLength) return false;
+    position_ = p + 1;
+    line_ += lines + 1;
+    length_ = length;
+    return true;
+}
+
 bool StackFileScanner::next(std::vector<std::string_view>& words)
 {
+    if (nextPlain(words)) return true;
     words.clear();
     blanks_.clear();
     length_ = 0;
@@ -109,13 +193,14 @@ bool StackFileScanner::next(std::vector<std::string_view>& words)
         }
         blank = false;
         data[w++] = c;
-        // The run of ordinary characters that follows is copied at once.
-        std::size_t run = 1;
-        while (p != end && charClass(data[p]) == CharClass::Ordinary) {
-            data[w++] = data[p++];
-            ++run;
-        }
-        raw += run;
+        // The run of ordinary characters that follows is moved at once, and only once a
+        // dropped character has opened a gap.
+        const std::size_t stop = ordinaryRunEnd(data, p, end);
+        const std::size_t run = stop - p;
+        if (w != p) std::memmove(data + w, data + p, run);
+        w += run;
+        p = stop;
+        raw += run + 1;
         if (raw > maxLength) notAStackFile(firstLine);
     }
     position_ = p;

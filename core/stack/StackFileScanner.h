@@ -43,6 +43,10 @@ public:
     static constexpr std::size_t maxLength = std::size_t(64) << 20;
 
 private:
+    // The next statement when it is plain text that needs no rewriting; false, with nothing
+    // read, otherwise.
+    bool nextPlain(std::vector<std::string_view>& words);
+
     std::string buffer_;
     std::size_t position_ = 0;
     int line_ = 0;

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string_view>
 #include <system_error>
+#include <unordered_map>
 
 #include "core/foundation/Paths.h"
 
@@ -131,12 +132,19 @@ std::string StackIO::getKeyword(int id)
     return std::string(keywordTable[static_cast<std::size_t>(id)].names[0]);
 }
 
-int StackIO::getKeywordId(const std::string& word)
+int StackIO::getKeywordId(std::string_view word)
 {
-    for (std::size_t id = 0; id < keywordTable.size(); ++id)
-        for (std::string_view name : keywordTable[id].names)
-            if (!name.empty() && name == word) return static_cast<int>(id);
-    return unknownKeyword;
+    // Every statement of a file is looked up: the names are hashed once. A name listed under
+    // two ids keeps the first.
+    static const std::unordered_map<std::string_view, int> ids = [] {
+        std::unordered_map<std::string_view, int> map;
+        for (std::size_t id = 0; id < keywordTable.size(); ++id)
+            for (std::string_view name : keywordTable[id].names)
+                if (!name.empty()) map.emplace(name, static_cast<int>(id));
+        return map;
+    }();
+    const auto found = ids.find(word);
+    return found != ids.end() ? found->second : unknownKeyword;
 }
 
 std::string StackIO::absoluteFileName(const std::string& fileName)

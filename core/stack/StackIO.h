@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/foundation/ProgressSubject.h"
@@ -90,7 +91,7 @@ public:
     // The canonical name of an id from 0 to 49.
     static std::string getKeyword(int id);
     // The id one of whose names equals the word exactly; unknownKeyword for any other word.
-    static int getKeywordId(const std::string& word);
+    static int getKeywordId(std::string_view word);
 
     // The text with every character the format cannot carry inside one quoted word replaced
     // by its escape: ";" "__SC__", line feed "__NL__", double quote "__DQ__", "#" "__HS__",

@@ -115,52 +115,64 @@ void setColor(ModelItemProperties& attrs, const Words& words)
 }
 
 // An optional "-" and one to nine digits at p: a value that toInt reads the same and that
-// cannot saturate. The end of the digits, or null when there are none.
+// cannot saturate. The end of the digits, or null when there are none or more than nine.
 const char* plainInt(const char* p, const char* end, int& value)
 {
     const bool negative = p != end && *p == '-';
     if (negative) ++p;
     const char* const first = p;
-    int v = 0;
-    while (p != end && p - first < 9 && *p >= '0' && *p <= '9')
-        v = v * 10 + (*p++ - '0');
-    if (p == first) return nullptr;
-    value = negative ? -v : v;
+    unsigned v = 0;
+    for (unsigned digit; p != end && (digit = static_cast<unsigned char>(*p) - unsigned{'0'}) < 10u;
+         ++p)
+        v = v * 10u + digit;
+    if (p == first || p - first > 9) return nullptr;
+    value = negative ? -static_cast<int>(v) : static_cast<int>(v);
     return p;
 }
 
 // "x,y" as the writer writes it, read without the general word routine; false for any other
 // word.
-bool readPlainPair(std::string_view word, Vector<int>& v)
+bool readPlainPair(std::string_view word, int& x, int& y)
 {
     const char* const end = word.data() + word.size();
-    int x = 0;
-    int y = 0;
     const char* p = plainInt(word.data(), end, x);
     if (!p || p == end || *p != ',') return false;
-    if (plainInt(p + 1, end, y) != end) return false;
-    v[0] = x;
-    v[1] = y;
-    return true;
+    return plainInt(p + 1, end, y) == end;
+}
+
+// A vertex word: "x,y", or one number for both coordinates.
+void readVertex(std::string_view word, int& x, int& y)
+{
+    if (readPlainPair(word, x, y)) return;
+    const std::size_t comma = word.find(',');
+    if (comma == std::string_view::npos) {
+        x = y = toInt(word);
+    } else {
+        x = toInt(word.substr(0, comma));
+        y = toInt(word.substr(comma + 1));
+    }
 }
 
 void setVertices(ModelItem& item, const Words& words)
 {
     const int n = static_cast<int>(words.size()) - 1;
-    Vertices<int> vertices(2, n, n, 0);
+    auto store = std::make_unique<VertexServer<int>>(2, n, n, 0);
+    // A new store: the coordinates are written in place, without handing out a slot.
+    int* const fresh = store->freshCoordinates();
     for (int i = 0; i < n; ++i) {
-        const std::string_view word = words[static_cast<std::size_t>(i) + 1];
-        Vector<int>& v = vertices.vertex(i);
-        if (readPlainPair(word, v)) continue;
-        const std::size_t comma = word.find(',');
-        if (comma == std::string_view::npos) {
-            v[0] = v[1] = toInt(word);
+        int x = 0;
+        int y = 0;
+        readVertex(words[static_cast<std::size_t>(i) + 1], x, y);
+        if (fresh) {
+            fresh[2 * i] = x;
+            fresh[2 * i + 1] = y;
         } else {
-            v[0] = toInt(word.substr(0, comma));
-            v[1] = toInt(word.substr(comma + 1));
+            Vector<int>& v = store->vertex(i);
+            v[0] = x;
+            v[1] = y;
         }
     }
-    item.setVertices(vertices);
+    item.setVertices(std::move(store));
     item.setOrientation(false);
 }
 
@@ -390,7 +402,7 @@ void StackReader::dispatch(const Words& words, StackReaderContext& context)
 {
     namespace K = StackKeyword;
     Stack& stack = *context.stack;
-    const int id = getKeywordId(std::string(words.front()));
+    const int id = getKeywordId(words.front());
     switch (id) {
     case K::Annotation:
         requireWords(words, 2);

@@ -125,6 +125,77 @@ TYPED_TEST(VertexServerTest, SlotsStayInPlaceAndResizeOnTheirOwn)
     EXPECT_EQ(assigned.vertex(5).getSize(), 3);
 }
 
+// A new store is filled through one array; its slots are handed out later, over what was
+// written, and a copy takes the coordinates of the slots not handed out as they lie.
+TYPED_TEST(VertexServerTest, FillsANewStoreInPlace)
+{
+    using T = TypeParam;
+    VertexServer<T> s(2, 5, 8, 0);
+    T* const xy = s.freshCoordinates();
+    ASSERT_NE(xy, nullptr);
+    for (int i = 0; i < 5; ++i) {
+        xy[2 * i] = T(i);
+        xy[2 * i + 1] = T(10 * i);
+    }
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(s.coordinatesOf(i)[0], T(i));
+        EXPECT_EQ(s.coordinatesOf(i)[1], T(10 * i));
+    }
+    EXPECT_EQ(s.freshCoordinates(), xy); // reading the coordinates hands out no slot
+
+    const VertexServer<T> copy(s);
+    ASSERT_EQ(copy.capacity(), 8);
+    EXPECT_EQ(copy.vertex(4).getSize(), 2);
+    EXPECT_EQ(copy.vertex(4)[1], T(40));
+
+    EXPECT_EQ(s.vertex(3)[1], T(30));
+    EXPECT_EQ(s.freshCoordinates(), nullptr);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(s.coordinatesOf(i), s.vertex(i).getData());
+    s.vertex(1).setSize(3);
+    s.vertex(1)[2] = T(7);
+    EXPECT_EQ(s.coordinatesOf(1), s.vertex(1).getData());
+    EXPECT_EQ(s.coordinatesOf(1)[2], T(7));
+
+    // A store whose vertices lie in more than one block is filled slot by slot.
+    VertexServer<T> grown(2, 2, 0, 0);
+    grown.setSize(5);
+    EXPECT_EQ(grown.freshCoordinates(), nullptr);
+    EXPECT_EQ(grown.coordinatesOf(4), grown.vertex(4).getData());
+}
+
+// Slots are handed out on first use, by const access too, in place: those handed out after
+// the table grew, or again after a shrink, are vectors of the dimension like the others.
+TYPED_TEST(VertexServerTest, SlotsHandedOutLateStayInPlace)
+{
+    using T = TypeParam;
+    VertexServer<T> s(2, 6, 0, 1);
+    const VertexServer<T>& view = s;
+    const Vector<T>* const fifth = &view.vertex(4);
+    const Vector<T>* const first = &s.vertex(0);
+    EXPECT_EQ(&s.vertex(4), fifth);
+    s.setSize(20);
+    EXPECT_EQ(&s.vertex(0), first);
+    EXPECT_EQ(&s.vertex(4), fifth);
+    EXPECT_EQ(s.vertex(5).getSize(), 2);
+    EXPECT_EQ(s.vertex(19).getSize(), 2);
+
+    s.vertex(5).setSize(4);
+    s.setCapacity(3);
+    s.setCapacity(10);
+    EXPECT_EQ(s.capacity(), 10);
+    EXPECT_EQ(&s.vertex(0), first);
+    EXPECT_EQ(s.vertex(5).getSize(), 2);
+    EXPECT_EQ(s.vertex(9).getSize(), 2);
+
+    // Shrinking over slots never handed out, then growing again.
+    VertexServer<T> idle(3, 4, 0, 0);
+    idle.setCapacity(1);
+    idle.setCapacity(6);
+    EXPECT_EQ(idle.vertex(5).getSize(), 3);
+    EXPECT_EQ(idle.coordinatesOf(5), idle.vertex(5).getData());
+}
+
 TYPED_TEST(VertexServerTest, LoweringTheSizeKeepsTheSlots)
 {
     using T = TypeParam;

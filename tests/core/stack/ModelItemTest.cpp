@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -117,6 +119,33 @@ TEST(ModelItem, SetVerticesSharesTheStore)
     EXPECT_TRUE(throwsWith<UsageError>([&] { item.moveVertex(3, xy(0, 0)); },
                                        "void ModelItem::moveVertex(int,const Vector<int>&)",
                                        "Position out of range"));
+}
+
+// A reader fills a store in place and hands it over; testing the orientation of the
+// polygon then reads the coordinates where they lie.
+TEST(ModelItem, TakesAFilledStoreWithoutHandingOutItsSlots)
+{
+    Model m;
+    m.getProperties().setPrimitive(Primitive::Polygon);
+    ModelItem item;
+    item.setModel(&m);
+    item.setVertices(verticesOf({{7, 7}, {8, 8}}));
+    select(item, "11");
+
+    auto store = std::make_unique<VertexServer<int>>(2, 3, 3, 0);
+    int* const xy = store->freshCoordinates();
+    ASSERT_NE(xy, nullptr);
+    const int clockwise[] = {10, 10, 10, 0, 0, 0};
+    std::copy(std::begin(clockwise), std::end(clockwise), xy);
+    VertexServer<int>* const taken = store.get();
+    item.setVertices(std::move(store));
+    EXPECT_EQ(item.getVertices().server(), taken);
+    EXPECT_EQ(taken->refs(), 1);
+    EXPECT_EQ(bits(item), "000");
+    EXPECT_TRUE(item.getOrientation());
+    EXPECT_EQ(taken->freshCoordinates(), xy);
+    EXPECT_EQ(pixelsOf(item.getVertices()), (Pixels{{10, 10}, {10, 0}, {0, 0}}));
+    EXPECT_EQ(taken->freshCoordinates(), nullptr);
 }
 
 TEST(ModelItem, EditsKeepOneBitPerVertex)

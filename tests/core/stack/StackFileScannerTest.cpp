@@ -199,6 +199,12 @@ std::vector<std::string> lexicalTexts()
         "A;B;C\n;\n",
         ";",
         "\"\";\n\" \";\n\"  \";\n",
+        // Plain statements and their neighbours: words read where they lie.
+        "A 1 ;\nA 1\n;\nA 1;   \nA 1;\t\r\n\n\n  A 1;\n",
+        "A\n1;\nA \"\" \"b\"c\" \"q\";\nA \" 1;\nA \"x 1;\n",
+        "A 1;B\nA \x01"
+        "b\x7f 1;\nMODELITEMDATA\n 1,1 2,2\n 3,3;\nA 1;",
+        "MODEL \"m\";\n\nMODELITEMDATA\n 1,2 3,4\n 5,6;\nCOLOR 1 2 3;\n",
     };
     std::string nul = "STACK \"s\";\nPIX";
     nul += '\0';
@@ -217,13 +223,18 @@ std::vector<std::string> lexicalTexts()
     for (char& c : clean)
         if (c == '\0') c = ';';
     texts.push_back(clean);
-    std::string words;
-    for (int i = 0; i < 3000; ++i) {
-        state = state * 1103515245u + 12345u;
-        static const char alphabet[] = "ab \"\";#\n\t\r,1.";
-        words += alphabet[(state >> 16) % (sizeof alphabet - 1)];
-    }
-    texts.push_back(words);
+    // Random words of an alphabet.
+    const auto drawn = [&state](std::string_view alphabet) {
+        std::string text;
+        for (int i = 0; i < 3000; ++i) {
+            state = state * 1103515245u + 12345u;
+            text += alphabet[(state >> 16) % alphabet.size()];
+        }
+        return text;
+    };
+    texts.push_back(drawn("ab \"\";#\n\t\r,1."));
+    // Mostly plain statements, now and then one that is not.
+    texts.push_back(drawn("abc,12  \n;\""));
     return texts;
 }
 

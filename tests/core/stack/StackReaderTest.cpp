@@ -341,55 +341,66 @@ TEST_F(StackReaderTest, VertexWordsReadAsTheWordRoutineReadsThem)
     EXPECT_EQ(pixelsOf(stack.getModel(0)->getItem(0)->getVertices()), expected);
 }
 
-// The benchmark's layout in small: many slices on one image, models of many contours. Every
-// item comes back on its model and slice, in order, with its vertices (a polygon turned to
-// the reader's orientation).
+// The benchmark's layout, in small and in full: many slices on one image, models of many
+// contours. Every item comes back on its model and slice, in order, with its vertices (a
+// polygon turned to the reader's orientation).
 TEST_F(StackReaderTest, ReadsTheBenchmarkLayoutItemByItem)
 {
+    struct Layout {
+        const char* name;
+        int slices, models, items;
+    };
+    const Layout layouts[] = {{"small", 40, 4, 400}, {"the benchmark's", 1000, 10, 5000}};
     const std::string image = greyTiff("tiny.tif", 4, 3);
-    Stack source;
-    source.setName("bench");
-    for (int i = 0; i < 40; ++i) {
-        StackSlice* slice = addFile(source, image);
-        slice->setName("slice" + std::to_string(i));
-    }
-    for (int m = 0; m < 4; ++m)
-        source.addModel(newModel(m == 3 ? Primitive::Polyline : Primitive::Polygon,
-                                 ("model" + std::to_string(m)).c_str()));
-    for (int i = 0; i < 400; ++i) {
-        Pixels points;
-        for (int k = 0; k < 100; ++k)
-            points.push_back({100 + (k * 37 + i) % 900, 100 + (k * 53 + 7 * i) % 700});
-        newItem(source.getModel(i % 4), source.getSlice(i % 40), points);
-    }
-    const std::string path = dir.file("bench-like.sdf");
-    ASSERT_FALSE(writeStack(source, path).empty());
+    for (const Layout& layout : layouts) {
+        SCOPED_TRACE(layout.name);
+        stack.clear();
+        Stack source;
+        source.setName("bench");
+        for (int i = 0; i < layout.slices; ++i) {
+            StackSlice* slice = addFile(source, image);
+            slice->setName("slice" + std::to_string(i));
+        }
+        for (int m = 0; m < layout.models; ++m)
+            source.addModel(newModel(m == 3 ? Primitive::Polyline : Primitive::Polygon,
+                                     ("model" + std::to_string(m)).c_str()));
+        for (int i = 0; i < layout.items; ++i) {
+            Pixels points;
+            for (int k = 0; k < 100; ++k)
+                points.push_back({100 + (k * 37 + i) % 900, 100 + (k * 53 + 7 * i) % 700});
+            newItem(source.getModel(i % layout.models), source.getSlice(i % layout.slices),
+                    points);
+        }
+        const std::string path = dir.file("bench-like.sdf");
+        ASSERT_FALSE(writeStack(source, path).empty());
 
-    const StackRead r = readFile(path);
-    EXPECT_TRUE(r.messages.empty());
-    EXPECT_EQ(r.failed, 0);
-    ASSERT_EQ(stack.getNumSlices(), 40);
-    ASSERT_EQ(stack.getNumModels(), 4);
-    for (int i = 0; i < 40; ++i) {
-        EXPECT_EQ(stack.getSlice(i)->getName(), source.getSlice(i)->getName());
-        EXPECT_EQ(imageFileOf(i), imageFileOf(0));
-        EXPECT_EQ(stack.getSlice(i)->getImageSource().getCols(), 4);
-        EXPECT_EQ(stack.getSlice(i)->getNumItems(), source.getSlice(i)->getNumItems());
-    }
-    for (int m = 0; m < 4; ++m) {
-        const Model& read = *stack.getModel(m);
-        const Model& written = *source.getModel(m);
-        ASSERT_EQ(read.getNumItems(), written.getNumItems());
-        for (int i = 0; i < read.getNumItems(); ++i) {
-            SCOPED_TRACE(std::to_string(m) + "/" + std::to_string(i));
-            const ModelItem& item = *read.getItem(i);
-            const ModelItem& original = *written.getItem(i);
-            EXPECT_EQ(item.getSlice()->getName(), original.getSlice()->getName());
-            Pixels expected = pixelsOf(original.getVertices());
-            if (original.isPolygon() && original.getOrientation())
-                std::reverse(expected.begin(), expected.end());
-            EXPECT_EQ(pixelsOf(item.getVertices()), expected);
-            EXPECT_EQ(item.getSelection().getSize(), 100);
+        const StackRead r = readFile(path);
+        EXPECT_TRUE(r.messages.empty());
+        EXPECT_EQ(r.failed, 0);
+        ASSERT_EQ(stack.getNumSlices(), layout.slices);
+        ASSERT_EQ(stack.getNumModels(), layout.models);
+        for (int i = 0; i < layout.slices; ++i) {
+            EXPECT_EQ(stack.getSlice(i)->getName(), source.getSlice(i)->getName());
+            EXPECT_EQ(imageFileOf(i), imageFileOf(0));
+            EXPECT_EQ(stack.getSlice(i)->getImageSource().getCols(), 4);
+            EXPECT_EQ(stack.getSlice(i)->getNumItems(), source.getSlice(i)->getNumItems());
+        }
+        for (int m = 0; m < layout.models; ++m) {
+            const Model& read = *stack.getModel(m);
+            const Model& written = *source.getModel(m);
+            ASSERT_EQ(read.getNumItems(), written.getNumItems());
+            for (int i = 0; i < read.getNumItems(); ++i) {
+                SCOPED_TRACE(std::to_string(m) + "/" + std::to_string(i));
+                const ModelItem& item = *read.getItem(i);
+                const ModelItem& original = *written.getItem(i);
+                ASSERT_EQ(item.getSlice()->getName(), original.getSlice()->getName());
+                Pixels expected = pixelsOf(original.getVertices());
+                if (original.isPolygon() && original.getOrientation())
+                    std::reverse(expected.begin(), expected.end());
+                ASSERT_EQ(pixelsOf(item.getVertices()), expected);
+                ASSERT_EQ(item.getSelection().getSize(), 100);
+                ASSERT_EQ(item.getVertices().server()->refs(), 1);
+            }
         }
     }
 }
@@ -493,6 +504,32 @@ TEST_F(StackReaderTest, RelativeStackFileNameFindsItsImages)
     EXPECT_EQ(reader.hasFailed(), 0);
     EXPECT_EQ(imageFileOf(0), dir.path() + "//a0.tif");
     EXPECT_EQ(stack.getImagesPath(), dir.path() + "/");
+}
+
+// The images path of a file ends with "/", so a name read from it holds two; the file
+// written back from what was read names its images plainly.
+TEST_F(StackReaderTest, ImagePathsReadWithTwoSlashesAreWrittenBackPlain)
+{
+    std::filesystem::create_directory(dir.file("sub"));
+    greyTiff("a0.tif", 2, 2);
+    greyTiff("sub/a.tif", 2, 2);
+    const StackRead r = readText("FileFormatVersion 1.03;\nSLICE \"s\" \"a0.tif\";\n"
+                                 "ImagesPath \"sub/\";\nSLICE \"t\" \"a.tif\";\n",
+                                 "twice.sdf");
+    ASSERT_TRUE(r.messages.empty()) << r.messages.front();
+    EXPECT_EQ(imageFileOf(0), dir.path() + "//a0.tif");
+    EXPECT_EQ(imageFileOf(1), dir.path() + "/sub//a.tif");
+
+    const std::string text = writeStack(stack, dir.file("again.sdf"));
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.find("//"), std::string::npos) << text;
+    EXPECT_NE(text.find("SLICE \"s\" \"a0.tif\""), std::string::npos) << text;
+    EXPECT_NE(text.find("ImagesPath \"sub/\""), std::string::npos) << text;
+    stack.clear();
+    const StackRead again = readFile(dir.file("again.sdf"));
+    EXPECT_TRUE(again.messages.empty());
+    ASSERT_EQ(stack.getNumSlices(), 2);
+    EXPECT_EQ(imageFileOf(1), dir.path() + "/sub//a.tif");
 }
 
 TEST_F(StackReaderTest, AppendsTheExtensionUnlessItIsExactlySdf)

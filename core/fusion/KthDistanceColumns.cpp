@@ -34,6 +34,30 @@ template <class T, class Wide> T roundedUp(Wide v)
     return t;
 }
 
+// The k-th smallest of the n values, which it reorders. A few values beyond or short of k are
+// taken out one extreme at a time, without branches that depend on the values.
+template <class T> T kthSmallest(T* s, std::size_t n, std::size_t k)
+{
+    const std::size_t fromAbove = n - k + 1;
+    if (std::min(k, fromAbove) > 8) {
+        std::nth_element(s, s + (k - 1), s + n);
+        return s[k - 1];
+    }
+    const bool lowest = k <= fromAbove;
+    const std::size_t passes = lowest ? k : fromAbove;
+    for (std::size_t pass = 1;; ++pass) {
+        T extreme = s[0];
+        std::size_t at = 0;
+        for (std::size_t i = 1; i < n; ++i) {
+            const bool beyond = lowest ? s[i] < extreme : s[i] > extreme;
+            extreme = beyond ? s[i] : extreme;
+            at = beyond ? i : at;
+        }
+        if (pass == passes) return extreme;
+        s[at] = s[--n];
+    }
+}
+
 } // namespace
 
 template <class T> KthDistanceColumns<T>::KthDistanceColumns(const T* coordinates, int count)
@@ -117,13 +141,7 @@ template <class T>
 bool KthDistanceColumns<T>::gather(T x0, T z0, T first, T last, T bound, int budget)
 {
     gathered_ = 0;
-    // A point whose distance is at most the bound differs from the node by at most the reach on
-    // every axis: the rounded square of a rounded difference falls short of the exact square of
-    // the exact difference by a few units in the last place of T, or by less than a subnormal.
-    constexpr Wide margin = 1e-6;
-    const Wide reach = std::sqrt(static_cast<Wide>(bound) * (1 + margin) +
-                                 4 * static_cast<Wide>(std::numeric_limits<T>::denorm_min())) *
-                       (1 + margin);
+    const Wide reach = reachOf(bound);
     if (!(reach < std::numeric_limits<Wide>::infinity())) return false;
 
     // The finest level whose cells are not much narrower than the reach.
@@ -147,6 +165,11 @@ bool KthDistanceColumns<T>::gather(T x0, T z0, T first, T last, T bound, int bud
         gatheredX_.resize(room);
         gatheredY_.resize(room);
         gatheredZ_.resize(room);
+        sortedX_.resize(room);
+        sortedY_.resize(room);
+        sortedZ_.resize(room);
+        bucketOf_.resize(room);
+        bucketNext_.resize(65);
         distances_.resize(room);
     }
     T* gx = gatheredX_.data();
@@ -173,20 +196,70 @@ bool KthDistanceColumns<T>::gather(T x0, T z0, T first, T last, T bound, int bud
             }
         }
     gathered_ = kept;
+
+    // The kept points in buckets along the line, each node then scanning only the buckets
+    // within its own reach.
+    buckets_ = static_cast<int>(std::clamp<std::size_t>(kept / 2, 1, 64));
+    bucketLow_ = static_cast<Wide>(low);
+    const Wide span = static_cast<Wide>(high) - static_cast<Wide>(low);
+    bucketScale_ = span > 0 && span < std::numeric_limits<Wide>::infinity()
+                       ? static_cast<Wide>(buckets_) / span
+                       : 0;
+    bucketFirst_.assign(static_cast<std::size_t>(buckets_) + 1, 0);
+    int* bucketOf = bucketOf_.data();
+    for (std::size_t i = 0; i < kept; ++i) {
+        const int b = bucket(static_cast<Wide>(gy[i]));
+        bucketOf[i] = b;
+        ++bucketFirst_[static_cast<std::size_t>(b) + 1];
+    }
+    std::partial_sum(bucketFirst_.begin(), bucketFirst_.end(), bucketFirst_.begin());
+    for (int b = 0; b < buckets_; ++b)
+        bucketNext_[static_cast<std::size_t>(b)] = bucketFirst_[static_cast<std::size_t>(b)];
+    for (std::size_t i = 0; i < kept; ++i) {
+        const std::size_t at =
+            static_cast<std::size_t>(bucketNext_[static_cast<std::size_t>(bucketOf[i])]++);
+        sortedX_[at] = gx[i];
+        sortedY_[at] = gy[i];
+        sortedZ_[at] = gz[i];
+    }
     return true;
+}
+
+template <class T> int KthDistanceColumns<T>::bucket(Wide y) const
+{
+    const Wide v = (y - bucketLow_) * bucketScale_;
+    if (!(v >= 0)) return 0;
+    if (v >= static_cast<Wide>(buckets_)) return buckets_ - 1;
+    return static_cast<int>(v);
+}
+
+// A point whose distance is at most the bound differs from the node by at most the reach on
+// every axis: the rounded square of a rounded difference falls short of the exact square of
+// the exact difference by a few units in the last place of T, or by less than a subnormal.
+template <class T> auto KthDistanceColumns<T>::reachOf(T bound) -> Wide
+{
+    constexpr Wide margin = 1e-6;
+    return std::sqrt(static_cast<Wide>(bound) * (1 + margin) +
+                     4 * static_cast<Wide>(std::numeric_limits<T>::denorm_min())) *
+           (1 + margin);
 }
 
 template <class T> bool KthDistanceColumns<T>::kthSquaredDistance(T y, int k, T bound, T& kth)
 {
-    const std::size_t m = gathered_;
-    const T* a = gatheredX_.data();
-    const T* ys = gatheredY_.data();
-    const T* c = gatheredZ_.data();
+    if (gathered_ < static_cast<std::size_t>(k)) return false;
+    const Wide reach = reachOf(bound);
+    const std::size_t from =
+        static_cast<std::size_t>(bucketFirst_[static_cast<std::size_t>(bucket(y - reach))]);
+    const std::size_t to =
+        static_cast<std::size_t>(bucketFirst_[static_cast<std::size_t>(bucket(y + reach)) + 1]);
+    const T* a = sortedX_.data();
+    const T* ys = sortedY_.data();
+    const T* c = sortedZ_.data();
     T* s = distances_.data();
     // The distances at most the bound, each summed in the order of the axes from zero as the
     // squared distance sums it.
     std::size_t within = 0;
-    for (std::size_t i = 0; i < m; ++i) {
+    for (std::size_t i = from; i < to; ++i) {
         const T dy = static_cast<T>(y - ys[i]);
         T d = 0;
         d = static_cast<T>(d + a[i]);
@@ -196,24 +269,7 @@ template <class T> bool KthDistanceColumns<T>::kthSquaredDistance(T y, int k, T 
         within += d <= bound;
     }
     if (within < static_cast<std::size_t>(k)) return false;
-    // The k smallest, in order.
-    const std::size_t count = static_cast<std::size_t>(k);
-    for (std::size_t i = 1; i < count; ++i) {
-        const T d = s[i];
-        std::size_t place = i;
-        for (; place > 0 && s[place - 1] > d; --place)
-            s[place] = s[place - 1];
-        s[place] = d;
-    }
-    for (std::size_t i = count; i < within; ++i) {
-        const T d = s[i];
-        if (!(d < s[count - 1])) continue;
-        std::size_t place = count - 1;
-        for (; place > 0 && s[place - 1] > d; --place)
-            s[place] = s[place - 1];
-        s[place] = d;
-    }
-    kth = s[count - 1];
+    kth = kthSmallest(s, within, static_cast<std::size_t>(k));
     return true;
 }
 

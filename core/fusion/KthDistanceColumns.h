@@ -56,6 +56,10 @@ private:
 
     int cellX(const Level& level, Wide x) const;
     int cellZ(const Level& level, Wide z) const;
+    // The bucket of a second coordinate, a monotone function of it.
+    int bucket(Wide y) const;
+    // How far a point at most bound away can lie from the node on any axis.
+    static Wide reachOf(T bound);
 
     Wide lowX_ = 0;
     Wide lowZ_ = 0;
@@ -64,6 +68,13 @@ private:
     // and third axes, and their second coordinates.
     std::vector<T> gatheredX_, gatheredY_, gatheredZ_;
     std::size_t gathered_ = 0;
+    // The same in buckets of equal length along the line: bucket b holds the points
+    // bucketFirst_[b] .. bucketFirst_[b + 1] - 1.
+    std::vector<T> sortedX_, sortedY_, sortedZ_;
+    int buckets_ = 1;
+    Wide bucketLow_ = 0;
+    Wide bucketScale_ = 0;
+    std::vector<int> bucketFirst_, bucketNext_, bucketOf_;
     std::vector<T> distances_;
 };
 

@@ -172,12 +172,12 @@ void PoissonDensityEstimator<T>::estimate(VoxelMatrix<T>& density, const Boundin
                     KthDistanceColumns<T>* sweep = columns[at].get();
                     if (sweep && j >= stretchEnd[at]) {
                         // A stretch from this node while the bounds from above stay within a
-                        // factor of four of its own, about twice its reach long.
+                        // factor of four of its own, about four times its reach long.
                         int end = j + 1;
                         bool ready = false;
                         if (nodeFinite && upper < unbounded) {
                             const double steps = dy != 0
-                                                     ? 2 * std::sqrt(static_cast<double>(upper)) /
+                                                     ? 4 * std::sqrt(static_cast<double>(upper)) /
                                                            std::abs(static_cast<double>(dy))
                                                      : 64.0;
                             const int longest = static_cast<int>(std::clamp(steps, 1.0, 64.0));

@@ -160,7 +160,7 @@ bool KthDistanceColumns<T>::gather(T x0, T z0, T first, T last, T bound, int bud
     const T* zs = level.z.data();
     // Room for every point the budget lets the loop look at, and one more written past the
     // kept ones.
-    const std::size_t room = static_cast<std::size_t>(budget) + 1;
+    const std::size_t room = std::min(static_cast<std::size_t>(budget), levels_[0].y.size()) + 1;
     if (gatheredY_.size() < room) {
         gatheredX_.resize(room);
         gatheredY_.resize(room);
@@ -244,7 +244,8 @@ template <class T> auto KthDistanceColumns<T>::reachOf(T bound) -> Wide
            (1 + margin);
 }
 
-template <class T> bool KthDistanceColumns<T>::kthSquaredDistance(T y, int k, T bound, T& kth)
+template <class T>
+bool KthDistanceColumns<T>::kthSquaredDistance(T y, int k, T bound, int budget, T& kth)
 {
     if (gathered_ < static_cast<std::size_t>(k)) return false;
     const Wide reach = reachOf(bound);
@@ -252,6 +253,7 @@ template <class T> bool KthDistanceColumns<T>::kthSquaredDistance(T y, int k, T 
         static_cast<std::size_t>(bucketFirst_[static_cast<std::size_t>(bucket(y - reach))]);
     const std::size_t to =
         static_cast<std::size_t>(bucketFirst_[static_cast<std::size_t>(bucket(y + reach)) + 1]);
+    if (to - from > static_cast<std::size_t>(budget)) return false;
     const T* a = sortedX_.data();
     const T* ys = sortedY_.data();
     const T* c = sortedZ_.data();

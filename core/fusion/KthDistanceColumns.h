@@ -33,9 +33,10 @@ public:
     bool gather(T x, T z, T first, T last, T bound, int budget);
 
     // The k-th smallest squared distance from the node (x, y, z) of the last gather, first <= y
-    // <= last, when it is at most bound (at most the gather's): false otherwise, leaving kth as
-    // it was. 1 <= k <= the point count.
-    bool kthSquaredDistance(T y, int k, T bound, T& kth);
+    // <= last, when it is at most bound (at most the gather's) and at most budget gathered
+    // points had to be looked at: false otherwise, leaving kth as it was. 1 <= k <= the point
+    // count.
+    bool kthSquaredDistance(T y, int k, T bound, int budget, T& kth);
 
 private:
     // Cell bounds are taken in double, or in long double for long double points.

@@ -117,8 +117,11 @@ void PoissonDensityEstimator<T>::estimate(VoxelMatrix<T>& density, const Boundin
             columns[t] =
                 std::make_unique<KthDistanceColumns<T>>(coordinates.data(), tree.getSize());
     }
-    const int budget =
-        static_cast<int>(std::min<long long>(256 + 64LL * k_, std::numeric_limits<int>::max()));
+    // The points a node may look at before the tree is asked instead, in a gather and in its
+    // own scan.
+    const long long perNode = 32 + 8LL * k_;
+    const int nodeBudget =
+        static_cast<int>(std::min<long long>(perNode, std::numeric_limits<int>::max()));
     // The second coordinate of each node of a row, summed as the loop sums it.
     std::vector<T> ys(static_cast<std::size_t>(cols));
     {
@@ -194,14 +197,17 @@ void PoissonDensityEstimator<T>::estimate(VoxelMatrix<T>& density, const Boundin
                                 last = std::max(last, y);
                                 ++end;
                             }
-                            ready = sweep->gather(p[0], p[2], first, last, bound, budget);
+                            ready = sweep->gather(
+                                p[0], p[2], first, last, bound,
+                                static_cast<int>(std::min<long long>(
+                                    256 + perNode * (end - j), std::numeric_limits<int>::max())));
                         }
                         stretchEnd[at] = end;
                         gathered[at] = ready;
                     }
                     T kth;
                     if (!(nodeFinite && sweep && gathered[at] &&
-                          sweep->kthSquaredDistance(p[1], k_, hint, kth)))
+                          sweep->kthSquaredDistance(p[1], k_, hint, nodeBudget, kth)))
                         kth = trees_[at]->kthNearestSquaredDistance(p, k_, hint);
                     total += cubeOfRoot(kth);
                     distanceSum += std::sqrt(kth);

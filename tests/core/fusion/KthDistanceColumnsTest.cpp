@@ -110,7 +110,7 @@ TYPED_TEST(KthDistanceColumnsTest, AnswerIsTheKthDistanceExactlyWhenWithinTheBou
                     for (T bound : {kth, below, static_cast<T>(2 * kth), loosest}) {
                         if (bound > loosest) continue;
                         T got = -1;
-                        const bool answered = columns.kthSquaredDistance(y, k, bound, got);
+                        const bool answered = columns.kthSquaredDistance(y, k, bound, 1 << 20, got);
                         EXPECT_EQ(answered, kth <= bound) << "bound " << bound;
                         if (answered) {
                             EXPECT_EQ(got, kth) << "bound " << bound;
@@ -123,10 +123,10 @@ TYPED_TEST(KthDistanceColumnsTest, AnswerIsTheKthDistanceExactlyWhenWithinTheBou
                     if (kth < std::numeric_limits<T>::max()) {
                         ASSERT_TRUE(columns.gather(x, z, y, y, kth, 1 << 20));
                         T got = -1;
-                        EXPECT_TRUE(columns.kthSquaredDistance(y, k, kth, got));
+                        EXPECT_TRUE(columns.kthSquaredDistance(y, k, kth, 1 << 20, got));
                         EXPECT_EQ(got, kth);
                         if (below < kth) {
-                            EXPECT_FALSE(columns.kthSquaredDistance(y, k, below, got));
+                            EXPECT_FALSE(columns.kthSquaredDistance(y, k, below, 1 << 20, got));
                         }
                         ASSERT_TRUE(columns.gather(x, z, first, last, loosest, 1 << 20));
                     }
@@ -145,11 +145,11 @@ TYPED_TEST(KthDistanceColumnsTest, GatherGivesUpBeyondItsBudgetAndKeepsNothing)
     const T bound = 1000;
     EXPECT_FALSE(columns.gather(0, 0, -1, 1, bound, 399));
     T got = -1;
-    EXPECT_FALSE(columns.kthSquaredDistance(0, 1, bound, got));
+    EXPECT_FALSE(columns.kthSquaredDistance(0, 1, bound, 1 << 20, got));
     EXPECT_EQ(got, T(-1));
     ASSERT_TRUE(columns.gather(0, 0, -1, 1, bound, 400));
     Vector<T> p(3);
     p.fill(0);
-    ASSERT_TRUE(columns.kthSquaredDistance(0, 400, bound, got));
+    ASSERT_TRUE(columns.kthSquaredDistance(0, 400, bound, 400, got));
     EXPECT_EQ(got, kdtest::sortedDistances(list, p).back());
 }

@@ -9,8 +9,13 @@ namespace voxira {
 
 namespace {
 
-// Finer grids than this many cells a side cost more to walk than they save.
+// Finer grids than this many cells a side cost more to walk than they save; grids more than
+// levelSpan levels coarser than the finest hold every point again for nodes that the tree
+// serves about as well.
 constexpr int finestCells = 256;
+constexpr int levelSpan = 5;
+// A gather over more cells than this is left to the tree.
+constexpr long long mostCells = 100;
 
 // The largest value of T not above v, and the smallest not below, in the range of T or
 // infinite; any value of T compares with them as with v.
@@ -89,7 +94,7 @@ template <class T> KthDistanceColumns<T>::KthDistanceColumns(const T* coordinate
     int finest = 1;
     while (finest < finestCells && static_cast<long long>(2 * finest) * (2 * finest) <= count)
         finest *= 2;
-    for (int cells = 1; cells <= finest; cells *= 2) {
+    for (int cells = std::max(1, finest >> levelSpan); cells <= finest; cells *= 2) {
         Level& level = levels_.emplace_back();
         level.nx = extentX > 0 ? cells : 1;
         level.nz = extentZ > 0 ? cells : 1;
@@ -153,6 +158,7 @@ bool KthDistanceColumns<T>::gather(T x0, T z0, T first, T last, T bound, int bud
     const int x2 = cellX(level, static_cast<Wide>(x0) + reach);
     const int z1 = cellZ(level, static_cast<Wide>(z0) - reach);
     const int z2 = cellZ(level, static_cast<Wide>(z0) + reach);
+    if (static_cast<long long>(x2 - x1 + 1) * (z2 - z1 + 1) > mostCells) return false;
     const T low = roundedDown<T>(static_cast<Wide>(first) - reach);
     const T high = roundedUp<T>(static_cast<Wide>(last) + reach);
     const T* xs = level.x.data();

@@ -11,7 +11,7 @@ namespace voxira {
 // fixed set of three-dimensional points, for sweeps that query the nodes of one line in turn.
 //
 // The points sit in columns along that axis: grids of 2^l by 2^l cells over the extent of the
-// first and third coordinates, one per level l, the points of each cell sorted by their second
+// first and third coordinates, for a few levels l, the points of each cell sorted by their second
 // coordinate. For a stretch of the line and a bound B, gather takes from the cells within
 // sqrt(B) of the line, on a level whose cells are about that wide, the points within sqrt(B) of
 // the stretch along the line; each node of the stretch then scans only those.
@@ -28,8 +28,8 @@ public:
     KthDistanceColumns(const T* coordinates, int count);
 
     // Takes the points that may lie at a squared distance of at most bound from a node (x, y, z)
-    // with first <= y <= last; false, with nothing taken, when more than budget points would
-    // have to be looked at.
+    // with first <= y <= last; false, with nothing taken, when more than budget points or a
+    // hundred cells would have to be looked at.
     bool gather(T x, T z, T first, T last, T bound, int budget);
 
     // The k-th smallest squared distance from the node (x, y, z) of the last gather, first <= y

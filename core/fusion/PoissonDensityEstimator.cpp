@@ -175,14 +175,14 @@ void PoissonDensityEstimator<T>::estimate(VoxelMatrix<T>& density, const Boundin
                     KthDistanceColumns<T>* sweep = columns[at].get();
                     if (sweep && j >= stretchEnd[at]) {
                         // A stretch from this node while the bounds from above stay within a
-                        // factor of four of its own, about four times its reach long.
+                        // factor of four of its own, about four times its reach long; nodes
+                        // more than half a reach apart share too little to gather for.
                         int end = j + 1;
                         bool ready = false;
-                        if (nodeFinite && upper < unbounded) {
-                            const double steps = dy != 0
-                                                     ? 4 * std::sqrt(static_cast<double>(upper)) /
+                        const double steps = dy != 0 ? 4 * std::sqrt(static_cast<double>(upper)) /
                                                            std::abs(static_cast<double>(dy))
                                                      : 64.0;
+                        if (nodeFinite && upper < unbounded && steps >= 8) {
                             const int longest = static_cast<int>(std::clamp(steps, 1.0, 64.0));
                             T bound = upper;
                             T first = ys[static_cast<std::size_t>(j)];

@@ -137,6 +137,7 @@ void PoissonDensityEstimator<T>::estimate(VoxelMatrix<T>& density, const Boundin
     std::vector<T> above(static_cast<std::size_t>(n) * rowLength);
     std::vector<T> firstRow(static_cast<std::size_t>(n) * rowLength);
     std::vector<int> stretchEnd(static_cast<std::size_t>(n));
+    std::vector<T> stretchBound(static_cast<std::size_t>(n));
     std::vector<char> gathered(static_cast<std::size_t>(n));
     constexpr T unbounded = std::numeric_limits<T>::max();
     std::vector<T> previous(static_cast<std::size_t>(n));
@@ -174,23 +175,32 @@ void PoissonDensityEstimator<T>::estimate(VoxelMatrix<T>& density, const Boundin
                     hint = std::min(hint, upper);
                     KthDistanceColumns<T>* sweep = columns[at].get();
                     if (sweep && j >= stretchEnd[at]) {
-                        // A stretch from this node while the bounds from above stay within a
-                        // factor of four of its own, about four times its reach long; nodes
-                        // more than half a reach apart share too little to gather for.
+                        // A stretch from this node while the bounds of its nodes, from the row
+                        // before or grown along the row from the node before the stretch, stay
+                        // within a factor of four of its first, at most about four times its
+                        // reach long; nodes more than half a reach apart share too little to
+                        // gather for.
+                        auto boundAt = [&](int e) {
+                            const T chained =
+                                j > 0 ? grown(previous[at], dy * static_cast<float>(e - j + 1))
+                                      : unbounded;
+                            return std::min(fromAbove(at, e), chained);
+                        };
                         int end = j + 1;
                         bool ready = false;
-                        const double steps = dy != 0 ? 4 * std::sqrt(static_cast<double>(upper)) /
+                        const T start = boundAt(j);
+                        const double steps = dy != 0 ? 4 * std::sqrt(static_cast<double>(start)) /
                                                            std::abs(static_cast<double>(dy))
                                                      : 64.0;
-                        if (nodeFinite && upper < unbounded && steps >= 8) {
+                        T bound = start;
+                        if (nodeFinite && start < unbounded && steps >= 8) {
                             const int longest = static_cast<int>(std::clamp(steps, 1.0, 64.0));
-                            T bound = upper;
                             T first = ys[static_cast<std::size_t>(j)];
                             T last = first;
                             while (end < cols && end - j < longest) {
-                                const T next = fromAbove(at, end);
+                                const T next = boundAt(end);
                                 const T y = ys[static_cast<std::size_t>(end)];
-                                if (!(next <= 4 * upper && upper <= 4 * next) || !std::isfinite(y))
+                                if (!(next <= 4 * start && start <= 4 * next) || !std::isfinite(y))
                                     break;
                                 bound = std::max(bound, next);
                                 first = std::min(first, y);
@@ -203,11 +213,15 @@ void PoissonDensityEstimator<T>::estimate(VoxelMatrix<T>& density, const Boundin
                                     256 + perNode * (end - j), std::numeric_limits<int>::max())));
                         }
                         stretchEnd[at] = end;
+                        stretchBound[at] = bound;
                         gathered[at] = ready;
                     }
                     T kth;
+                    // The gather holds every point within its own bound, which may be below
+                    // the node's.
                     if (!(nodeFinite && sweep && gathered[at] &&
-                          sweep->kthSquaredDistance(p[1], k_, hint, nodeBudget, kth)))
+                          sweep->kthSquaredDistance(p[1], k_, std::min(hint, stretchBound[at]),
+                                                    nodeBudget, kth)))
                         kth = trees_[at]->kthNearestSquaredDistance(p, k_, hint);
                     total += cubeOfRoot(kth);
                     distanceSum += std::sqrt(kth);

@@ -71,6 +71,12 @@ public:
     // The layout: per slot the server index (-1 for an empty slot) and the axis.
     const Vector<int>& getNodes() const { return nodes_; }
     const Vector<int>& getAxes() const { return axes_; }
+    // The coordinates the queries read, in their order and axis by axis (coordinate j of the
+    // i-th at j getSize() + i), with the count and dimension of the indexed vertices; empty
+    // before build.
+    const std::vector<T>& getCoordinates() const { return coordinates_; }
+    int getSize() const { return count_; }
+    int getDimension() const { return d_; }
 
 private:
     // Vertices of a run up to this size are scanned whole rather than split further.

@@ -8,6 +8,7 @@
 
 #include "core/foundation/Exception.h"
 #include "core/foundation/Vector.h"
+#include "core/fusion/KthDistanceColumns.h"
 #include "core/geometry/BoundingBox.h"
 #include "core/geometry/ConstVertexIterator.h"
 #include "core/geometry/Shape.h"
@@ -102,6 +103,43 @@ void PoissonDensityEstimator<T>::estimate(VoxelMatrix<T>& density, const Boundin
                    ? static_cast<T>(bound)
                    : std::numeric_limits<T>::max();
     };
+    // The nodes of a row lie on a line along the second axis. Where a tree's queries would scan
+    // (three finite coordinates, finite nodes), its columns answer them for a stretch of the row
+    // at a time, from the points gathered near the stretch with a bound grown from the row
+    // before (or the first row of the plane before); the tree takes the first row, the nodes
+    // whose gather would look at too many points, and any node that the gather does not settle.
+    std::vector<std::unique_ptr<KthDistanceColumns<T>>> columns(static_cast<std::size_t>(n));
+    for (std::size_t t = 0; t < columns.size(); ++t) {
+        const KDTree<T>& tree = *trees_[t];
+        const std::vector<T>& coordinates = tree.getCoordinates();
+        if (tree.getDimension() == 3 && std::all_of(coordinates.begin(), coordinates.end(),
+                                                    [](T x) { return std::isfinite(x); }))
+            columns[t] =
+                std::make_unique<KthDistanceColumns<T>>(coordinates.data(), tree.getSize());
+    }
+    // The points a node may look at before the tree is asked instead, in a gather and in its
+    // own scan.
+    const long long perNode = 32 + 8LL * k_;
+    const int nodeBudget =
+        static_cast<int>(std::min<long long>(perNode, std::numeric_limits<int>::max()));
+    // The second coordinate of each node of a row, summed as the loop sums it.
+    std::vector<T> ys(static_cast<std::size_t>(cols));
+    {
+        T y = min[1];
+        for (int j = 0; j < cols; ++j) {
+            ys[static_cast<std::size_t>(j)] = y;
+            y += dy;
+        }
+    }
+    const std::size_t rowLength = static_cast<std::size_t>(cols);
+    // Per tree and node of a row: the k-th distance at the row before and at the first row of
+    // the plane before.
+    std::vector<T> above(static_cast<std::size_t>(n) * rowLength);
+    std::vector<T> firstRow(static_cast<std::size_t>(n) * rowLength);
+    std::vector<int> stretchEnd(static_cast<std::size_t>(n));
+    std::vector<T> stretchBound(static_cast<std::size_t>(n));
+    std::vector<char> gathered(static_cast<std::size_t>(n));
+    constexpr T unbounded = std::numeric_limits<T>::max();
     std::vector<T> previous(static_cast<std::size_t>(n));
     std::vector<T> rowStart(static_cast<std::size_t>(n));
     std::vector<T> planeStart(static_cast<std::size_t>(n));
@@ -112,21 +150,84 @@ void PoissonDensityEstimator<T>::estimate(VoxelMatrix<T>& density, const Boundin
         p[0] = min[0];
         for (int i = 0; i < rows; ++i) {
             p[1] = min[1];
+            const bool lineFinite = std::isfinite(p[0]) && std::isfinite(p[2]);
+            std::fill(stretchEnd.begin(), stretchEnd.end(), 0);
+            // The bound at node j of this row from the row before.
+            auto fromAbove = [&](std::size_t t, int j) {
+                const std::size_t at = t * rowLength + static_cast<std::size_t>(j);
+                if (i > 0) return grown(above[at], dx);
+                if (u > 0) return grown(firstRow[at], dz);
+                return unbounded;
+            };
             for (int j = 0; j < cols; ++j) {
+                const bool nodeFinite = lineFinite && std::isfinite(p[1]);
                 T total = 0;
                 for (int t = 0; t < n; ++t) {
                     const std::size_t at = static_cast<std::size_t>(t);
-                    T hint = std::numeric_limits<T>::max();
+                    T hint = unbounded;
                     if (j > 0)
                         hint = grown(previous[at], dy);
                     else if (i > 0)
                         hint = grown(rowStart[at], dx);
                     else if (u > 0)
                         hint = grown(planeStart[at], dz);
-                    const T kth = trees_[at]->kthNearestSquaredDistance(p, k_, hint);
+                    const T upper = fromAbove(at, j);
+                    hint = std::min(hint, upper);
+                    KthDistanceColumns<T>* sweep = columns[at].get();
+                    if (sweep && j >= stretchEnd[at]) {
+                        // A stretch from this node while the bounds of its nodes, from the row
+                        // before or grown along the row from the node before the stretch, stay
+                        // within a factor of four of its first, at most about four times its
+                        // reach long; nodes more than half a reach apart share too little to
+                        // gather for.
+                        auto boundAt = [&](int e) {
+                            const T chained =
+                                j > 0 ? grown(previous[at], dy * static_cast<float>(e - j + 1))
+                                      : unbounded;
+                            return std::min(fromAbove(at, e), chained);
+                        };
+                        int end = j + 1;
+                        bool ready = false;
+                        const T start = boundAt(j);
+                        const double steps = dy != 0 ? 4 * std::sqrt(static_cast<double>(start)) /
+                                                           std::abs(static_cast<double>(dy))
+                                                     : 64.0;
+                        T bound = start;
+                        if (nodeFinite && start < unbounded && steps >= 8) {
+                            const int longest = static_cast<int>(std::clamp(steps, 1.0, 64.0));
+                            T first = ys[static_cast<std::size_t>(j)];
+                            T last = first;
+                            while (end < cols && end - j < longest) {
+                                const T next = boundAt(end);
+                                const T y = ys[static_cast<std::size_t>(end)];
+                                if (!(next <= 4 * start && start <= 4 * next) || !std::isfinite(y))
+                                    break;
+                                bound = std::max(bound, next);
+                                first = std::min(first, y);
+                                last = std::max(last, y);
+                                ++end;
+                            }
+                            ready = sweep->gather(
+                                p[0], p[2], first, last, bound,
+                                static_cast<int>(std::min<long long>(
+                                    256 + perNode * (end - j), std::numeric_limits<int>::max())));
+                        }
+                        stretchEnd[at] = end;
+                        stretchBound[at] = bound;
+                        gathered[at] = ready;
+                    }
+                    T kth;
+                    // The gather holds every point within its own bound, which may be below
+                    // the node's.
+                    if (!(nodeFinite && sweep && gathered[at] &&
+                          sweep->kthSquaredDistance(p[1], k_, std::min(hint, stretchBound[at]),
+                                                    nodeBudget, kth)))
+                        kth = trees_[at]->kthNearestSquaredDistance(p, k_, hint);
                     total += cubeOfRoot(kth);
                     distanceSum += std::sqrt(kth);
                     previous[at] = kth;
+                    above[at * rowLength + static_cast<std::size_t>(j)] = kth;
+                    if (i == 0) firstRow[at * rowLength + static_cast<std::size_t>(j)] = kth;
                     if (j == 0) {
                         rowStart[at] = kth;
                         if (i == 0) planeStart[at] = kth;

@@ -279,10 +279,13 @@ public:
         TriMesh<float> mesh(3, total, 0, 0);
         // Gives every vertex its incidence list.
         mesh.resize(static_cast<unsigned int>(total));
+        // A new store takes the coordinates in one array, without a slot object per vertex.
+        float* xyz = mesh.server()->freshCoordinates();
         int n = 0;
         for (ChunkedArray<Point>& list : points_)
             list.drain([&](const Point& p) {
-                float* v = mesh.vertex(n++).getData();
+                float* v = xyz ? xyz + 3 * static_cast<std::size_t>(n) : mesh.vertex(n).getData();
+                ++n;
                 v[0] = p.x[0];
                 v[1] = p.x[1];
                 v[2] = p.x[2];

@@ -331,21 +331,26 @@ template <class T> void TriMesh<T>::computeNormals()
         checkedTriangle(k, computeNormalsWhere);
     Vertices<T> normals(d, n, 0, 0);
 
-    // The sums gather in the new normals' own slots, without allocation per triangle or a
-    // copy of the coordinates; every sum and normalisation is the vector operation's, so the
-    // normals come out as the per-vertex forms give them: the unit normal (B - A) x (C - B) of
-    // each triangle, as Triangle<T>::normal forms it, added to its three vertices in triangle
-    // order.
+    // The sums gather in the new store's coordinate array (no slot object per vertex) and the
+    // corners are read in place, without allocation per triangle or a copy of the coordinates;
+    // every sum and normalisation is the vector operation's, so the normals come out as the
+    // per-vertex forms give them: the unit normal (B - A) x (C - B) of each triangle, as
+    // Triangle<T>::normal forms it, added to its three vertices in triangle order.
+    T* const fresh = normals.server()->freshCoordinates();
+    auto sumOf = [&](unsigned int v) {
+        return fresh ? fresh + 3 * static_cast<std::size_t>(v)
+                     : normals.vertex(static_cast<int>(v)).getData();
+    };
     for (int i = 0; i < n; ++i) {
-        T* sum = normals.vertex(i).getData();
+        T* sum = sumOf(static_cast<unsigned int>(i));
         sum[0] = sum[1] = sum[2] = T(0);
     }
     T unit[3];
     Vector<T> u(ShallowView{}, unit, 3);
     for (std::size_t c = 0; c < corners_.size(); c += 3) {
-        const T* a = this->vertex(static_cast<int>(corners_[c])).getData();
-        const T* b = this->vertex(static_cast<int>(corners_[c + 1])).getData();
-        const T* e = this->vertex(static_cast<int>(corners_[c + 2])).getData();
+        const T* a = this->coordinatesOf(static_cast<int>(corners_[c]));
+        const T* b = this->coordinatesOf(static_cast<int>(corners_[c + 1]));
+        const T* e = this->coordinatesOf(static_cast<int>(corners_[c + 2]));
         T ab[3], bc[3];
         for (int i = 0; i < 3; ++i) {
             ab[i] = b[i] - a[i];
@@ -356,14 +361,15 @@ template <class T> void TriMesh<T>::computeNormals()
         unit[2] = ab[0] * bc[1] - ab[1] * bc[0];
         normalizeThree(u, unit);
         for (int q = 0; q < 3; ++q) {
-            T* sum = normals.vertex(static_cast<int>(corners_[c + q])).getData();
+            T* sum = sumOf(corners_[c + q]);
             for (int i = 0; i < 3; ++i)
                 sum[i] = static_cast<T>(sum[i] + unit[i]);
         }
     }
     for (int i = 0; i < n; ++i) {
-        Vector<T>& sum = normals.vertex(i);
-        normalizeThree(sum, sum.getData());
+        T* sum = sumOf(static_cast<unsigned int>(i));
+        Vector<T> view(ShallowView{}, sum, 3);
+        normalizeThree(view, sum);
     }
     normals_ = normals;
 }

@@ -174,6 +174,10 @@ TEST(MarchingCubesSweepStorage, BulkListsAndNormalsAsBuiltTriangleByTriangle)
             TriMesh<float> mesh;
             stdoutOf([&] { mesh = mc.extract(v.volume, 0.0f, closed); });
             EXPECT_EQ(mesh.nNormals(), mesh.size());
+            // The coordinates were filled in one array and no vertex was handed out.
+            if (mesh.size() > 0) {
+                EXPECT_EQ(mesh.server()->freshCoordinates(), mesh.coordinatesOf(0));
+            }
             EXPECT_TRUE(sameMesh(mesh, mesh));
         }
     // More than one chunk of every axis's vertices and of the corners.

@@ -374,6 +374,14 @@ template <class T> void TriMesh<T>::computeNormals()
     normals_ = normals;
 }
 
+template <class T> bool TriMesh<T>::hasPlainCoordinates() const
+{
+    if (this->dimension() != 3 || !this->server() || !this->server()->freshCoordinates())
+        return false;
+    return normals_.size() == 0 || (normals_.dimension() == 3 && normals_.server() &&
+                                    normals_.server()->freshCoordinates());
+}
+
 template <class T> void TriMesh<T>::smoothNormals(int iterations)
 {
     const int n = this->size();

@@ -100,6 +100,12 @@ public:
     Vector<T>& normal(int i) { return normals_.vertex(i); }
     const Vector<T>& normal(int i) const { return normals_.vertex(i); }
     int nNormals() const { return normals_.size(); }
+    // Normal i read without handing out its slot; no range test.
+    const T* normalCoordinatesOf(int i) const { return normals_.coordinatesOf(i); }
+    // Whether coordinatesOf and normalCoordinatesOf give three coordinates for every vertex
+    // and normal: a 3-D mesh whose vertex store, and normals' store if any, were filled at
+    // once and handed out no slot (a slot handed out may have been resized).
+    bool hasPlainCoordinates() const;
 
     // --- Measures and queries ---
     // The surface area; 0 without triangles.

@@ -63,10 +63,42 @@ template <class T> bool drawable(const TriMesh<T>& mesh, const Vector<unsigned i
     return t.getSize() >= 3 && t[0] < n && t[1] < n && t[2] < n;
 }
 
+template <class T> void vertex3(const T* x)
+{
+    glVertex3f(static_cast<GLfloat>(x[0]), static_cast<GLfloat>(x[1]), static_cast<GLfloat>(x[2]));
+}
+
+// The surface of a mesh whose coordinates are read in place: no slot is handed out, so a
+// freshly extracted mesh is drawn without making an object per vertex and normal.
+template <class T> void drawPlainSurface(const TriMesh<T>& mesh)
+{
+    for (int i = 0; i < mesh.nTriangles(); ++i) {
+        const Vector<unsigned int>& t = mesh.triangleIndices(i);
+        if (!drawable(mesh, t)) continue;
+        glBegin(GL_TRIANGLES);
+        for (int q = 0; q < 3; ++q) {
+            const int c = static_cast<int>(t[q]);
+            if (c < mesh.nNormals()) {
+                const T* n = mesh.normalCoordinatesOf(c);
+                glNormal3f(static_cast<GLfloat>(n[0]), static_cast<GLfloat>(n[1]),
+                           static_cast<GLfloat>(n[2]));
+            } else {
+                glNormal3f(0.0f, 0.0f, 0.0f);
+            }
+            vertex3(mesh.coordinatesOf(c));
+        }
+        glEnd();
+    }
+}
+
 } // namespace
 
 template <class T> void TriMeshPainterGL<T>::drawSurface(const TriMesh<T>& mesh)
 {
+    if (mesh.hasPlainCoordinates()) {
+        drawPlainSurface(mesh);
+        return;
+    }
     Vector<T> noNormal(3);
     noNormal.setZeros();
     for (int i = 0; i < mesh.nTriangles(); ++i) {
@@ -87,6 +119,20 @@ template <class T> void TriMeshPainterGL<T>::drawSurface(const TriMesh<T>& mesh)
 template <class T> void TriMeshPainterGL<T>::drawMesh(const TriMesh<T>& mesh)
 {
     glBegin(GL_LINES);
+    if (mesh.hasPlainCoordinates()) {
+        for (int i = 0; i < mesh.nTriangles(); ++i) {
+            const Vector<unsigned int>& t = mesh.triangleIndices(i);
+            if (!drawable(mesh, t)) continue;
+            const T* p0 = mesh.coordinatesOf(static_cast<int>(t[0]));
+            const T* p1 = mesh.coordinatesOf(static_cast<int>(t[1]));
+            const T* p2 = mesh.coordinatesOf(static_cast<int>(t[2]));
+            vertex3(p0), vertex3(p1);
+            vertex3(p1), vertex3(p2);
+            vertex3(p0), vertex3(p2);
+        }
+        glEnd();
+        return;
+    }
     for (int i = 0; i < mesh.nTriangles(); ++i) {
         const Vector<unsigned int>& t = mesh.triangleIndices(i);
         if (!drawable(mesh, t)) continue;

@@ -179,6 +179,55 @@ TYPED_TEST(TriMeshPainterGLTest, WireframeDrawsThreeEdgesPerTriangle)
     EXPECT_TRUE(f.polygons.empty());
 }
 
+// The fold with its vertices written in one array, as an extraction fills its mesh.
+template <class T> TriMesh<T> plainFold()
+{
+    TriMesh<T> mesh(3, 4, 0, 0);
+    mesh.resize(4);
+    T* xyz = mesh.server()->freshCoordinates();
+    for (std::size_t v = 0; v < triMeshCorners.size(); ++v)
+        for (int i = 0; i < 3; ++i)
+            xyz[3 * v + i] = static_cast<T>(triMeshCorners[v][i]);
+    mesh.setTriangles(std::vector<unsigned int>{0, 1, 2, 1, 3, 2});
+    mesh.computeNormals();
+    return mesh;
+}
+
+bool sameFeedback(const testing::GLFeedbackVertex& a, const testing::GLFeedbackVertex& b)
+{
+    return a.position == b.position && a.color == b.color;
+}
+
+TYPED_TEST(TriMeshPainterGLTest, MeshesReadInPlaceDrawAsMeshesReadBySlot)
+{
+    TriMesh<TypeParam> plain = plainFold<TypeParam>();
+    ASSERT_TRUE(plain.hasPlainCoordinates());
+    ASSERT_FALSE(this->mesh.hasPlainCoordinates());
+    for (DisplayModeGL mode : {DisplayModeSurface, DisplayModeMesh}) {
+        SCOPED_TRACE(mode);
+        TriMeshPainterGL<TypeParam> bySlot, inPlace;
+        bySlot.setShape(&this->mesh);
+        inPlace.setShape(&plain);
+        bySlot.getAttributes().setDisplayMode(mode);
+        inPlace.getAttributes().setDisplayMode(mode);
+        const auto expected = this->glCapture([&] { bySlot.paint(); });
+        const auto f = this->glCapture([&] { inPlace.paint(); });
+        EXPECT_EQ(f.records, expected.records);
+        ASSERT_EQ(f.polygons.size(), expected.polygons.size());
+        for (std::size_t p = 0; p < f.polygons.size(); ++p) {
+            ASSERT_EQ(f.polygons[p].size(), expected.polygons[p].size());
+            for (std::size_t v = 0; v < f.polygons[p].size(); ++v)
+                EXPECT_TRUE(sameFeedback(f.polygons[p][v], expected.polygons[p][v])) << p;
+        }
+        ASSERT_EQ(f.segments.size(), expected.segments.size());
+        for (std::size_t e = 0; e < f.segments.size(); ++e)
+            for (int end = 0; end < 2; ++end)
+                EXPECT_TRUE(sameFeedback(f.segments[e][end], expected.segments[e][end])) << e;
+        // Drawing handed out no slot.
+        EXPECT_TRUE(plain.hasPlainCoordinates());
+    }
+}
+
 TYPED_TEST(TriMeshPainterGLTest, OtherModesDrawTheVertices)
 {
     TriMeshPainterGL<TypeParam> painter;

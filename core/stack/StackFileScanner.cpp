@@ -3,7 +3,6 @@
 #include <array>
 #include <charconv>
 #include <climits>
-#include <cstdint>
 #include <cstring>
 #include <system_error>
 
@@ -69,100 +68,6 @@ inline __attribute__((always_inline)) std::size_t ordinaryRunEnd(const char* dat
     return p;
 }
 
-// The characters of a window of up to 64 bytes as bit masks, bit i for data[base + i]: the
-// blanks (not the line feed), the line feeds and the ordinary characters. Bits past the end
-// of the text are in none of them. Scanning a statement by masks keeps the step from one word
-// to the next short: finding where a run ends is a bit count, not a test per character.
-class CharWindow {
-public:
-    CharWindow(const char* data, std::size_t end) : data_(data), end_(end) {}
-
-    // Moves the window to start at p unless it covers p already.
-    void cover(std::size_t p)
-    {
-        if (p >= base_ && p - base_ < 64) return;
-        base_ = p;
-        if (end_ - p >= 64)
-            classifyFull();
-        else
-            classifyTail();
-    }
-    std::size_t base() const { return base_; }
-    std::uint64_t blanks() const { return blanks_; }
-    std::uint64_t lineFeeds() const { return lineFeeds_; }
-    std::uint64_t ordinary() const { return ordinary_; }
-
-private:
-    void classifyFull()
-    {
-        const __m128i tab = _mm_set1_epi8('\t');
-        const __m128i controls = _mm_set1_epi8('\r' - '\t');
-        const __m128i lineFeed = _mm_set1_epi8('\n');
-        const __m128i space = _mm_set1_epi8(' ');
-        const __m128i hash = _mm_set1_epi8('#');
-        const __m128i semicolon = _mm_set1_epi8(';');
-        blanks_ = lineFeeds_ = ordinary_ = 0;
-        for (int k = 0; k < 4; ++k) {
-            const __m128i chunk =
-                _mm_loadu_si128(reinterpret_cast<const __m128i*>(data_ + base_ + 16 * k));
-            const __m128i shifted = _mm_sub_epi8(chunk, tab);
-            const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(shifted, controls), shifted);
-            const __m128i feed = _mm_cmpeq_epi8(chunk, lineFeed);
-            const __m128i blank =
-                _mm_or_si128(_mm_andnot_si128(feed, control), _mm_cmpeq_epi8(chunk, space));
-            const __m128i other = _mm_or_si128(
-                _mm_or_si128(_mm_or_si128(control, _mm_cmpeq_epi8(chunk, space)),
-                             _mm_cmpeq_epi8(chunk, _mm_setzero_si128())),
-                _mm_or_si128(_mm_cmpeq_epi8(chunk, hash), _mm_cmpeq_epi8(chunk, semicolon)));
-            const auto bits = [](__m128i m) {
-                return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(m)));
-            };
-            blanks_ |= bits(blank) << (16 * k);
-            lineFeeds_ |= bits(feed) << (16 * k);
-            ordinary_ |= (bits(other) ^ 0xFFFFu) << (16 * k);
-        }
-    }
-    void classifyTail()
-    {
-        blanks_ = lineFeeds_ = ordinary_ = 0;
-        for (std::size_t i = 0; base_ + i < end_; ++i) {
-            const std::uint64_t bit = std::uint64_t{1} << i;
-            switch (charClass(data_[base_ + i])) {
-            case CharClass::Blank:
-                blanks_ |= bit;
-                break;
-            case CharClass::LineFeed:
-                lineFeeds_ |= bit;
-                break;
-            case CharClass::Ordinary:
-                ordinary_ |= bit;
-                break;
-            default:
-                break;
-            }
-        }
-    }
-
-    const char* data_;
-    std::size_t end_;
-    std::size_t base_ = std::size_t(-1);
-    std::uint64_t blanks_ = 0;
-    std::uint64_t lineFeeds_ = 0;
-    std::uint64_t ordinary_ = 0;
-};
-
-// The lowest clear bit of bits; 64 when every bit is set.
-unsigned firstZero(std::uint64_t bits)
-{
-    return bits == ~std::uint64_t{0} ? 64u : static_cast<unsigned>(__builtin_ctzll(~bits));
-}
-
-// The bits below k, for k from 0 to 64.
-std::uint64_t lowBits(unsigned k)
-{
-    return k >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << k) - 1;
-}
-
 bool isBlank(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
@@ -197,39 +102,25 @@ bool StackFileScanner::nextPlain(std::vector<std::string_view>& words)
     std::size_t p = position_;
     int lines = 0;
     std::size_t length = 0;
-    CharWindow window(data, end);
     for (;;) {
-        // Blanks and line feeds up to the next word or terminator.
         bool blank = false;
-        for (;;) {
-            if (p >= end) return false;
-            window.cover(p);
-            const unsigned from = static_cast<unsigned>(p - window.base());
-            const std::uint64_t blanks = window.blanks() >> from;
-            const std::uint64_t feeds = window.lineFeeds() >> from;
-            const unsigned run = firstZero(blanks | feeds);
-            const std::uint64_t inRun = lowBits(run);
-            blank = blank || (blanks & inRun) != 0;
-            // Line feeds inside a statement are few: cleared one by one, no bit count.
-            for (std::uint64_t f = feeds & inRun; f != 0; f &= f - 1)
+        for (; p != end; ++p) {
+            const CharClass kind = charClass(data[p]);
+            if (kind == CharClass::Blank)
+                blank = true;
+            else if (kind == CharClass::LineFeed)
                 ++lines;
-            p += run;
-            if (run < 64 - from) break;
+            else
+                break;
         }
-        if (p >= end) return false;
+        if (p == end) return false;
         if (data[p] == ';') {
             if (words.empty() || blank) return false;
             break;
         }
         if (!words.empty() && !blank) return false;
         const std::size_t first = p;
-        for (;;) {
-            window.cover(p);
-            const unsigned from = static_cast<unsigned>(p - window.base());
-            const unsigned run = firstZero(window.ordinary() >> from);
-            p += run;
-            if (run < 64 - from) break;
-        }
+        p = ordinaryRunEnd(data, p, end);
         if (p == first) return false;
         std::string_view word(data + first, p - first);
         length += word.size() + (words.empty() ? 0 : 1);

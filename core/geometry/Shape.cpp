@@ -22,19 +22,15 @@ template <class T> bool compatible(const Shape<T>& a, const Shape<T>& b)
 
 } // namespace
 
-template <class T> Shape<T>::Shape() : children_(std::make_unique<ShapeSet<T>>()) {}
+template <class T> Shape<T>::Shape() = default;
 
 template <class T>
 Shape<T>::Shape(int dimension, int size, int capacity, int growth)
-    : VertexClient<T>(dimension, size, capacity, growth), children_(std::make_unique<ShapeSet<T>>())
+    : VertexClient<T>(dimension, size, capacity, growth)
 {
 }
 
-template <class T>
-Shape<T>::Shape(const Shape& other)
-    : VertexClient<T>(other), children_(std::make_unique<ShapeSet<T>>())
-{
-}
+template <class T> Shape<T>::Shape(const Shape& other) : VertexClient<T>(other), children_() {}
 
 template <class T> Shape<T>::~Shape() = default;
 
@@ -110,8 +106,8 @@ template <class T> void Shape<T>::operator/=(const T divisor)
             c[i] = element::div(c[i], divisor);
     }
     // The size is asked anew at each step; empty entries have nothing to divide.
-    for (int i = 0; i < children_->size(); ++i)
-        if (Shape* child = children_->at(i)) *child /= divisor;
+    for (int i = 0; i < children_.size(); ++i)
+        if (Shape* child = children_.at(i)) *child /= divisor;
 }
 
 template <class T> void Shape<T>::translate(const Vector<T>& offset)

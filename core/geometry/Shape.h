@@ -82,9 +82,9 @@ public:
 
     const std::string& name() const { return name_; }
     void setName(const std::string& name) { name_ = name; }
-    ShapeSet<T>& children() { return *children_; }
-    const ShapeSet<T>& children() const { return *children_; }
-    bool hasChildren() const { return children_->size() > 0; }
+    ShapeSet<T>& children() { return children_; }
+    const ShapeSet<T>& children() const { return children_; }
+    bool hasChildren() const { return children_.size() > 0; }
 
     // Child shapes are not visited.
     void operator*=(const T factor);
@@ -166,7 +166,8 @@ public:
     BoundingBox<T> boundingBox() const;
 
 private:
-    std::unique_ptr<ShapeSet<T>> children_;
+    // Held in place: most shapes never have a child, and a block of its own per shape costs.
+    ShapeSet<T> children_;
     std::string name_;
 };
 

@@ -52,6 +52,13 @@ public:
     // a new server at once; null unless they lie in one block none of whose slots was handed
     // out yet. The vertices then hold what was written.
     T* freshCoordinates();
+    // The coordinates of vertices 0 to size - 1 as one array, for reading many at once; null
+    // unless they lie in one block none of whose slots was handed out yet.
+    const T* coordinatesInPlace() const
+    {
+        if (first_.made() > 0 || static_cast<std::size_t>(size_) > first_.used()) return nullptr;
+        return first_.coordinates();
+    }
     // The coordinates that vertex(index) holds, read without handing out its slot.
     const T* coordinatesOf(int index) const
     {

@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cmath>
+#include <cstddef>
 
 #include "core/geometry/Curve.h"
 #include "core/stack/Model.h"
@@ -72,19 +73,29 @@ bool ModelItem::getOrientation() const
     // The shoelace sum of the closed list, as Curve<int>::signedArea but in 64 bits.
     // Each vertex is taken once; the last edge closes on the first.
     // The coordinates are read in place: an orientation test hands out no slot.
-    const auto at = [this](int k) {
+    const auto negativeSum = [n](auto at) {
+        Wide sum = 0;
+        const Point first = at(0);
+        Point a = first;
+        for (int k = 1; k <= n; ++k) {
+            const Point b = k < n ? at(k) : first;
+            sum += a.x * b.y - b.x * a.y;
+            a = b;
+        }
+        return sum < 0;
+    };
+    // A store filled at once holds every vertex in one array: no test per vertex.
+    const VertexServer<int>& store = *vertices_.server();
+    if (const int* all = store.coordinatesInPlace())
+        return negativeSum(
+            [this, all, dimension = static_cast<std::ptrdiff_t>(store.dimension())](int k) {
+                const int* xy = all + dimension * vertices_.index(k);
+                return Point{xy[0], xy[1]};
+            });
+    return negativeSum([this](int k) {
         const int* xy = vertices_.coordinatesOf(k);
         return Point{xy[0], xy[1]};
-    };
-    Wide sum = 0;
-    const Point first = at(0);
-    Point a = first;
-    for (int k = 1; k <= n; ++k) {
-        const Point b = k < n ? at(k) : first;
-        sum += a.x * b.y - b.x * a.y;
-        a = b;
-    }
-    return sum < 0;
+    });
 }
 
 void ModelItem::setOrientation(bool negative)

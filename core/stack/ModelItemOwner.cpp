@@ -27,6 +27,8 @@ ModelItemOwner::~ModelItemOwner()
 void ModelItemOwner::addItem(ModelItem* item)
 {
     if (!item || item->isListedBy(this)) return;
+    // A slice lists a handful of items: room for several at once spares the first doublings.
+    if (items_.empty()) items_.reserve(8);
     items_.push_back(item);
     item->listers_.push_back(this);
 }

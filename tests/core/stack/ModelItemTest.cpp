@@ -336,6 +336,24 @@ TEST(ModelItem, Orientation)
         item.setOrientation(c.set);
         EXPECT_EQ(pixelsOf(item.getVertices()), c.after);
         EXPECT_TRUE(item.getSelection().isSelected(0)); // bits keep their positions
+
+        // The same vertices in a store filled at once, as the reader fills it: read from its
+        // one array, before and after the turn reverses the index order.
+        const int n = static_cast<int>(c.vertices.size());
+        auto store = std::make_unique<VertexServer<int>>(2, n, n, 0);
+        int* xy = store->freshCoordinates();
+        ASSERT_NE(xy, nullptr);
+        for (const auto& [x, y] : c.vertices) {
+            *xy++ = x;
+            *xy++ = y;
+        }
+        ModelItem filled;
+        filled.setModel(&m);
+        filled.setVertices(std::move(store));
+        EXPECT_EQ(filled.getOrientation(), c.negative);
+        filled.setOrientation(c.set);
+        EXPECT_EQ(filled.getOrientation(), item.getOrientation());
+        EXPECT_EQ(pixelsOf(filled.getVertices()), c.after);
     }
 }
 

@@ -235,6 +235,21 @@ std::vector<std::string> lexicalTexts()
     texts.push_back(drawn("ab \"\";#\n\t\r,1."));
     // Mostly plain statements, now and then one that is not.
     texts.push_back(drawn("abc,12  \n;\""));
+    // Runs of blanks, line feeds and word characters about 16 and 64 long, ending at every
+    // offset of a 64-byte block and at the end of the text.
+    std::string runs;
+    for (int n : {15, 16, 17, 63, 64, 65, 127, 128, 129}) {
+        const auto run = [n](char c) { return std::string(static_cast<std::size_t>(n), c); };
+        runs += "A " + run('x') + run(' ') + "1;\n";
+        runs += "A" + run(' ') + run('7') + ";" + run('\t') + "\n";
+        runs += "A " + run('\n') + " B;\n";
+        runs += "A" + run('\n') + "B;\n";
+        runs += "A \"" + run('q') + "\";" + run(' ') + "\n";
+    }
+    for (std::size_t shift = 0; shift < 64; shift += 7)
+        texts.push_back(std::string(shift, ' ') + runs);
+    for (std::size_t cut = runs.size() - 70; cut < runs.size(); cut += 3)
+        texts.push_back(runs.substr(0, cut));
     return texts;
 }
 

@@ -92,6 +92,44 @@ struct Grid {
     std::vector<double> lo, hi;
 };
 
+// The estimate of the clouds on the grid, every node and the console line against the literal
+// estimate's; nothing when a cloud has fewer than k points.
+template <class T>
+void expectLiteralEstimateOn(const char* name, const std::vector<test::Points>& clouds,
+                             const Grid& g, int k)
+{
+    for (const test::Points& points : clouds)
+        if (k > static_cast<int>(points.size())) return;
+    densitytest::OwnedShapes<T> owned;
+    std::vector<Vertices<T>*> shapes;
+    PoissonDensityEstimator<T> estimator;
+    for (const test::Points& points : clouds) {
+        shapes.push_back(owned.shape(points));
+        estimator.addShape(shapes.back());
+    }
+    SCOPED_TRACE(::testing::Message()
+                 << name << ", " << g.rows << "x" << g.cols << "x" << g.planes << ", k " << k);
+    estimator.setK(k);
+    const BoundingBox<T> box = densitytest::estimatorBox<T>(g.lo, g.hi);
+    VoxelMatrix<T> density(g.rows, g.cols, g.planes);
+    std::string console;
+    {
+        densitytest::EstimatorConsole capture;
+        estimator.estimate(density, box);
+        console = capture.text();
+    }
+    std::string expectedConsole;
+    const VoxelMatrix<T> expected =
+        literalEstimate(shapes, k, box, g.rows, g.cols, g.planes, expectedConsole);
+    EXPECT_EQ(console, expectedConsole);
+    for (int u = 0; u < g.planes; ++u)
+        for (int i = 0; i < g.rows; ++i)
+            for (int j = 0; j < g.cols; ++j)
+                ASSERT_TRUE(same(density(i, j, u), expected(i, j, u)))
+                    << i << " " << j << " " << u << ": " << density(i, j, u) << " against "
+                    << expected(i, j, u);
+}
+
 } // namespace poissonreference
 
 namespace pr = poissonreference;
@@ -128,39 +166,8 @@ TYPED_TEST(PoissonAgainstReference, SameDensitiesAndAverageAsTheLiteralEstimate)
     };
     for (const auto& cloud : clouds)
         for (const pr::Grid& g : grids)
-            for (int k : {1, 5}) {
-                densitytest::OwnedShapes<T> owned;
-                std::vector<Vertices<T>*> shapes;
-                PoissonDensityEstimator<T> estimator;
-                bool fits = true;
-                for (const test::Points& points : cloud.shapes) {
-                    shapes.push_back(owned.shape(points));
-                    estimator.addShape(shapes.back());
-                    fits = fits && k <= static_cast<int>(points.size());
-                }
-                if (!fits) continue;
-                SCOPED_TRACE(::testing::Message() << cloud.name << ", " << g.rows << "x" << g.cols
-                                                  << "x" << g.planes << ", k " << k);
-                estimator.setK(k);
-                const BoundingBox<T> box = densitytest::estimatorBox<T>(g.lo, g.hi);
-                VoxelMatrix<T> density(g.rows, g.cols, g.planes);
-                std::string console;
-                {
-                    densitytest::EstimatorConsole capture;
-                    estimator.estimate(density, box);
-                    console = capture.text();
-                }
-                std::string expectedConsole;
-                const VoxelMatrix<T> expected =
-                    pr::literalEstimate(shapes, k, box, g.rows, g.cols, g.planes, expectedConsole);
-                EXPECT_EQ(console, expectedConsole);
-                for (int u = 0; u < g.planes; ++u)
-                    for (int i = 0; i < g.rows; ++i)
-                        for (int j = 0; j < g.cols; ++j)
-                            ASSERT_TRUE(pr::same(density(i, j, u), expected(i, j, u)))
-                                << i << " " << j << " " << u << ": " << density(i, j, u)
-                                << " against " << expected(i, j, u);
-            }
+            for (int k : {1, 5})
+                pr::expectLiteralEstimateOn<T>(cloud.name, cloud.shapes, g, k);
 }
 
 TYPED_TEST(PoissonAgainstReference, PointDensitiesAsTheLiteralQueries)
@@ -242,36 +249,8 @@ struct SweepCase {
 template <class T> void expectLiteralEstimate(const SweepCase& sweep)
 {
     for (const Grid& g : sweep.grids)
-        for (int k : sweep.ks) {
-            densitytest::OwnedShapes<T> owned;
-            std::vector<Vertices<T>*> shapes;
-            PoissonDensityEstimator<T> estimator;
-            for (const test::Points& points : sweep.shapes) {
-                shapes.push_back(owned.shape(points));
-                estimator.addShape(shapes.back());
-            }
-            SCOPED_TRACE(::testing::Message() << sweep.name << ", " << g.rows << "x" << g.cols
-                                              << "x" << g.planes << ", k " << k);
-            estimator.setK(k);
-            const BoundingBox<T> box = densitytest::estimatorBox<T>(g.lo, g.hi);
-            VoxelMatrix<T> density(g.rows, g.cols, g.planes);
-            std::string console;
-            {
-                densitytest::EstimatorConsole capture;
-                estimator.estimate(density, box);
-                console = capture.text();
-            }
-            std::string expectedConsole;
-            const VoxelMatrix<T> expected =
-                literalEstimate(shapes, k, box, g.rows, g.cols, g.planes, expectedConsole);
-            EXPECT_EQ(console, expectedConsole);
-            for (int u = 0; u < g.planes; ++u)
-                for (int i = 0; i < g.rows; ++i)
-                    for (int j = 0; j < g.cols; ++j)
-                        ASSERT_TRUE(same(density(i, j, u), expected(i, j, u)))
-                            << i << " " << j << " " << u << ": " << density(i, j, u) << " against "
-                            << expected(i, j, u);
-        }
+        for (int k : sweep.ks)
+            expectLiteralEstimateOn<T>(sweep.name, sweep.shapes, g, k);
 }
 
 } // namespace poissonreference

@@ -22,7 +22,7 @@ namespace voxira {
 
 VxItemLayerTexture::~VxItemLayerTexture()
 {
-    if (context_ && QOpenGLContext::currentContext() == context_) release();
+    release();
 }
 
 void VxItemLayerTexture::release()
@@ -73,13 +73,14 @@ void VxItemLayerTexture::findInkedTiles(const QImage& layer)
 
 void VxItemLayerTexture::draw(const QImage& layer)
 {
-    QOpenGLContext* context = QOpenGLContext::currentContext();
-    if (!context || layer.isNull() || layer.format() != QImage::Format_ARGB32_Premultiplied) {
+    if (layer.isNull() || layer.format() != QImage::Format_ARGB32_Premultiplied) {
         runs_.clear();
         return;
     }
+    // Found even without a context, so that the runs always cover the layer's ink.
     findInkedTiles(layer);
-    if (runs_.empty()) return;
+    QOpenGLContext* context = QOpenGLContext::currentContext();
+    if (!context || runs_.empty()) return;
 
     QOpenGLFunctions* f = context->functions();
     if (context != context_) {

@@ -35,7 +35,8 @@ public:
     // Frees the texture; call with its context current.
     void release();
 
-    // The tiles drawn by the last draw(), as rectangles in layer pixels (merged along rows).
+    // The inked tiles of the last layer given to draw(), as rectangles in layer pixels (merged
+    // along rows): every pixel of that layer with ink lies in one of them.
     const std::vector<QRect>& lastRuns() const { return runs_; }
 
 private:

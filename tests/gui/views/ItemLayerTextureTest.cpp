@@ -6,6 +6,7 @@
 #include <QOpenGLFramebufferObject>
 #include <QOpenGLFunctions>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -67,6 +68,17 @@ TEST_F(ItemLayerTexture, RunsCoverTheInkedTilesOfEachRowClippedToTheLayer)
     const std::vector<QRect> expected = {QRect(0, 0, 2 * t, t), QRect(0, t, t, 5),
                                          QRect(3 * t, t, 5, 5)};
     EXPECT_EQ(texture.lastRuns(), expected);
+}
+
+TEST_F(ItemLayerTexture, RunsCoverTheInkEvenWithoutACurrentContext)
+{
+    // The canvas clears the next frame's layer by these runs alone.
+    context.doneCurrent();
+    texture.draw(layerOf(QSize(20, 20), {{3, 17}}, qRgba(0, 0, 255, 255)));
+    const int t = VxItemLayerTexture::tileSide;
+    const std::vector<QRect> expected = {QRect(0, 17 / t * t, t, std::min(t, 20 - 17 / t * t))};
+    EXPECT_EQ(texture.lastRuns(), expected);
+    ASSERT_TRUE(context.makeCurrent(&surface));
 }
 
 TEST_F(ItemLayerTexture, BlendsPremultipliedInkOverTheFrame)

@@ -141,8 +141,6 @@ void PoissonDensityEstimator<T>::estimate(VoxelMatrix<T>& density, const Boundin
     std::vector<char> gathered(static_cast<std::size_t>(n));
     constexpr T unbounded = std::numeric_limits<T>::max();
     std::vector<T> previous(static_cast<std::size_t>(n));
-    std::vector<T> rowStart(static_cast<std::size_t>(n));
-    std::vector<T> planeStart(static_cast<std::size_t>(n));
     Vector<T> p(3);
     long double distanceSum = 0;
     p[2] = min[2];
@@ -164,15 +162,9 @@ void PoissonDensityEstimator<T>::estimate(VoxelMatrix<T>& density, const Boundin
                 T total = 0;
                 for (int t = 0; t < n; ++t) {
                     const std::size_t at = static_cast<std::size_t>(t);
-                    T hint = unbounded;
-                    if (j > 0)
-                        hint = grown(previous[at], dy);
-                    else if (i > 0)
-                        hint = grown(rowStart[at], dx);
-                    else if (u > 0)
-                        hint = grown(planeStart[at], dz);
+                    // The row before's bound, and along the row the previous node's.
                     const T upper = fromAbove(at, j);
-                    hint = std::min(hint, upper);
+                    const T hint = j > 0 ? std::min(grown(previous[at], dy), upper) : upper;
                     KthDistanceColumns<T>* sweep = columns[at].get();
                     if (sweep && j >= stretchEnd[at]) {
                         // A stretch from this node while the bounds of its nodes, from the row
@@ -228,10 +220,6 @@ void PoissonDensityEstimator<T>::estimate(VoxelMatrix<T>& density, const Boundin
                     previous[at] = kth;
                     above[at * rowLength + static_cast<std::size_t>(j)] = kth;
                     if (i == 0) firstRow[at * rowLength + static_cast<std::size_t>(j)] = kth;
-                    if (j == 0) {
-                        rowStart[at] = kth;
-                        if (i == 0) planeStart[at] = kth;
-                    }
                 }
                 density(i, j, u) = static_cast<T>(c) / total;
                 p[1] += dy;

@@ -142,6 +142,70 @@ bool StackFileScanner::nextPlain(std::vector<std::string_view>& words)
     return true;
 }
 
+bool StackFileScanner::nextIntPairs(std::string_view keyword, std::vector<int>& xy)
+{
+    // The rules of nextPlain, with each word read as a pair where it lies.
+    const char* const data = buffer_.data();
+    const char* const end = data + buffer_.size();
+    const char* const start = data + position_;
+    const char* p = start;
+    int lines = 0;
+    for (; p != end; ++p) {
+        const CharClass kind = charClass(*p);
+        if (kind == CharClass::LineFeed)
+            ++lines;
+        else if (kind != CharClass::Blank)
+            break;
+    }
+    if (static_cast<std::size_t>(end - p) <= keyword.size() ||
+        std::memcmp(p, keyword.data(), keyword.size()) != 0)
+        return false;
+    p += keyword.size();
+    const std::size_t kept = xy.size();
+    std::size_t length = keyword.size();
+    for (;;) {
+        // Words are apart only where a blank lies between them.
+        bool blank = false;
+        for (; p != end; ++p) {
+            const CharClass kind = charClass(*p);
+            if (kind == CharClass::Blank)
+                blank = true;
+            else if (kind == CharClass::LineFeed)
+                ++lines;
+            else
+                break;
+        }
+        const char* const first = p;
+        int x = 0;
+        int y = 0;
+        const char* q = blank ? plainInt(p, end, x) : nullptr;
+        q = q && q != end && *q == ',' ? plainInt(q + 1, end, y) : nullptr;
+        const CharClass after = q && q != end ? charClass(*q) : CharClass::Ordinary;
+        if (after != CharClass::Blank && after != CharClass::LineFeed &&
+            after != CharClass::Semicolon) {
+            xy.resize(kept);
+            return false;
+        }
+        p = q;
+        xy.push_back(x);
+        xy.push_back(y);
+        length += 1 + static_cast<std::size_t>(p - first);
+        if (*p == ';') break;
+    }
+    // The terminator, then blanks up to the end of its line.
+    ++p;
+    while (p != end && charClass(*p) == CharClass::Blank)
+        ++p;
+    if (p == end || *p != '\n' || static_cast<std::size_t>(p - start) > maxLength) {
+        xy.resize(kept);
+        return false;
+    }
+    position_ = static_cast<std::size_t>(p + 1 - data);
+    line_ += lines + 1;
+    length_ = length;
+    return true;
+}
+
 bool StackFileScanner::next(std::vector<std::string_view>& words)
 {
     if (nextPlain(words)) return true;
@@ -237,6 +301,20 @@ bool StackFileScanner::next(std::vector<std::string_view>& words)
         if (!word.empty() && word.front() == '"' && word.back() == '"')
             word = word.size() == 1 ? std::string_view() : word.substr(1, word.size() - 2);
     return true;
+}
+
+const char* StackFileScanner::plainInt(const char* p, const char* end, int& value)
+{
+    const bool negative = p != end && *p == '-';
+    if (negative) ++p;
+    const char* const first = p;
+    unsigned v = 0;
+    for (unsigned digit; p != end && (digit = static_cast<unsigned char>(*p) - unsigned{'0'}) < 10u;
+         ++p)
+        v = v * 10u + digit;
+    if (p == first || p - first > 9) return nullptr;
+    value = negative ? -static_cast<int>(v) : static_cast<int>(v);
+    return p;
 }
 
 int StackFileScanner::toInt(std::string_view word)

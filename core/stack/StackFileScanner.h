@@ -27,6 +27,11 @@ public:
     // characters.
     bool next(std::vector<std::string_view>& words);
 
+    // The next statement when next() would give `keyword` and then only plain pairs "x,y"
+    // (see plainInt): the pairs are appended to xy, x first, and true. False, with nothing
+    // read and xy as it was, for any other statement and for a keyword without pairs.
+    bool nextIntPairs(std::string_view keyword, std::vector<int>& xy);
+
     // Lines read so far: those of the statements returned, with the line of each terminator.
     int line() const { return line_; }
     // The length of the last statement's text (words and the blanks between them).
@@ -39,6 +44,9 @@ public:
     // The leading real of the word as strtod reads it in the C locale, whatever the process's
     // locale is: 0 without one, infinite beyond the double range.
     static double toReal(std::string_view word);
+    // An optional "-" and one to nine digits at p: a value that toInt reads the same and that
+    // cannot saturate. The end of the digits, or null when there are none or more than nine.
+    static const char* plainInt(const char* p, const char* end, int& value);
 
     static constexpr std::size_t maxLength = std::size_t(64) << 20;
 

@@ -1,5 +1,6 @@
 #include "core/stack/StackReader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <filesystem>
@@ -114,30 +115,14 @@ void setColor(ModelItemProperties& attrs, const Words& words)
     attrs.setColor(color);
 }
 
-// An optional "-" and one to nine digits at p: a value that toInt reads the same and that
-// cannot saturate. The end of the digits, or null when there are none or more than nine.
-const char* plainInt(const char* p, const char* end, int& value)
-{
-    const bool negative = p != end && *p == '-';
-    if (negative) ++p;
-    const char* const first = p;
-    unsigned v = 0;
-    for (unsigned digit; p != end && (digit = static_cast<unsigned char>(*p) - unsigned{'0'}) < 10u;
-         ++p)
-        v = v * 10u + digit;
-    if (p == first || p - first > 9) return nullptr;
-    value = negative ? -static_cast<int>(v) : static_cast<int>(v);
-    return p;
-}
-
 // "x,y" as the writer writes it, read without the general word routine; false for any other
 // word.
 bool readPlainPair(std::string_view word, int& x, int& y)
 {
     const char* const end = word.data() + word.size();
-    const char* p = plainInt(word.data(), end, x);
+    const char* p = StackFileScanner::plainInt(word.data(), end, x);
     if (!p || p == end || *p != ',') return false;
-    return plainInt(p + 1, end, y) == end;
+    return StackFileScanner::plainInt(p + 1, end, y) == end;
 }
 
 // A vertex word: "x,y", or one number for both coordinates.
@@ -153,27 +138,37 @@ void readVertex(std::string_view word, int& x, int& y)
     }
 }
 
-void setVertices(ModelItem& item, const Words& words)
+// A new store for the item holding the pairs of xy, x first.
+void setVertices(ModelItem& item, const std::vector<int>& xy)
 {
-    const int n = static_cast<int>(words.size()) - 1;
+    const int n = static_cast<int>(xy.size() / 2);
     auto store = std::make_unique<VertexServer<int>>(2, n, n, 0);
     // A new store: the coordinates are written in place, without handing out a slot.
-    int* const fresh = store->freshCoordinates();
-    for (int i = 0; i < n; ++i) {
-        int x = 0;
-        int y = 0;
-        readVertex(words[static_cast<std::size_t>(i) + 1], x, y);
-        if (fresh) {
-            fresh[2 * i] = x;
-            fresh[2 * i + 1] = y;
-        } else {
+    if (int* const fresh = store->freshCoordinates()) {
+        std::copy(xy.begin(), xy.end(), fresh);
+    } else {
+        for (int i = 0; i < n; ++i) {
             Vector<int>& v = store->vertex(i);
-            v[0] = x;
-            v[1] = y;
+            v[0] = xy[2 * static_cast<std::size_t>(i)];
+            v[1] = xy[2 * static_cast<std::size_t>(i) + 1];
         }
     }
     item.setVertices(std::move(store));
     item.setOrientation(false);
+}
+
+void setVertices(ModelItem& item, const Words& words)
+{
+    std::vector<int> xy;
+    xy.reserve(2 * words.size());
+    for (std::size_t i = 1; i < words.size(); ++i) {
+        int x = 0;
+        int y = 0;
+        readVertex(words[i], x, y);
+        xy.push_back(x);
+        xy.push_back(y);
+    }
+    setVertices(item, xy);
 }
 
 void setCalibration(StackReaderContext& context, int id, float value)
@@ -241,39 +236,15 @@ bool StackReader::read(Stack& stack, const std::string& fileName)
     unsigned long long done = 0;
     unsigned int percent = 0;
     Words words;
+    // An item's vertices as the writer writes them are read straight from the text.
+    const std::string vertexKeyword = getKeyword(StackKeyword::ModelItemData);
+    std::vector<int> pairs;
     for (;;) {
-        try {
-            if (!scanner.next(words)) {
-                if (const int line = scanner.cutOffLine())
-                    messages_.push_back(formatMessage(
-                        "Statement not terminated at the end of the file (line %d)", line));
-                break;
-            }
-        } catch (const FileError& e) {
-            // No stack file holds what was found: the read ends here.
-            ++failed_;
-            messages_.push_back("Error: " + name + ": " + e.getWhat() + ".");
+        pairs.clear();
+        if (context.item && scanner.nextIntPairs(vertexKeyword, pairs)) {
+            setVertices(*context.item, pairs);
+        } else if (!readStatement(scanner, words, context, name)) {
             break;
-        }
-        try {
-            dispatch(words, context);
-        } catch (const ArgValueError&) {
-            messages_.push_back("Error on " + std::string(words.front()) + ": invalid argument.");
-        } catch (const ContextError&) {
-            messages_.push_back("Error: " + std::string(words.front()) +
-                                " is invalid in this context.");
-        } catch (const FileError& e) {
-            ++failed_;
-            messages_.push_back("Error: " + e.getFileName() + ": " + e.getWhat() + ".");
-        } catch (const KeywordError&) {
-            messages_.push_back("Error on " + std::string(words.front()) +
-                                ": unknown keyword (ignored).");
-        } catch (const NumArgsError&) {
-            messages_.push_back("Error on " + std::string(words.front()) +
-                                ": invalid number of arguments.");
-        } catch (const Exception& e) {
-            messages_.push_back("Error on " + std::string(words.front()) + ": " + e.getWhat() +
-                                ".");
         }
         done += scanner.statementLength() + 1;
         const auto now =
@@ -295,6 +266,44 @@ bool StackReader::read(Stack& stack, const std::string& fileName)
     }
     notifyProgressed(100, 100);
     notifyFinished("");
+    return true;
+}
+
+bool StackReader::readStatement(StackFileScanner& scanner, Words& words,
+                                StackReaderContext& context, const std::string& name)
+{
+    try {
+        if (!scanner.next(words)) {
+            if (const int line = scanner.cutOffLine())
+                messages_.push_back(formatMessage(
+                    "Statement not terminated at the end of the file (line %d)", line));
+            return false;
+        }
+    } catch (const FileError& e) {
+        // No stack file holds what was found: the read ends here.
+        ++failed_;
+        messages_.push_back("Error: " + name + ": " + e.getWhat() + ".");
+        return false;
+    }
+    try {
+        dispatch(words, context);
+    } catch (const ArgValueError&) {
+        messages_.push_back("Error on " + std::string(words.front()) + ": invalid argument.");
+    } catch (const ContextError&) {
+        messages_.push_back("Error: " + std::string(words.front()) +
+                            " is invalid in this context.");
+    } catch (const FileError& e) {
+        ++failed_;
+        messages_.push_back("Error: " + e.getFileName() + ": " + e.getWhat() + ".");
+    } catch (const KeywordError&) {
+        messages_.push_back("Error on " + std::string(words.front()) +
+                            ": unknown keyword (ignored).");
+    } catch (const NumArgsError&) {
+        messages_.push_back("Error on " + std::string(words.front()) +
+                            ": invalid number of arguments.");
+    } catch (const Exception& e) {
+        messages_.push_back("Error on " + std::string(words.front()) + ": " + e.getWhat() + ".");
+    }
     return true;
 }
 

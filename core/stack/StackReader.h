@@ -9,6 +9,7 @@
 namespace voxira {
 
 class Stack;
+class StackFileScanner;
 class StackReaderContext;
 
 // Reads a stack file into a stack, statement by statement. A bad statement never stops the
@@ -40,6 +41,10 @@ public:
     static constexpr int maxResampling = 1000;
 
 private:
+    // Reads and runs the scanner's next statement, a failure becoming its message (the file's
+    // name is `name`); false at the end of the statements.
+    bool readStatement(StackFileScanner& scanner, std::vector<std::string_view>& words,
+                       StackReaderContext& context, const std::string& name);
     // The path of an image file named in a statement, by the file's version.
     std::string imagePath(const StackReaderContext& context, const std::string& name,
                           bool mayBeAbsolute) const;

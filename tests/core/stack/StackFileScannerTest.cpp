@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -206,6 +208,37 @@ std::vector<std::string> lexicalTexts()
         "b\x7f 1;\nMODELITEMDATA\n 1,1 2,2\n 3,3;\nA 1;",
         "MODEL \"m\";\n\nMODELITEMDATA\n 1,2 3,4\n 5,6;\nCOLOR 1 2 3;\n",
     };
+    // Vertex statements after an item, read straight as pairs where they are plain.
+    const std::string item = "SLICE \"s1\" \"s1.tif\";\nMODEL \"m\";\nMODELITEM \"m\" \"s1\";\n";
+    for (const char* data : {
+             "MODELITEMDATA 1,2 -3,-4\n 999999999,-999999999;\n",
+             "MODELITEMDATA\t\n  1,2\t3,4;\t \r\n",
+             "MODELITEMDATA 1000000000,1;\n",
+             "MODELITEMDATA 1,2147483648;\n",
+             "MODELITEMDATA 1,2 ;\n",
+             "MODELITEMDATA 1,2; x\n",
+             "MODELITEMDATA 1,2\n3,4;\n",
+             "MODELITEMDATA\n1,2;\n",
+             "MODELITEMDATA;\n",
+             "MODELITEMDATA ;\n",
+             "MODELITEMDATAX 1,2;\n",
+             "MODELITEMDATA 1,2 # c\n 3,4;\n",
+             "MODELITEMDATA 1,2# c\n;\n",
+             "MODELITEMDATA 1,,2 ,2 1, 1,2,3 --1,2 1,- -,1 1 1x,2 1,2x;\n",
+             "MODELITEMDATA \"1,2\" 3,4;\n",
+             "MODELITEMDATA +1,2 1,+2;\n",
+             "T5NDATA 1,2;\n",
+             "modelitemdata 1,2;\n",
+             "MODELITEMDATA 1,2",
+             "MODELITEMDATA 1,2;",
+             "MODELITEMDATA 1,2\n",
+             "  \n MODELITEMDATA 5,6;\nMODELITEMDATA 7,8;\nMODELITEMDATA 9,10;\n",
+         })
+        texts.push_back(item + data);
+    std::string nulPair = item + "MODELITEMDATA 1,2";
+    nulPair += '\0';
+    nulPair += ";\n";
+    texts.push_back(nulPair);
     std::string nul = "STACK \"s\";\nPIX";
     nul += '\0';
     nul += "WIDTH 2;\n";
@@ -300,6 +333,70 @@ TEST_F(StackFileScannerTest, SplitsStatementsAsTheStreamRoutineDid)
         EXPECT_EQ(actual.messages, expected.messages);
         EXPECT_EQ(actual.error, expected.error);
     }
+}
+
+// A word as the pair routine reads it: "x,y", each an optional "-" and one to nine digits.
+bool isPlainPair(const std::string& word)
+{
+    static const std::regex pair("-?[0-9]{1,9},-?[0-9]{1,9}");
+    return std::regex_match(word, pair);
+}
+
+TEST_F(StackFileScannerTest, ReadsPlainPairsAsTheirWordsRead)
+{
+    const std::string keyword = "MODELITEMDATA";
+    std::vector<std::string> texts = lexicalTexts();
+    texts.push_back(benchmarkLikeFile());
+    int pairStatements = 0;
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text.substr(0, 80));
+        // One scanner tries the pairs first at every statement, the other splits words only:
+        // what the first takes as pairs, the second splits into the keyword and those pairs.
+        StackFileScanner paired(text);
+        StackFileScanner plain(text);
+        std::vector<std::string_view> pairedWords;
+        std::vector<std::string_view> words;
+        std::vector<int> xy = {42};
+        for (;;) {
+            bool more = false;
+            try {
+                more = plain.next(words);
+            } catch (const FileError&) {
+                EXPECT_FALSE(paired.nextIntPairs(keyword, xy));
+                EXPECT_THROW(paired.next(pairedWords), FileError);
+                break;
+            }
+            const std::vector<std::string> expected(words.begin(), words.end());
+            const bool pairs = more && expected.size() > 1 && expected.front() == keyword &&
+                               std::all_of(expected.begin() + 1, expected.end(), isPlainPair);
+            // Plain pairs may still be left to the words (a comment among them, say).
+            const bool took = paired.nextIntPairs(keyword, xy);
+            ASSERT_TRUE(pairs || !took);
+            if (took) {
+                ++pairStatements;
+                std::vector<int> read = {42};
+                for (std::size_t i = 1; i < expected.size(); ++i) {
+                    const std::size_t comma = expected[i].find(',');
+                    read.push_back(StackFileScanner::toInt(expected[i].substr(0, comma)));
+                    read.push_back(StackFileScanner::toInt(expected[i].substr(comma + 1)));
+                }
+                EXPECT_EQ(xy, read);
+                xy = {42};
+            } else {
+                EXPECT_EQ(xy, std::vector<int>{42});
+                ASSERT_EQ(paired.next(pairedWords), more);
+                EXPECT_EQ(std::vector<std::string>(pairedWords.begin(), pairedWords.end()),
+                          expected);
+            }
+            EXPECT_EQ(paired.line(), plain.line());
+            EXPECT_EQ(paired.statementLength(), plain.statementLength());
+            if (!more) {
+                EXPECT_EQ(paired.cutOffLine(), plain.cutOffLine());
+                break;
+            }
+        }
+    }
+    EXPECT_GT(pairStatements, 300);
 }
 
 TEST_F(StackFileScannerTest, ReadsRealsAsStrtodDoes)

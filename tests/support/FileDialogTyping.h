@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/WindowActivation.h"
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCompleter>
@@ -21,8 +22,7 @@ inline void typeIntoFileDialog(QWidget* modal, const QString& path)
     ASSERT_NE(edit, nullptr) << "not a widget-based file dialog";
     // Typing goes to the focused field of the active dialog, as the user's keys do (the
     // dialog follows the text only while the field has the focus).
-    dialog->activateWindow();
-    if (!QTest::qWaitForWindowActive(dialog, 2000)) QApplication::setActiveWindow(dialog);
+    activateForInput(dialog);
     edit->setFocus();
     ASSERT_TRUE(edit->hasFocus()) << "the name field cannot take the focus";
     edit->selectAll();

@@ -21,6 +21,7 @@
 #include "gui/views/VxSliceEditWidgetMediatorCreationDelegate.h"
 #include "tests/gui/views/SliceEditTestSupport.h"
 #include "tests/support/ScriptedPrompter.h"
+#include "tests/support/WindowActivation.h"
 
 namespace voxira {
 namespace {
@@ -379,8 +380,7 @@ TEST(SliceEditCreation, KeepsOtherToolsAndTheContextMenuOutWhileBuilding)
     EXPECT_EQ(tool.getItem()->getModel(), view.doc.contours);
 
     // Escape reaches "Cancel" through the shortcut.
-    view.widget.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&view.widget));
+    ASSERT_TRUE(voxira::testing::activateForInput(&view.widget));
     view.canvas().setFocus();
     QTest::keyClick(&view.canvas(), Qt::Key_Escape);
     EXPECT_FALSE(tool.isActive());

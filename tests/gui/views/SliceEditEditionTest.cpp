@@ -22,6 +22,7 @@
 #include "gui/views/VxVertexEditionToolBar.h"
 #include "tests/gui/views/SliceEditTestSupport.h"
 #include "tests/support/ScriptedPrompter.h"
+#include "tests/support/WindowActivation.h"
 
 namespace voxira {
 namespace {
@@ -393,8 +394,7 @@ TEST(SliceEditEdition, ShowsItsModesInTheToolBarAndTheContextMenu)
     // Escape, through the "Cancel" shortcut, ends a new run.
     view.start();
     ASSERT_TRUE(tool.isActive());
-    view.widget.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&view.widget));
+    ASSERT_TRUE(voxira::testing::activateForInput(&view.widget));
     view.canvas().setFocus();
     QTest::keyClick(&view.canvas(), Qt::Key_Escape);
     EXPECT_FALSE(tool.isActive());
@@ -441,8 +441,7 @@ TEST(SliceEditEdition, EndsADragAsAReleaseWould)
     } cases[] = {
         {"Escape",
          [](EditionView& v) {
-             v.widget.activateWindow();
-             ASSERT_TRUE(QTest::qWaitForWindowActive(&v.widget));
+             ASSERT_TRUE(voxira::testing::activateForInput(&v.widget));
              QTest::keyClick(&v.canvas(), Qt::Key_Escape);
          }},
         {"End edition",

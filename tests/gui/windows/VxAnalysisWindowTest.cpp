@@ -25,6 +25,7 @@
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Unprivileged.h"
+#include "tests/support/WindowActivation.h"
 
 namespace voxira {
 namespace {
@@ -76,11 +77,7 @@ protected:
                     if (a->text() == text) return a;
         return nullptr;
     }
-    void activate()
-    {
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-    }
+    void activate() { ASSERT_TRUE(voxira::testing::activateForInput(window)); }
 };
 
 TEST_F(VxAnalysisWindowTest, TabsMenusAndPages)

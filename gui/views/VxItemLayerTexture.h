@@ -3,9 +3,11 @@
 #include <QImage>
 #include <QPointer>
 
+#include <memory>
 #include <vector>
 
 class QOpenGLContext;
+class QOpenGLShaderProgram;
 
 namespace voxira {
 
@@ -18,7 +20,7 @@ namespace voxira {
 // context is current, and a new context (the widget moved to another window) gets its own.
 class VxItemLayerTexture {
 public:
-    VxItemLayerTexture() = default;
+    VxItemLayerTexture();
     VxItemLayerTexture(const VxItemLayerTexture&) = delete;
     VxItemLayerTexture& operator=(const VxItemLayerTexture&) = delete;
     // Frees the texture when its context is current; otherwise the context frees it with itself.
@@ -35,6 +37,12 @@ public:
     // Frees the texture; call with its context current.
     void release();
 
+    // Whether whole tiles may go as points through a shader program (the default) or all go as
+    // textured quads of the fixed pipeline, as where the context has no such program.
+    void allowPoints(bool allowed) { pointsAllowed_ = allowed; }
+    // Whether the last draw blended its whole tiles as points.
+    bool lastDrawUsedPoints() const { return lastDrawUsedPoints_; }
+
     // The inked tiles of the last layer given to draw(), as rectangles in layer pixels (merged
     // along rows): every pixel of that layer with ink lies in one of them.
     const std::vector<QRect>& lastRuns() const { return runs_; }
@@ -43,12 +51,24 @@ private:
     // Fills runs_ with the spans of tiles in each row of tiles that hold a pixel of non-zero
     // alpha.
     void findInkedTiles(const QImage& layer);
+    // The program that draws whole tiles as points, made on first use in the current context;
+    // null where the context offers no shaders or too small points.
+    QOpenGLShaderProgram* tileProgram();
+    // Blends the runs, their whole tiles as points, through the program.
+    void drawTiles(QOpenGLShaderProgram& program, int w, int h);
+    // Blends the runs as textured quads, with the fixed pipeline.
+    void drawRunsTextured(int w, int h);
 
     QPointer<QOpenGLContext> context_;
     unsigned int texture_ = 0;
     QSize size_;
     std::vector<QRect> runs_;
     std::vector<float> vertices_;
+    std::vector<float> quads_;
+    std::unique_ptr<QOpenGLShaderProgram> program_;
+    bool programFailed_ = false;
+    bool pointsAllowed_ = true;
+    bool lastDrawUsedPoints_ = false;
 };
 
 } // namespace voxira

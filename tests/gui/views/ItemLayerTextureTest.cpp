@@ -7,6 +7,7 @@
 #include <QOpenGLFunctions>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -62,8 +63,8 @@ TEST_F(ItemLayerTexture, RunsCoverTheInkedTilesOfEachRowClippedToTheLayer)
     // the first row, in the first tile of the second row and in its clipped last tile.
     const int t = VxItemLayerTexture::tileSide;
     const QSize size(3 * t + 5, t + 5);
-    const std::vector<QPoint> inked = {{0, 0}, {t - 1, 1}, {t, 1}, {t / 2, t + 2},
-                                       {3 * t + 4, t + 4}};
+    const std::vector<QPoint> inked = {
+        {0, 0}, {t - 1, 1}, {t, 1}, {t / 2, t + 2}, {3 * t + 4, t + 4}};
     drawOver(layerOf(size, inked, qRgba(0, 0, 255, 255)));
     const std::vector<QRect> expected = {QRect(0, 0, 2 * t, t), QRect(0, t, t, 5),
                                          QRect(3 * t, t, 5, 5)};
@@ -96,6 +97,40 @@ TEST_F(ItemLayerTexture, BlendsPremultipliedInkOverTheFrame)
     // Untouched grey everywhere else, inside and outside the drawn tiles.
     for (QPoint p : {QPoint(4, 4), QPoint(0, 23), QPoint(39, 0), QPoint(20, 12)})
         EXPECT_NEAR(qRed(frame.pixel(p)), 128, 1);
+}
+
+TEST_F(ItemLayerTexture, BlendsEachTexelOntoItsOwnPixelUpToTheLayersCutEdges)
+{
+    // Ink of many colours over whole tiles and the tiles the right and bottom edges cut, some
+    // of it translucent; both ways of drawing put each texel on its own pixel.
+    const int t = VxItemLayerTexture::tileSide;
+    const QSize size(4 * t + 5, 3 * t + 3);
+    QImage layer(size, QImage::Format_ARGB32_Premultiplied);
+    layer.fill(Qt::transparent);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            if ((x * 7 + y * 3) % 5 == 0 || x == size.width() - 1 || y == size.height() - 1) {
+                const int a = (x + y) % 3 == 0 ? 128 : 255;
+                layer.setPixel(x, y, qRgba((x * 23) % a, (y * 41) % a, (x * y) % a, a));
+            }
+    for (const bool points : {true, false}) {
+        SCOPED_TRACE(points ? "points" : "textured quads");
+        texture.allowPoints(points);
+        const QImage frame = drawOver(layer);
+        EXPECT_EQ(texture.lastDrawUsedPoints(), points);
+        int wrong = 0;
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x) {
+                const QRgb ink = layer.pixel(x, y);
+                const QRgb seen = frame.pixel(x, y);
+                const auto over = [&](int c) { return c + 128 * (255 - qAlpha(ink)) / 255; };
+                if (std::abs(qRed(seen) - over(qRed(ink))) > 1 ||
+                    std::abs(qGreen(seen) - over(qGreen(ink))) > 1 ||
+                    std::abs(qBlue(seen) - over(qBlue(ink))) > 1)
+                    ++wrong;
+            }
+        EXPECT_EQ(wrong, 0);
+    }
 }
 
 TEST_F(ItemLayerTexture, LayerWithoutInkDrawsNothing)

@@ -68,6 +68,22 @@ inline __attribute__((always_inline)) std::size_t ordinaryRunEnd(const char* dat
     return p;
 }
 
+// The first character from p on that is neither a blank nor a line feed, or end; counts the
+// line feeds passed and sets blank when a blank was among them.
+inline const char* separatorEnd(const char* p, const char* end, int& lines, bool& blank)
+{
+    for (; p != end; ++p) {
+        const CharClass kind = charClass(*p);
+        if (kind == CharClass::Blank)
+            blank = true;
+        else if (kind == CharClass::LineFeed)
+            ++lines;
+        else
+            break;
+    }
+    return p;
+}
+
 bool isBlank(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
@@ -104,15 +120,7 @@ bool StackFileScanner::nextPlain(std::vector<std::string_view>& words)
     std::size_t length = 0;
     for (;;) {
         bool blank = false;
-        for (; p != end; ++p) {
-            const CharClass kind = charClass(data[p]);
-            if (kind == CharClass::Blank)
-                blank = true;
-            else if (kind == CharClass::LineFeed)
-                ++lines;
-            else
-                break;
-        }
+        p = static_cast<std::size_t>(separatorEnd(data + p, data + end, lines, blank) - data);
         if (p == end) return false;
         if (data[p] == ';') {
             if (words.empty() || blank) return false;
@@ -148,15 +156,9 @@ bool StackFileScanner::nextIntPairs(std::string_view keyword, std::vector<int>& 
     const char* const data = buffer_.data();
     const char* const end = data + buffer_.size();
     const char* const start = data + position_;
-    const char* p = start;
     int lines = 0;
-    for (; p != end; ++p) {
-        const CharClass kind = charClass(*p);
-        if (kind == CharClass::LineFeed)
-            ++lines;
-        else if (kind != CharClass::Blank)
-            break;
-    }
+    bool leadingBlank = false;
+    const char* p = separatorEnd(start, end, lines, leadingBlank);
     if (static_cast<std::size_t>(end - p) <= keyword.size() ||
         std::memcmp(p, keyword.data(), keyword.size()) != 0)
         return false;
@@ -166,15 +168,7 @@ bool StackFileScanner::nextIntPairs(std::string_view keyword, std::vector<int>& 
     for (;;) {
         // Words are apart only where a blank lies between them.
         bool blank = false;
-        for (; p != end; ++p) {
-            const CharClass kind = charClass(*p);
-            if (kind == CharClass::Blank)
-                blank = true;
-            else if (kind == CharClass::LineFeed)
-                ++lines;
-            else
-                break;
-        }
+        p = separatorEnd(p, end, lines, blank);
         const char* const first = p;
         int x = 0;
         int y = 0;

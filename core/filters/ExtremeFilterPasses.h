@@ -14,6 +14,10 @@
 #include <type_traits>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/foundation/Exception.h"
 #include "core/foundation/ProgressSubject.h"
 #include "core/foundation/Vector.h"
@@ -124,15 +128,35 @@ template <class Order, class T> T worst()
         return larger ? std::numeric_limits<T>::lowest() : std::numeric_limits<T>::max();
 }
 
+// y[i] = best of a[i] and b[i] for i < n; y may be a, never overlap b otherwise. Unsigned
+// 16-bit values go eight at a time by saturated differences (SSE2 has no 16-bit unsigned
+// minimum or maximum, and compilers select through comparisons instead): the maximum is
+// b + (a -sat b), the minimum a - (a -sat b), the same values as the comparison gives.
+template <class Order, class T> void bestRun(const T* a, const T* b, T* y, std::size_t n)
+{
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    if constexpr (std::is_same_v<T, unsigned short>) {
+        for (; i + 8 <= n; i += 8) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
+            const __m128i z = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+            const __m128i over = _mm_subs_epu16(x, z);
+            const __m128i m =
+                std::is_same_v<Order, Larger> ? _mm_add_epi16(z, over) : _mm_sub_epi16(x, over);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(y + i), m);
+        }
+    }
+#endif
+    for (; i < n; ++i)
+        y[i] = best<Order>(a[i], b[i]);
+}
+
 // One doubling step: b[i] = best of a[i] and a[i + span] for i < count. Indices are
 // std::size_t: int ones wrap under -fwrapv, and the loops would not be vectorised.
 template <class Order, class T>
 void spanStep(const T* __restrict a, T* __restrict b, int count, int span)
 {
-    const T* __restrict c = a + span;
-    const std::size_t n = static_cast<std::size_t>(std::max(count, 0));
-    for (std::size_t i = 0; i < n; ++i)
-        b[i] = best<Order>(a[i], c[i]);
+    bestRun<Order>(a, a + span, b, static_cast<std::size_t>(std::max(count, 0)));
 }
 
 // Windows of plain values by doubling spans: after the step of span s, entry i holds the
@@ -156,7 +180,9 @@ template <class Order, class T> void spanLine(T* p, T* t, T* y, int n, int r)
 template <class Order, class T> void bestOf(const T* a, const T* __restrict b, T* y, int width)
 {
     const std::size_t n = static_cast<std::size_t>(std::max(width, 0));
-    if (y == a) {
+    if constexpr (std::is_same_v<T, unsigned short>) {
+        bestRun<Order>(a, b, y, n);
+    } else if (y == a) {
         for (std::size_t c = 0; c < n; ++c)
             y[c] = best<Order>(y[c], b[c]);
     } else {

@@ -139,11 +139,17 @@ bool StackFileScanner::nextPlain(std::vector<std::string_view>& words)
         words.push_back(word);
         if (p != end && data[p] == ';') break;
     }
+    return takePlain(p, lines, length);
+}
+
+bool StackFileScanner::takePlain(std::size_t terminator, int lines, std::size_t length)
+{
     // The terminator, then blanks up to the end of its line.
-    ++p;
-    while (p != end && charClass(data[p]) == CharClass::Blank)
+    const std::size_t end = buffer_.size();
+    std::size_t p = terminator + 1;
+    while (p != end && charClass(buffer_[p]) == CharClass::Blank)
         ++p;
-    if (p == end || data[p] != '\n' || p - position_ > maxLength) return false;
+    if (p == end || buffer_[p] != '\n' || p - position_ > maxLength) return false;
     position_ = p + 1;
     line_ += lines + 1;
     length_ = length;
@@ -186,18 +192,9 @@ bool StackFileScanner::nextIntPairs(std::string_view keyword, std::vector<int>& 
         length += 1 + static_cast<std::size_t>(p - first);
         if (*p == ';') break;
     }
-    // The terminator, then blanks up to the end of its line.
-    ++p;
-    while (p != end && charClass(*p) == CharClass::Blank)
-        ++p;
-    if (p == end || *p != '\n' || static_cast<std::size_t>(p - start) > maxLength) {
-        xy.resize(kept);
-        return false;
-    }
-    position_ = static_cast<std::size_t>(p + 1 - data);
-    line_ += lines + 1;
-    length_ = length;
-    return true;
+    if (takePlain(static_cast<std::size_t>(p - data), lines, length)) return true;
+    xy.resize(kept);
+    return false;
 }
 
 bool StackFileScanner::next(std::vector<std::string_view>& words)

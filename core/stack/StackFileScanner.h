@@ -54,6 +54,10 @@ private:
     // The next statement when it is plain text that needs no rewriting; false, with nothing
     // read, otherwise.
     bool nextPlain(std::vector<std::string_view>& words);
+    // Ends a plain statement whose terminator is at `terminator`, its text `length` long and
+    // holding `lines` line feeds: true, the statement taken, when only blanks follow the
+    // terminator up to the end of its line; false, nothing taken, otherwise.
+    bool takePlain(std::size_t terminator, int lines, std::size_t length);
 
     std::string buffer_;
     std::size_t position_ = 0;

@@ -34,11 +34,16 @@ void VxItemLayerTexture::release()
         const GLuint name = texture_;
         glDeleteTextures(1, &name);
     }
+    forgetContextObjects();
+    context_.clear();
+}
+
+void VxItemLayerTexture::forgetContextObjects()
+{
     texture_ = 0;
     size_ = QSize();
     program_.reset();
     programFailed_ = false;
-    context_.clear();
 }
 
 void VxItemLayerTexture::findInkedTiles(const QImage& layer)
@@ -91,10 +96,7 @@ void VxItemLayerTexture::draw(const QImage& layer)
     QOpenGLFunctions* f = context->functions();
     if (context != context_) {
         // A texture of another context is gone with it, or belongs to it.
-        texture_ = 0;
-        size_ = QSize();
-        program_.reset();
-        programFailed_ = false;
+        forgetContextObjects();
         context_ = context;
     }
     const int w = layer.width(), h = layer.height();

@@ -51,6 +51,9 @@ private:
     // Fills runs_ with the spans of tiles in each row of tiles that hold a pixel of non-zero
     // alpha.
     void findInkedTiles(const QImage& layer);
+    // Drops the texture and the program of the last context without freeing them (that
+    // context frees them, or has).
+    void forgetContextObjects();
     // The program that draws whole tiles as points, made on first use in the current context;
     // null where the context offers no shaders or too small points.
     QOpenGLShaderProgram* tileProgram();

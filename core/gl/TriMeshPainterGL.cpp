@@ -68,49 +68,53 @@ template <class T> void vertex3(const T* x)
     glVertex3f(static_cast<GLfloat>(x[0]), static_cast<GLfloat>(x[1]), static_cast<GLfloat>(x[2]));
 }
 
-// The surface of a mesh whose coordinates are read in place: no slot is handed out, so a
-// freshly extracted mesh is drawn without making an object per vertex and normal.
-template <class T> void drawPlainSurface(const TriMesh<T>& mesh)
+// A mesh's vertices and normals as OpenGL takes them: read in place when the mesh allows it
+// (no slot is handed out, so a freshly extracted mesh is drawn without making an object per
+// vertex and normal), through the slots otherwise (a slot handed out may have been resized).
+template <class T> class MeshCorners {
+public:
+    explicit MeshCorners(const TriMesh<T>& mesh) : mesh_(mesh), plain_(mesh.hasPlainCoordinates())
+    {
+    }
+    void vertex(int c) const
+    {
+        if (plain_)
+            vertex3(mesh_.coordinatesOf(c));
+        else
+            gl::vertex(mesh_.vertex(c));
+    }
+    // A mesh whose normals were never computed lacks some: those are zero.
+    void normal(int c) const
+    {
+        if (c >= mesh_.nNormals()) {
+            glNormal3f(0.0f, 0.0f, 0.0f);
+        } else if (plain_) {
+            const T* n = mesh_.normalCoordinatesOf(c);
+            glNormal3f(static_cast<GLfloat>(n[0]), static_cast<GLfloat>(n[1]),
+                       static_cast<GLfloat>(n[2]));
+        } else {
+            gl::normal(mesh_.normal(c));
+        }
+    }
+
+private:
+    const TriMesh<T>& mesh_;
+    bool plain_;
+};
+
+} // namespace
+
+template <class T> void TriMeshPainterGL<T>::drawSurface(const TriMesh<T>& mesh)
 {
+    const MeshCorners<T> corners(mesh);
     for (int i = 0; i < mesh.nTriangles(); ++i) {
         const Vector<unsigned int>& t = mesh.triangleIndices(i);
         if (!drawable(mesh, t)) continue;
         glBegin(GL_TRIANGLES);
         for (int q = 0; q < 3; ++q) {
             const int c = static_cast<int>(t[q]);
-            if (c < mesh.nNormals()) {
-                const T* n = mesh.normalCoordinatesOf(c);
-                glNormal3f(static_cast<GLfloat>(n[0]), static_cast<GLfloat>(n[1]),
-                           static_cast<GLfloat>(n[2]));
-            } else {
-                glNormal3f(0.0f, 0.0f, 0.0f);
-            }
-            vertex3(mesh.coordinatesOf(c));
-        }
-        glEnd();
-    }
-}
-
-} // namespace
-
-template <class T> void TriMeshPainterGL<T>::drawSurface(const TriMesh<T>& mesh)
-{
-    if (mesh.hasPlainCoordinates()) {
-        drawPlainSurface(mesh);
-        return;
-    }
-    Vector<T> noNormal(3);
-    noNormal.setZeros();
-    for (int i = 0; i < mesh.nTriangles(); ++i) {
-        const Vector<unsigned int>& t = mesh.triangleIndices(i);
-        if (!drawable(mesh, t)) continue;
-        const int corners[3] = {static_cast<int>(t[0]), static_cast<int>(t[1]),
-                                static_cast<int>(t[2])};
-        glBegin(GL_TRIANGLES);
-        for (int c : corners) {
-            // A mesh whose normals were never computed lacks some.
-            gl::normal(c < mesh.nNormals() ? mesh.normal(c) : noNormal);
-            gl::vertex(mesh.vertex(c));
+            corners.normal(c);
+            corners.vertex(c);
         }
         glEnd();
     }
@@ -118,30 +122,17 @@ template <class T> void TriMeshPainterGL<T>::drawSurface(const TriMesh<T>& mesh)
 
 template <class T> void TriMeshPainterGL<T>::drawMesh(const TriMesh<T>& mesh)
 {
+    const MeshCorners<T> corners(mesh);
     glBegin(GL_LINES);
-    if (mesh.hasPlainCoordinates()) {
-        for (int i = 0; i < mesh.nTriangles(); ++i) {
-            const Vector<unsigned int>& t = mesh.triangleIndices(i);
-            if (!drawable(mesh, t)) continue;
-            const T* p0 = mesh.coordinatesOf(static_cast<int>(t[0]));
-            const T* p1 = mesh.coordinatesOf(static_cast<int>(t[1]));
-            const T* p2 = mesh.coordinatesOf(static_cast<int>(t[2]));
-            vertex3(p0), vertex3(p1);
-            vertex3(p1), vertex3(p2);
-            vertex3(p0), vertex3(p2);
-        }
-        glEnd();
-        return;
-    }
     for (int i = 0; i < mesh.nTriangles(); ++i) {
         const Vector<unsigned int>& t = mesh.triangleIndices(i);
         if (!drawable(mesh, t)) continue;
-        const Vector<T>& p0 = mesh.vertex(static_cast<int>(t[0]));
-        const Vector<T>& p1 = mesh.vertex(static_cast<int>(t[1]));
-        const Vector<T>& p2 = mesh.vertex(static_cast<int>(t[2]));
-        gl::vertex(p0), gl::vertex(p1);
-        gl::vertex(p1), gl::vertex(p2);
-        gl::vertex(p0), gl::vertex(p2);
+        const int p0 = static_cast<int>(t[0]);
+        const int p1 = static_cast<int>(t[1]);
+        const int p2 = static_cast<int>(t[2]);
+        corners.vertex(p0), corners.vertex(p1);
+        corners.vertex(p1), corners.vertex(p2);
+        corners.vertex(p0), corners.vertex(p2);
     }
     glEnd();
 }

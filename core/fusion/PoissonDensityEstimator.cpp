@@ -157,6 +157,48 @@ void PoissonDensityEstimator<T>::estimate(VoxelMatrix<T>& density, const Boundin
                 if (u > 0) return grown(firstRow[at], dz);
                 return unbounded;
             };
+            // Plans the stretch of tree `at` that starts at node j and gathers its points.
+            auto planStretch = [&](std::size_t at, KthDistanceColumns<T>* sweep, int j,
+                                   bool nodeFinite) {
+                // A stretch from this node while the bounds of its nodes, from the row
+                // before or grown along the row from the node before the stretch, stay
+                // within a factor of four of its first, at most about four times its
+                // reach long; nodes more than half a reach apart share too little to
+                // gather for.
+                auto boundAt = [&](int e) {
+                    const T chained =
+                        j > 0 ? grown(previous[at], dy * static_cast<float>(e - j + 1)) : unbounded;
+                    return std::min(fromAbove(at, e), chained);
+                };
+                int end = j + 1;
+                bool ready = false;
+                const T start = boundAt(j);
+                const double steps = dy != 0 ? 4 * std::sqrt(static_cast<double>(start)) /
+                                                   std::abs(static_cast<double>(dy))
+                                             : 64.0;
+                T bound = start;
+                if (nodeFinite && start < unbounded && steps >= 8) {
+                    const int longest = static_cast<int>(std::clamp(steps, 1.0, 64.0));
+                    T first = ys[static_cast<std::size_t>(j)];
+                    T last = first;
+                    while (end < cols && end - j < longest) {
+                        const T next = boundAt(end);
+                        const T y = ys[static_cast<std::size_t>(end)];
+                        if (!(next <= 4 * start && start <= 4 * next) || !std::isfinite(y)) break;
+                        bound = std::max(bound, next);
+                        first = std::min(first, y);
+                        last = std::max(last, y);
+                        ++end;
+                    }
+                    ready = sweep->gather(
+                        p[0], p[2], first, last, bound,
+                        static_cast<int>(std::min<long long>(256 + perNode * (end - j),
+                                                             std::numeric_limits<int>::max())));
+                }
+                stretchEnd[at] = end;
+                stretchBound[at] = bound;
+                gathered[at] = ready;
+            };
             for (int j = 0; j < cols; ++j) {
                 const bool nodeFinite = lineFinite && std::isfinite(p[1]);
                 T total = 0;
@@ -166,48 +208,7 @@ void PoissonDensityEstimator<T>::estimate(VoxelMatrix<T>& density, const Boundin
                     const T upper = fromAbove(at, j);
                     const T hint = j > 0 ? std::min(grown(previous[at], dy), upper) : upper;
                     KthDistanceColumns<T>* sweep = columns[at].get();
-                    if (sweep && j >= stretchEnd[at]) {
-                        // A stretch from this node while the bounds of its nodes, from the row
-                        // before or grown along the row from the node before the stretch, stay
-                        // within a factor of four of its first, at most about four times its
-                        // reach long; nodes more than half a reach apart share too little to
-                        // gather for.
-                        auto boundAt = [&](int e) {
-                            const T chained =
-                                j > 0 ? grown(previous[at], dy * static_cast<float>(e - j + 1))
-                                      : unbounded;
-                            return std::min(fromAbove(at, e), chained);
-                        };
-                        int end = j + 1;
-                        bool ready = false;
-                        const T start = boundAt(j);
-                        const double steps = dy != 0 ? 4 * std::sqrt(static_cast<double>(start)) /
-                                                           std::abs(static_cast<double>(dy))
-                                                     : 64.0;
-                        T bound = start;
-                        if (nodeFinite && start < unbounded && steps >= 8) {
-                            const int longest = static_cast<int>(std::clamp(steps, 1.0, 64.0));
-                            T first = ys[static_cast<std::size_t>(j)];
-                            T last = first;
-                            while (end < cols && end - j < longest) {
-                                const T next = boundAt(end);
-                                const T y = ys[static_cast<std::size_t>(end)];
-                                if (!(next <= 4 * start && start <= 4 * next) || !std::isfinite(y))
-                                    break;
-                                bound = std::max(bound, next);
-                                first = std::min(first, y);
-                                last = std::max(last, y);
-                                ++end;
-                            }
-                            ready = sweep->gather(
-                                p[0], p[2], first, last, bound,
-                                static_cast<int>(std::min<long long>(
-                                    256 + perNode * (end - j), std::numeric_limits<int>::max())));
-                        }
-                        stretchEnd[at] = end;
-                        stretchBound[at] = bound;
-                        gathered[at] = ready;
-                    }
+                    if (sweep && j >= stretchEnd[at]) planStretch(at, sweep, j, nodeFinite);
                     T kth;
                     // The gather holds every point within its own bound, which may be below
                     // the node's.

@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth ffmpeg admesh
   liblapack-dev libopenblas-dev
+  libtbb-dev
 )
 
 missing=()

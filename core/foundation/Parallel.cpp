@@ -1,0 +1,222 @@
+#include "core/foundation/Parallel.h"
+
+#include "core/foundation/ProgressSubject.h"
+
+#include <tbb/blocked_range.h>
+#include <tbb/global_control.h>
+#include <tbb/info.h>
+#include <tbb/parallel_for.h>
+#include <tbb/partitioner.h>
+#include <tbb/task_arena.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <exception>
+#include <limits>
+#include <mutex>
+#include <string>
+
+// OpenBLAS's thread count, when the BLAS linked is OpenBLAS.
+extern "C" void openblas_set_num_threads(int threads) __attribute__((weak));
+
+namespace voxira {
+
+namespace {
+
+constexpr const char* kThreadsVariable = "VOXIRA_THREADS";
+
+int readThreadsVariable()
+{
+    const char* text = std::getenv(kThreadsVariable);
+    if (text != nullptr) {
+        char* end = nullptr;
+        const long value = std::strtol(text, &end, 10);
+        if (end != text && *end == '\0' && value > 0 && value <= 4096)
+            return static_cast<int>(value);
+    }
+    return std::max(1, tbb::info::default_concurrency());
+}
+
+void setBlasThreads(int threads)
+{
+    if (openblas_set_num_threads != nullptr)
+        openblas_set_num_threads(threads);
+}
+
+tbb::task_arena& programArena()
+{
+    static const int threads = Parallel::defaultThreadCount();
+    // A cap above the core count is taken as asked (oneTBB would otherwise hold it down).
+    static tbb::global_control allowed(
+        tbb::global_control::max_allowed_parallelism,
+        std::max<std::size_t>(static_cast<std::size_t>(threads),
+                              tbb::global_control::active_value(
+                                  tbb::global_control::max_allowed_parallelism)));
+    static tbb::task_arena arena = [] {
+        setBlasThreads(threads);
+        return tbb::task_arena(threads);
+    }();
+    return arena;
+}
+
+// The arena of the loop this thread is running a piece of, or of the innermost scope open on
+// it; null: the program's arena.
+thread_local tbb::task_arena* currentArena = nullptr;
+
+tbb::task_arena& arenaForCaller()
+{
+    return currentArena != nullptr ? *currentArena : programArena();
+}
+
+class ArenaBinding {
+public:
+    explicit ArenaBinding(tbb::task_arena* arena) : previous_(currentArena)
+    {
+        currentArena = arena;
+    }
+    ~ArenaBinding() { currentArena = previous_; }
+    ArenaBinding(const ArenaBinding&) = delete;
+    ArenaBinding& operator=(const ArenaBinding&) = delete;
+
+private:
+    tbb::task_arena* previous_;
+};
+
+// Keeps the exception of the lowest-numbered piece that threw.
+class FirstFailure {
+public:
+    static constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
+
+    bool skips(std::size_t piece) const { return piece > first_.load(std::memory_order_acquire); }
+
+    void record(std::size_t piece, std::exception_ptr error)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (piece < first_.load(std::memory_order_relaxed)) {
+            error_ = std::move(error);
+            first_.store(piece, std::memory_order_release);
+        }
+    }
+
+    void rethrow()
+    {
+        if (error_)
+            std::rethrow_exception(error_);
+    }
+
+private:
+    std::atomic<std::size_t> first_{kNone};
+    std::mutex mutex_;
+    std::exception_ptr error_;
+};
+
+} // namespace
+
+int Parallel::defaultThreadCount()
+{
+    static const int threads = readThreadsVariable();
+    return threads;
+}
+
+int Parallel::threadCount()
+{
+    return arenaForCaller().max_concurrency();
+}
+
+void Parallel::forEach(std::size_t pieces, FunctionRef<void(std::size_t)> piece)
+{
+    if (pieces == 0)
+        return;
+    tbb::task_arena& arena = arenaForCaller();
+    if (pieces == 1 || arena.max_concurrency() == 1) {
+        // In order on the caller, as the pieces of a parallel run would be on one thread.
+        ArenaBinding binding(&arena);
+        for (std::size_t i = 0; i < pieces; ++i)
+            piece(i);
+        return;
+    }
+    FirstFailure failure;
+    arena.execute([&] {
+        tbb::parallel_for(
+            tbb::blocked_range<std::size_t>(0, pieces, 1),
+            [&](const tbb::blocked_range<std::size_t>& range) {
+                ArenaBinding binding(&arena);
+                for (std::size_t i = range.begin(); i != range.end(); ++i) {
+                    if (failure.skips(i))
+                        return;
+                    try {
+                        piece(i);
+                    } catch (...) {
+                        failure.record(i, std::current_exception());
+                        return;
+                    }
+                }
+            },
+            tbb::simple_partitioner());
+    });
+    failure.rethrow();
+}
+
+void Parallel::forRanges(std::size_t count, std::size_t grain,
+                         FunctionRef<void(std::size_t, std::size_t)> body)
+{
+    if (grain == 0)
+        grain = 1;
+    forEach(pieceCount(count, grain), [&](std::size_t i) {
+        const std::size_t begin = i * grain;
+        body(begin, std::min(count, begin + grain));
+    });
+}
+
+struct ThreadCountScope::Impl {
+    explicit Impl(int threads)
+        : allowed(tbb::global_control::max_allowed_parallelism,
+                  static_cast<std::size_t>(
+                      std::max(threads, static_cast<int>(tbb::global_control::active_value(
+                                            tbb::global_control::max_allowed_parallelism))))),
+          arena(threads), binding(&arena)
+    {
+        setBlasThreads(threads);
+    }
+    ~Impl() { setBlasThreads(previousThreads); }
+
+    int previousThreads = Parallel::threadCount();
+    tbb::global_control allowed;
+    tbb::task_arena arena;
+    ArenaBinding binding;
+};
+
+ThreadCountScope::ThreadCountScope(int threads) : threads_(std::max(1, threads))
+{
+    impl_ = std::make_unique<Impl>(threads_);
+}
+
+ThreadCountScope::~ThreadCountScope() = default;
+
+PieceProgress::PieceProgress(ProgressSubject* subject, unsigned int total)
+    : subject_(subject), total_(total), owner_(std::this_thread::get_id())
+{
+}
+
+void PieceProgress::pieceDone()
+{
+    const unsigned int done = done_.fetch_add(1, std::memory_order_relaxed) + 1;
+    if (std::this_thread::get_id() == owner_)
+        send(std::max(done, done_.load(std::memory_order_relaxed)));
+}
+
+void PieceProgress::finish()
+{
+    send(total_);
+}
+
+void PieceProgress::send(unsigned int done)
+{
+    done = std::min(done, total_);
+    if (subject_ == nullptr || done <= sent_)
+        return;
+    sent_ = done;
+    subject_->notifyProgressed(done, total_);
+}
+
+} // namespace voxira

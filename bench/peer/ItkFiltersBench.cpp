@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include <itkConnectedComponentImageFilter.h>
 #include <itkDiscreteGaussianImageFilter.h>
@@ -30,9 +31,10 @@ using namespace voxira;
 // sphere with noise of the isosurface comparison, the labelling on a random mask with a
 // quarter of the voxels set. ITK's image has x along our columns, y along our rows and z
 // along our planes. Before a pair is timed the two results are compared: equal for the
-// extremes, the median (away from the border, which ours keeps) and the labels; within 1% of
-// the range for the Gaussian, whose kernels differ (ours a sampled Gaussian cut at 2 sigma,
-// ITK's the discrete one with the error bound chosen to cut it at the same width).
+// extremes (up to a few ulps where ITK is off) and the median (away from the border, which
+// ours keeps); the same components, numbered in another order, for the labelling; within 1%
+// of the range for the Gaussian, whose kernels differ (ours a sampled Gaussian cut at
+// 2 sigma, ITK's the discrete one with the error bound chosen to cut it at the same width).
 
 namespace {
 
@@ -114,6 +116,30 @@ double largestDifference(const VoxelMatrix<T>& ours, const Image* peer, int marg
                 d = std::max(d, std::abs(double(ours(i, j, k)) - double(*p)));
             }
     return d;
+}
+
+// The voxels at which two labellings with `count` labels do not make the same components
+// (ITK numbers them in another order).
+long long partitionMismatches(const VoxelMatrix<int>& ours, const LabelImage* peer, int count)
+{
+    std::vector<long long> toPeer(count + 1, -1), toOurs(count + 1, -1);
+    const unsigned int* p = peer->GetBufferPointer();
+    long long mismatches = 0;
+    for (int k = 0; k < ours.getPlanes(); ++k)
+        for (int i = 0; i < ours.getRows(); ++i)
+            for (int j = 0; j < ours.getCols(); ++j, ++p) {
+                const long long a = ours(i, j, k), b = *p;
+                if (a < 0 || a > count || b > count) {
+                    ++mismatches;
+                    continue;
+                }
+                if (toPeer[a] < 0 && toOurs[b] < 0) {
+                    toPeer[a] = b;
+                    toOurs[b] = a;
+                }
+                if (toPeer[a] != b || toOurs[b] != a) ++mismatches;
+            }
+    return mismatches;
 }
 
 bool agree(benchmark::State& state, double difference, double allowed)
@@ -278,7 +304,9 @@ template <class Filter, bool Dilate> void extreme(benchmark::State& state)
         peer->Update();
         return largestDifference(ours, peer->GetOutput(), 0);
     };
-    if (!agreeOnce(state, difference, 0)) return;
+    // ITK's anchor path is a few ulps off the exact extreme at some voxels.
+    const Vector<float> range = volume().range();
+    if (!agreeOnce(state, difference, 1e-6 * (range[1] - range[0]))) return;
     runOurs(state, f, volume());
 }
 
@@ -314,13 +342,14 @@ auto itkLabelling(int threads)
 void BM_Labelling3D(benchmark::State& state)
 {
     ComponentLabelling<int> f;
-    // The labels differ where the counts do.
     const auto difference = [&] {
         VoxelMatrix<int> ours = mask();
         f.apply(ours);
         auto peer = itkLabelling(1);
         peer->Update();
-        return largestDifference(ours, peer->GetOutput(), 0);
+        if (static_cast<std::size_t>(f.getNumLabels()) != peer->GetObjectCount())
+            return double(f.getNumLabels()) - double(peer->GetObjectCount());
+        return double(partitionMismatches(ours, peer->GetOutput(), f.getNumLabels()));
     };
     if (!agreeOnce(state, difference, 0)) return;
     runOurs(state, f, mask());

@@ -11,9 +11,10 @@ build="$root/build"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DVOXIRA_BUILD_TESTS=OFF -DVOXIRA_BUILD_BENCH=ON >/dev/null
 
+targets="$(ninja -C "$build" -t targets all)"
 programs=()
 for name in VtkMarchingCubesBench ItkFiltersBench OpenCvFiltersBench NanoflannKDTreeBench; do
-  if ninja -C "$build" -t targets all | grep -q "^bench_$name:"; then
+  if grep -q "^bench_$name:" <<<"$targets"; then
     programs+=("$name")
   else
     echo "bench-peers: bench_$name is not configured (its peer is missing), left out"

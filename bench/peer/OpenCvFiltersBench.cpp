@@ -115,8 +115,8 @@ void check(benchmark::State& state, int difference, int allowed)
         state.SkipWithError(("results differ by " + std::to_string(difference)).c_str());
 }
 
-// `threadArg`: the index of the thread count among the arguments (after the radius, if any).
-
+// Our filter on a fresh copy each iteration, the copy untimed. `threadArg`: the index of the
+// thread count among the arguments (after the radius, if any).
 template <class Filter> void oursOnMatrix(benchmark::State& state, int threadArg, Filter& f)
 {
     ThreadCountScope scope(static_cast<int>(state.range(threadArg)));
@@ -131,6 +131,7 @@ template <class Filter> void oursOnMatrix(benchmark::State& state, int threadArg
     cores.report(state);
 }
 
+// The peer's body at the thread count of argument `threadArg`.
 template <class Body> void timedPeer(benchmark::State& state, int threadArg, Body body)
 {
     cv::setNumThreads(static_cast<int>(state.range(threadArg)));

@@ -200,6 +200,30 @@ TEST(ParallelTest, StopsWithinAPieceOfACancel)
     }
 }
 
+TEST(ParallelTest, LendsScratchToAsManyPiecesAsRunAtOnce)
+{
+    for (const int threads : kThreadCounts) {
+        ThreadCountScope scope(threads);
+        std::atomic<int> made{0};
+        ScratchPool<std::vector<int>> pool([&] {
+            ++made;
+            return std::make_unique<std::vector<int>>();
+        });
+        std::vector<long> sums(500, 0);
+        Parallel::forEach(sums.size(), [&](std::size_t i) {
+            auto scratch = pool.take();
+            scratch->assign(100, static_cast<int>(i));
+            for (const int v : *scratch)
+                sums[i] += v;
+        });
+        for (std::size_t i = 0; i < sums.size(); ++i)
+            EXPECT_EQ(sums[i], static_cast<long>(100 * i));
+        EXPECT_GE(made.load(), 1);
+        EXPECT_LE(made.load(), threads) << threads << " threads";
+        EXPECT_EQ(pool.idle(), static_cast<std::size_t>(made.load()));
+    }
+}
+
 // Cores this process may run on.
 int allowedCores()
 {

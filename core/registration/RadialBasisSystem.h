@@ -16,7 +16,8 @@ namespace voxira {
 //
 // float and double solve with LAPACK's symmetric-indefinite factorisation (Bunch-Kaufman) in
 // double precision, which needs no second M x M array (a float system of thousands of points
-// is too ill-conditioned for a float solve); long double, which LAPACK lacks, forms the inverse
+// is too ill-conditioned for a float solve); its panels' updates run in pieces on several
+// threads, OpenBLAS itself on one, so the bits are those of dsysv on one thread; long double, which LAPACK lacks, forms the inverse
 // with the project's LU. A system whose factorisation meets an exact zero pivot, or whose
 // reciprocal condition number is below the element type's rounding unit, is singular: MathError
 // "This matrix is singular", and the right-hand sides are not changed.

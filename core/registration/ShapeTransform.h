@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 #include "core/foundation/ElementTypes.h"
 #include "core/foundation/ProgressSubject.h"
 #include "core/foundation/Vector.h"
@@ -31,6 +33,13 @@ public:
     // notifies as apply does.
     int countNonInvertible(const Shape<T>& shape);
     int countNonInvertible(const ShapeSet<T>& set);
+
+protected:
+    // apply(shape) for a transform that may move different vertices at once on several
+    // threads: the shape's own vertices in pieces of `grain`, when no vertex repeats and each
+    // has `size` coordinates (so that none can make transform stop part way); otherwise the
+    // one loop of apply. The child set follows as in apply.
+    void applyInPieces(Shape<T>& shape, std::size_t grain, int size);
 };
 
 #define VOXIRA_EXTERN_SHAPE_TRANSFORM(T) extern template class ShapeTransform<T>;

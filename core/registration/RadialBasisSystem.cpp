@@ -283,8 +283,12 @@ int factoriseUpper(int n, double* data, int* ipiv)
 template <class T>
 RadialBasisSystem<T>::RadialBasisSystem(int order)
     : order_(order > 0 ? order : 0),
-      elements_(static_cast<std::size_t>(order_) * static_cast<std::size_t>(order_), Element(0))
+      elements_(new Element[static_cast<std::size_t>(order_) * static_cast<std::size_t>(order_)])
 {
+    const std::size_t count = static_cast<std::size_t>(order_) * static_cast<std::size_t>(order_);
+    Parallel::forRanges(count, std::size_t(1) << 18, [&](std::size_t begin, std::size_t end) {
+        std::fill(elements_.get() + begin, elements_.get() + end, Element(0));
+    });
 }
 
 template <class T> void RadialBasisSystem<T>::checkRightHandSides(const Matrix<T>& rhs) const
@@ -316,14 +320,14 @@ template <class T> Matrix<T> RadialBasisSystem<T>::solve(const Matrix<T>& rhs)
         const char norm = '1';
         const SingleThreadedBlas blasOnOneThread;
         std::vector<E> normWork(n);
-        const E anorm = dlansy_(&norm, &uplo, &n, elements_.data(), &n, normWork.data(), 1, 1);
+        const E anorm = dlansy_(&norm, &uplo, &n, elements_.get(), &n, normWork.data(), 1, 1);
 
         // dsysv's steps: dsytrf, then dsytrs2 with its workspace of n.
         std::vector<int> pivots(n);
-        int info = factoriseUpper(n, elements_.data(), pivots.data());
+        int info = factoriseUpper(n, elements_.get(), pivots.data());
         if (info > 0) throwError<MathError>(solveWhere, singularMessage);
         std::vector<E> work(n);
-        dsytrs2_(&uplo, &n, &count, elements_.data(), &n, pivots.data(), b.data(), &n, work.data(),
+        dsytrs2_(&uplo, &n, &count, elements_.get(), &n, pivots.data(), b.data(), &n, work.data(),
                  &info, 1);
         if (info < 0) throwError<ProgramError>(solveWhere, "Invalid argument to the solver");
 
@@ -332,7 +336,7 @@ template <class T> Matrix<T> RadialBasisSystem<T>::solve(const Matrix<T>& rhs)
         E rcond = 0;
         std::vector<E> conWork(2 * static_cast<std::size_t>(n));
         std::vector<int> conInts(n);
-        dsycon_(&uplo, &n, elements_.data(), &n, pivots.data(), &anorm, &rcond, conWork.data(),
+        dsycon_(&uplo, &n, elements_.get(), &n, pivots.data(), &anorm, &rcond, conWork.data(),
                 conInts.data(), &info, 1);
         if (!(rcond >= std::numeric_limits<E>::epsilon()))
             throwError<MathError>(solveWhere, singularMessage);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <type_traits>
 #include <vector>
 
@@ -49,7 +50,9 @@ private:
     void checkRightHandSides(const Matrix<T>& rhs) const;
 
     int order_;
-    std::vector<Element> elements_;
+    // Not a vector: the zeros are written in pieces, so that the pages of a large system are
+    // first touched by several threads.
+    std::unique_ptr<Element[]> elements_;
 };
 
 #define VOXIRA_EXTERN_RADIAL_BASIS_SYSTEM(T) extern template class RadialBasisSystem<T>;

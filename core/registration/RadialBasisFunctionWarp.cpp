@@ -135,7 +135,11 @@ template <class T> void RadialBasisFunctionWarp<T>::apply(Shape<T>& shape)
     // Pieces of about 2^16 kernel values.
     const std::size_t centres = centres_.size() + 1;
     const std::size_t grain = std::clamp<std::size_t>((std::size_t(1) << 16) / centres, 16, 4096);
-    this->applyInPieces(shape, grain, controlPoints_->dimension());
+    this->applyInPieces(shape, grain, controlPoints_->dimension(),
+                        [this](Vector<T>* const* vertices, std::size_t count) {
+                            for (std::size_t i = 0; i < count; ++i)
+                                transform(*vertices[i]);
+                        });
 }
 
 #define VOXIRA_INSTANTIATE_RADIAL_BASIS_FUNCTION_WARP(T) template class RadialBasisFunctionWarp<T>;

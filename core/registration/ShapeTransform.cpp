@@ -4,7 +4,6 @@
 #include <functional>
 #include <vector>
 
-#include "core/foundation/Parallel.h"
 #include "core/geometry/ConstVertexIterator.h"
 #include "core/geometry/Shape.h"
 #include "core/geometry/ShapeSet.h"
@@ -21,7 +20,9 @@ template <class T> void ShapeTransform<T>::apply(Shape<T>& shape)
     if (shape.hasChildren()) apply(shape.children());
 }
 
-template <class T> void ShapeTransform<T>::applyInPieces(Shape<T>& shape, std::size_t grain, int size)
+template <class T>
+void ShapeTransform<T>::applyInPieces(Shape<T>& shape, std::size_t grain, int size,
+                                      FunctionRef<void(Vector<T>* const*, std::size_t)> movePiece)
 {
     std::vector<Vector<T>*> vertices;
     vertices.reserve(static_cast<std::size_t>(std::max(shape.size(), 0)));
@@ -41,8 +42,7 @@ template <class T> void ShapeTransform<T>::applyInPieces(Shape<T>& shape, std::s
         return;
     }
     Parallel::forRanges(vertices.size(), grain, [&](std::size_t begin, std::size_t end) {
-        for (std::size_t i = begin; i < end; ++i)
-            transform(*vertices[i]);
+        movePiece(vertices.data() + begin, end - begin);
     });
     if (shape.hasChildren()) apply(shape.children());
 }

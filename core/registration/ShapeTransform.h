@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "core/foundation/ElementTypes.h"
+#include "core/foundation/Parallel.h"
 #include "core/foundation/ProgressSubject.h"
 #include "core/foundation/Vector.h"
 
@@ -35,11 +36,13 @@ public:
     int countNonInvertible(const ShapeSet<T>& set);
 
 protected:
-    // apply(shape) for a transform that may move different vertices at once on several
-    // threads: the shape's own vertices in pieces of `grain`, when no vertex repeats and each
-    // has `size` coordinates (so that none can make transform stop part way); otherwise the
-    // one loop of apply. The child set follows as in apply.
-    void applyInPieces(Shape<T>& shape, std::size_t grain, int size);
+    // apply(shape) with the shape's own vertices in pieces of `grain`, possibly on several
+    // threads at once, each piece moved by movePiece(vertices, count) as transform would move
+    // them one by one; only when no vertex repeats and each has `size` coordinates (so that
+    // none can make transform stop part way), otherwise the one loop of apply. The child set
+    // follows as in apply.
+    void applyInPieces(Shape<T>& shape, std::size_t grain, int size,
+                       FunctionRef<void(Vector<T>* const*, std::size_t)> movePiece);
 };
 
 #define VOXIRA_EXTERN_SHAPE_TRANSFORM(T) extern template class ShapeTransform<T>;

@@ -8,6 +8,7 @@
 #include "core/foundation/Exception.h"
 #include "core/geometry/ShapeSet.h"
 #include "core/geometry/Vertices.h"
+#include "core/registration/PolynomialWarp.h"
 #include "core/registration/RadialBasisSystem.h"
 #include "core/registration/ThinPlateSplineWarp2D.h"
 #include "core/registration/ThinPlateSplineWarp3D.h"
@@ -252,4 +253,51 @@ TEST(RadialBasisParallelTest, ApplyToASetAtEveryThreadCount)
     });
     for (std::size_t i = 0; i < results.size(); ++i)
         EXPECT_TRUE(results[i] == reference) << "differs at " << voxira::testing::kThreadCounts[i];
+}
+
+// The polynomial warp's pieces move a cloud as transform does one vertex at a time, for every
+// degree, with NaN and -0 coordinates and a repeated vertex (moved twice).
+TEST(PolynomialWarpParallelTest, ApplyMatchesTransformAtEveryThreadCount)
+{
+    const Points source = warpRandomPoints(200, 3, 41);
+    const Points target = warpMapped(source, [](std::vector<double> y) {
+        y[0] += 0.05 * y[1] * y[2];
+        y[1] += 0.2 * std::sin(y[0]);
+        return y;
+    });
+    Points cloud = warpRandomPoints(6001, 3, 43);
+    cloud[4][1] = std::numeric_limits<double>::quiet_NaN();
+    cloud[5][0] = -0.0;
+    for (int degree = 1; degree <= 3; ++degree) {
+        for (bool repeat : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << "degree " << degree << (repeat ? ", repeat" : ""));
+            PolynomialWarp<double> warp;
+            warp.setDegree(degree);
+            warp.fit(makeVertices<double>(source), makeVertices<double>(target));
+            auto makeCloud = [&] {
+                Vertices<double> v = makeVertices<double>(cloud);
+                if (repeat) v.setIndex(3000, v.index(7));
+                return v;
+            };
+            auto data = [](const Vertices<double>& v) {
+                std::vector<double> d;
+                for (int i = 0; i < v.server()->size(); ++i)
+                    for (int j = 0; j < 3; ++j)
+                        d.push_back(v.server()->vertex(i)[j]);
+                return d;
+            };
+            Vertices<double> expected = makeCloud();
+            for (int i = 0; i < expected.size(); ++i)
+                warp.transform(expected.vertex(i));
+            const std::vector<double> reference = data(expected);
+            const auto results = atEveryThreadCount([&] {
+                Vertices<double> v = makeCloud();
+                warp.apply(v);
+                return data(v);
+            });
+            for (std::size_t i = 0; i < results.size(); ++i)
+                EXPECT_TRUE(rbfSame(results[i], reference))
+                    << "differs at " << voxira::testing::kThreadCounts[i] << " threads";
+        }
+    }
 }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "bench/KDTreeBenchSupport.h"
+#include "core/foundation/Parallel.h"
 #include "core/fusion/KDTree.h"
 #include "core/geometry/Vertices.h"
 
@@ -13,12 +14,14 @@ namespace {
 using bench::kdCloud;
 using bench::kdQueries;
 
+// Args: points, threads.
 void BM_Build(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
     Vertices<float> points = kdCloud(n);
     KDTree<float> tree;
     tree.setShape(points);
+    ThreadCountScope scope(static_cast<int>(state.range(1)));
     for (auto _ : state) {
         tree.build();
         benchmark::DoNotOptimize(tree.getNodes().getData());
@@ -64,7 +67,7 @@ void BM_KNearest(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_Build)->Arg(10000)->Arg(100000)->Arg(1000000)->MinTime(2)->Unit(
+BENCHMARK(BM_Build)->ArgsProduct({{10000, 100000, 1000000}, {1, 8}})->MinTime(2)->Unit(
     benchmark::kMillisecond);
 BENCHMARK(BM_Nearest)->Arg(10000)->Arg(100000)->Arg(1000000);
 BENCHMARK(BM_KNearest)->ArgsProduct({{10000, 100000, 1000000}, {1, 10}});

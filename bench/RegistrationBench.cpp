@@ -3,6 +3,7 @@
 #include <cmath>
 #include <random>
 
+#include "core/foundation/Parallel.h"
 #include "core/geometry/Vertices.h"
 #include "core/imaging/PixelMatrix.h"
 #include "core/linalg/SquareMatrix.h"
@@ -41,6 +42,7 @@ template <class T> void BM_LeastSquaresRigidFit(benchmark::State& state)
     Vertices<T> target(3, pointCount, pointCount, pointCount);
     pointPair(pointCount, moving, target);
     LeastSquaresRigidShapeRegistration<T> fit;
+    ThreadCountScope scope(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         fit.fit(moving, target);
         benchmark::DoNotOptimize(fit.getTranslation().getData());
@@ -54,6 +56,7 @@ template <class T> void BM_PrincipalAxesShapeFit(benchmark::State& state)
     Vertices<T> target(3, pointCount, pointCount, pointCount);
     pointPair(pointCount, moving, target);
     PrincipalAxesShapeRegistration<T> fit;
+    ThreadCountScope scope(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         fit.fit(target);
         benchmark::DoNotOptimize(fit.getTranslation().getData());
@@ -84,6 +87,7 @@ void BM_PrincipalAxesImageRegistration(benchmark::State& state)
     PrincipalAxesImageRegistration<double> fit;
     fit.setSourceImage(source);
     fit.setTargetImage(target);
+    ThreadCountScope scope(static_cast<int>(state.range(1)));
     for (auto _ : state) {
         fit.run();
         benchmark::DoNotOptimize(fit.getTranslation().getData());
@@ -93,7 +97,10 @@ void BM_PrincipalAxesImageRegistration(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK_TEMPLATE(BM_LeastSquaresRigidFit, float)->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(BM_LeastSquaresRigidFit, double)->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(BM_PrincipalAxesShapeFit, float)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PrincipalAxesImageRegistration)->Arg(1024)->Arg(2048)->Unit(benchmark::kMillisecond);
+// Args: threads (and the image side before them).
+BENCHMARK_TEMPLATE(BM_LeastSquaresRigidFit, float)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_LeastSquaresRigidFit, double)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_PrincipalAxesShapeFit, float)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrincipalAxesImageRegistration)
+    ->ArgsProduct({{1024, 2048}, {1, 8}})
+    ->Unit(benchmark::kMillisecond);

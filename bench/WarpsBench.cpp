@@ -5,6 +5,7 @@
 #include <random>
 #include <vector>
 
+#include "core/foundation/Parallel.h"
 #include "core/geometry/Curve.h"
 #include "core/geometry/CurveStack.h"
 #include "core/geometry/QuadMesh.h"
@@ -37,11 +38,12 @@ template <class T> void bentPair(int n, unsigned seed, Vertices<T>& source, Vert
     }
 }
 
-// Args: control points.
+// Args: control points, threads.
 template <class T> void BM_ThinPlateSplineFit3D(benchmark::State& state)
 {
     Vertices<T> source, target;
     bentPair<T>(static_cast<int>(state.range(0)), 1, source, target);
+    ThreadCountScope scope(static_cast<int>(state.range(1)));
     for (auto _ : state) {
         ThinPlateSplineWarp3D<T> warp;
         warp.fit(source, target);
@@ -49,7 +51,7 @@ template <class T> void BM_ThinPlateSplineFit3D(benchmark::State& state)
     }
 }
 
-// Args: control points; 10^5 vertices are transformed.
+// Args: control points, threads; 10^5 vertices are transformed.
 template <class T> void BM_ThinPlateSplineTransform3D(benchmark::State& state)
 {
     Vertices<T> source, target, cloud, unused;
@@ -57,6 +59,7 @@ template <class T> void BM_ThinPlateSplineTransform3D(benchmark::State& state)
     bentPair<T>(100000, 3, cloud, unused);
     ThinPlateSplineWarp3D<T> warp;
     warp.fit(source, target);
+    ThreadCountScope scope(static_cast<int>(state.range(1)));
     for (auto _ : state)
         warp.apply(cloud);
 }
@@ -125,11 +128,12 @@ void BM_GlobalRegistration(benchmark::State& state)
 } // namespace
 
 BENCHMARK_TEMPLATE(BM_ThinPlateSplineFit3D, double)
-    ->Arg(250)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+    ->ArgsProduct({{250, 1000, 10000}, {1, 8}})->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_TEMPLATE(BM_ThinPlateSplineFit3D, float)
-    ->Arg(250)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_TEMPLATE(BM_ThinPlateSplineFit3D, long double)->Arg(250)->Unit(benchmark::kMillisecond)->Iterations(1);
+    ->ArgsProduct({{250, 1000, 10000}, {1, 8}})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_TEMPLATE(BM_ThinPlateSplineFit3D, long double)
+    ->Args({250, 1})->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_TEMPLATE(BM_ThinPlateSplineTransform3D, double)
-    ->Arg(250)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+    ->ArgsProduct({{250, 1000, 10000}, {1, 8}})->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PolynomialFit)->DenseRange(1, 3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GlobalRegistration)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -9,6 +9,7 @@
 
 #include "core/foundation/Exception.h"
 #include "core/foundation/NthElement.h"
+#include "core/foundation/Parallel.h"
 #include "core/geometry/ConstVertexIterator.h"
 #include "core/geometry/VertexIterator.h"
 #include "core/geometry/VertexStack.h"
@@ -168,16 +169,34 @@ void bounds(const Rows& rows, int first, int last, T* low, T* high, int d = D)
         }
 }
 
+// A subtree left for later: its slot and its positions first to last.
+struct Subtree {
+    int slot;
+    int first;
+    int last;
+};
+
+// Subtrees of up to this many vertices are built as pieces of their own, on several threads.
+constexpr int pieceVertices = 1 << 14;
+// Positions per piece of the in-order copies.
+constexpr std::size_t copyPositions = 1 << 16;
+
 // Builds the subtree at slot over positions first to last. Any arrangement of the rows whose
-// selections compare the same coordinates gives the same tree, ties included.
+// selections compare the same coordinates gives the same tree, ties included. With deferred,
+// every subtree of at most pieceVertices vertices is appended there instead, in the order the
+// walk meets them; subtrees cover distinct rows and slots, so they may be built in any order.
 template <class T, class Rows>
 void partitionRange(Rows& rows, int slot, int first, int last, int d, Layout& layout, T* low,
-                    T* high)
+                    T* high, std::vector<Subtree>* deferred = nullptr)
 {
     constexpr int D = Rows::dimension;
     const int dims = D > 0 ? D : d;
     // The upper side continues in this loop, so the recursion follows only lower sides.
     for (;;) {
+        if (deferred != nullptr && last - first < pieceVertices) {
+            deferred->push_back({slot, first, last});
+            return;
+        }
         // The first coordinate of largest extent over the range.
         if constexpr (D > 0)
             bounds<T, D>(rows, first, last, low, high);
@@ -203,7 +222,7 @@ void partitionRange(Rows& rows, int slot, int first, int last, int d, Layout& la
 
         const int lower = 2 * slot + 1;
         if (median - first >= 2)
-            partitionRange<T>(rows, lower, first, median - 1, d, layout, low, high);
+            partitionRange<T>(rows, lower, first, median - 1, d, layout, low, high, deferred);
         else if (median - first == 1)
             layout.nodes[lower] = rows.serverIndex(first);
 
@@ -286,28 +305,58 @@ void KDTree<T>::buildFrom(Rows& rows, VertexServer<T>* server, int n, int d)
     axes_.fill(d);
     positionAxes_.assign(static_cast<std::size_t>(count), d);
     Layout layout{nodes_.getData(), axes_.getData(), positionAxes_.data()};
+    // The nodes above the pieces in this thread, then the pieces' subtrees.
     std::vector<T> low(static_cast<std::size_t>(d));
     std::vector<T> high(static_cast<std::size_t>(d));
-    partitionRange<T>(rows, 0, 0, count - 1, d, layout, low.data(), high.data());
+    std::vector<Subtree> subtrees;
+    partitionRange<T>(rows, 0, 0, count - 1, d, layout, low.data(), high.data(),
+                      count > pieceVertices ? &subtrees : nullptr);
+    Parallel::forEach(subtrees.size(), [&](std::size_t i) {
+        std::vector<T> pieceLow(static_cast<std::size_t>(d));
+        std::vector<T> pieceHigh(static_cast<std::size_t>(d));
+        partitionRange<T>(rows, subtrees[i].slot, subtrees[i].first, subtrees[i].last, d, layout,
+                          pieceLow.data(), pieceHigh.data());
+    });
 
     // The rows end in in-order and are stored axis by axis; the extent per axis and whether
-    // every coordinate is finite choose the walk of each query.
+    // every coordinate is finite choose the walk of each query. Pieces of positions keep their
+    // own flag and extents, joined after (minima, maxima and a conjunction are exact in any
+    // order).
     coordinates_.resize(static_cast<std::size_t>(count) * d);
     serverIndices_.resize(static_cast<std::size_t>(count));
+    const std::size_t pieces = Parallel::pieceCount(static_cast<std::size_t>(count), copyPositions);
+    std::vector<char> pieceFinite(pieces, 1);
+    std::vector<double> pieceLow(pieces * d, std::numeric_limits<double>::max());
+    std::vector<double> pieceHigh(pieces * d, std::numeric_limits<double>::lowest());
+    Parallel::forRanges(static_cast<std::size_t>(count), copyPositions,
+                        [&](std::size_t begin, std::size_t end) {
+        const std::size_t piece = begin / copyPositions;
+        double* lo = pieceLow.data() + piece * d;
+        double* hi = pieceHigh.data() + piece * d;
+        bool finite = true;
+        for (int i = static_cast<int>(begin); i < static_cast<int>(end); ++i) {
+            const T* row = rows.row(i);
+            serverIndices_[static_cast<std::size_t>(i)] = rows.serverIndex(i);
+            for (int j = 0; j < d; ++j) {
+                const T x = row[j];
+                coordinates_[static_cast<std::size_t>(j) * count + i] = x;
+                finite = finite && isFinite(x);
+                if constexpr (std::is_integral_v<T>) {
+                    lo[j] = std::min(lo[j], static_cast<double>(x));
+                    hi[j] = std::max(hi[j], static_cast<double>(x));
+                }
+            }
+        }
+        pieceFinite[piece] = finite ? 1 : 0;
+    });
     low_.assign(static_cast<std::size_t>(d), std::numeric_limits<double>::max());
     high_.assign(static_cast<std::size_t>(d), std::numeric_limits<double>::lowest());
     bool finite = true;
-    for (int i = 0; i < count; ++i) {
-        const T* row = rows.row(i);
-        serverIndices_[static_cast<std::size_t>(i)] = rows.serverIndex(i);
+    for (std::size_t piece = 0; piece < pieces; ++piece) {
+        finite = finite && pieceFinite[piece] != 0;
         for (int j = 0; j < d; ++j) {
-            const T x = row[j];
-            coordinates_[static_cast<std::size_t>(j) * count + i] = x;
-            finite = finite && isFinite(x);
-            if constexpr (std::is_integral_v<T>) {
-                low_[j] = std::min(low_[j], static_cast<double>(x));
-                high_[j] = std::max(high_[j], static_cast<double>(x));
-            }
+            low_[j] = std::min(low_[j], pieceLow[piece * d + j]);
+            high_[j] = std::max(high_[j], pieceHigh[piece * d + j]);
         }
     }
     finite_ = finite;

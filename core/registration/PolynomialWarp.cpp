@@ -75,6 +75,25 @@ template <class T> void PolynomialWarp<T>::transform(Vector<T>& x)
         x[i] = x0[i] + polynomials_[i].evaluate(x0);
 }
 
+template <class T> void PolynomialWarp<T>::apply(Shape<T>& shape)
+{
+    if (dimension_ == 0) {
+        ShapeTransform<T>::apply(shape);
+        return;
+    }
+    // The polynomials' scratch storage is theirs, so each piece evaluates copies.
+    this->applyInPieces(shape, 1024, dimension_,
+                        [this](Vector<T>* const* vertices, std::size_t count) {
+                            const std::vector<Polynomial<T>> polynomials(polynomials_);
+                            for (std::size_t k = 0; k < count; ++k) {
+                                Vector<T>& x = *vertices[k];
+                                const Vector<T> x0(x);
+                                for (int i = 0; i < dimension_; ++i)
+                                    x[i] = x0[i] + polynomials[static_cast<std::size_t>(i)].evaluate(x0);
+                            }
+                        });
+}
+
 template <class T> bool PolynomialWarp<T>::isInvertibleAt(const Vector<T>& x)
 {
     if (dimension_ == 0) return true;

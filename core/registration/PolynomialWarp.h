@@ -15,7 +15,7 @@ template <class T> class Shape;
 // least squares to the displacements from the source vertices to the target vertices paired
 // with them in iteration order. Unfitted, it is the identity. It is locally invertible where
 // the determinant of its Jacobian is positive; the Jacobian is a work member, so even the
-// queries of one warp run in one thread at a time.
+// queries of one warp run in one thread at a time (apply runs its own pieces).
 template <class T> class PolynomialWarp : public ShapeWarp<T> {
 public:
     PolynomialWarp() = default;
@@ -32,6 +32,10 @@ public:
     // x[i] += P[i](x) for every i, each polynomial evaluated at x as it was on entry. A point
     // whose size is not the fitted dimension gives SizeError and stays as it was.
     void transform(Vector<T>& x) override;
+    // As ShapeTransform::apply, the vertices moved in pieces on several threads, each piece
+    // with its own copies of the polynomials.
+    using ShapeTransform<T>::apply;
+    void apply(Shape<T>& shape) override;
     // det(I + dP(x)) > 0, computed in double precision; true before any fit. SizeError for a
     // point whose size is not the fitted dimension.
     bool isInvertibleAt(const Vector<T>& x) override;

@@ -1,6 +1,9 @@
 #include "core/registration/RadialBasisFunctionWarp.h"
 
+#include <algorithm>
+
 #include "core/foundation/Exception.h"
+#include "core/foundation/Parallel.h"
 #include "core/geometry/ConstVertexIterator.h"
 #include "core/geometry/Shape.h"
 #include "core/registration/RadialBasisSystem.h"
@@ -12,6 +15,9 @@ const char* const rbfFitWhere = "void RadialBasisFunctionWarp<T>::fit(const Shap
 const char* const rbfDifferenceWhere = "Vector<T> Vector<T>::operator-(const Vector&) const";
 const char* const sumWhere = "void Vector<T>::operator+=(const Vector&)";
 const char* const rbfIncompatible = "Incompatible vector dimensions";
+
+// Rows of the system per piece of its fill, and the side of the tiles it is mirrored in.
+constexpr int systemRows = 64;
 
 // The vertices of a shape in iteration order; valid while the shape's vertices stay.
 template <class T> std::vector<const Vector<T>*> verticesOf(const Shape<T>& shape)
@@ -51,21 +57,28 @@ void RadialBasisFunctionWarp<T>::fit(const Shape<T>& source, const Shape<T>& tar
     }
 
     // L = [K P; P^T 0]: kernel values off the diagonal of K, each pair evaluated once; row i
-    // of P is (x_i, 1).
+    // of P is (x_i, 1). Pieces of rows fill the upper triangle, then the lower one is mirrored
+    // in tiles; every element is written by one piece.
     RadialBasisSystem<T> system(m);
-    for (int i = 0; i < n; ++i) {
-        for (int j = i + 1; j < n; ++j) {
-            const T k = kernel(*x[i], *x[j]);
-            system(i, j) = k;
-            system(j, i) = k;
+    Parallel::forRanges(static_cast<std::size_t>(n), systemRows, [&](std::size_t begin,
+                                                                      std::size_t end) {
+        for (int i = static_cast<int>(begin); i < static_cast<int>(end); ++i) {
+            for (int j = i + 1; j < n; ++j)
+                system(i, j) = kernel(*x[i], *x[j]);
+            for (int k = 0; k < d; ++k)
+                system(i, n + k) = (*x[i])[k];
+            system(i, n + d) = T(1);
         }
-        for (int k = 0; k < d; ++k) {
-            system(i, n + k) = (*x[i])[k];
-            system(n + k, i) = (*x[i])[k];
-        }
-        system(i, n + d) = T(1);
-        system(n + d, i) = T(1);
-    }
+    });
+    Parallel::forRanges(static_cast<std::size_t>(m), systemRows, [&](std::size_t begin,
+                                                                      std::size_t end) {
+        const int first = static_cast<int>(begin);
+        const int last = static_cast<int>(end);
+        for (int c0 = 0; c0 < last; c0 += systemRows)
+            for (int r = first; r < last; ++r)
+                for (int c = c0, stop = std::min(c0 + systemRows, r); c < stop; ++c)
+                    system(r, c) = system(c, r);
+    });
     Matrix<T> coefficients = system.solve(displacements);
 
     // A private copy of the source, so that later changes of it do not move the centres.
@@ -111,6 +124,22 @@ template <class T> void RadialBasisFunctionWarp<T>::transform(Vector<T>& x)
     if (v.getSize() != x.getSize()) throwError<SizeError>(sumWhere, rbfIncompatible);
     for (int i = 0; i < v.getSize(); ++i)
         x[i] += v[i];
+}
+
+template <class T> void RadialBasisFunctionWarp<T>::apply(Shape<T>& shape)
+{
+    if (!controlPoints_) {
+        ShapeTransform<T>::apply(shape);
+        return;
+    }
+    // Pieces of about 2^16 kernel values.
+    const std::size_t centres = centres_.size() + 1;
+    const std::size_t grain = std::clamp<std::size_t>((std::size_t(1) << 16) / centres, 16, 4096);
+    this->applyInPieces(shape, grain, controlPoints_->dimension(),
+                        [this](Vector<T>* const* vertices, std::size_t count) {
+                            for (std::size_t i = 0; i < count; ++i)
+                                transform(*vertices[i]);
+                        });
 }
 
 #define VOXIRA_INSTANTIATE_RADIAL_BASIS_FUNCTION_WARP(T) template class RadialBasisFunctionWarp<T>;

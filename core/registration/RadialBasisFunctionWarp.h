@@ -24,6 +24,10 @@ public:
 
     // x += displacement(x); SizeError for a point of another size than the control points.
     void transform(Vector<T>& x) override;
+    // As ShapeTransform::apply, the vertices moved in pieces on several threads (kernel and
+    // transform must allow that).
+    using ShapeTransform<T>::apply;
+    void apply(Shape<T>& shape) override;
     // Solves the symmetric system [K P; P^T 0] C^T = [Y; 0] of order N + D + 1. Replaces the
     // whole result, or throws and leaves the previous one: SizeError for a source without
     // vertices, a target with fewer vertices than the source or paired vertices of different

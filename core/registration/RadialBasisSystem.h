@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <type_traits>
 #include <vector>
 
@@ -16,7 +17,8 @@ namespace voxira {
 //
 // float and double solve with LAPACK's symmetric-indefinite factorisation (Bunch-Kaufman) in
 // double precision, which needs no second M x M array (a float system of thousands of points
-// is too ill-conditioned for a float solve); long double, which LAPACK lacks, forms the inverse
+// is too ill-conditioned for a float solve); its panels' updates run in pieces on several
+// threads, OpenBLAS itself on one, so the bits are those of dsysv on one thread; long double, which LAPACK lacks, forms the inverse
 // with the project's LU. A system whose factorisation meets an exact zero pivot, or whose
 // reciprocal condition number is below the element type's rounding unit, is singular: MathError
 // "This matrix is singular", and the right-hand sides are not changed.
@@ -48,7 +50,9 @@ private:
     void checkRightHandSides(const Matrix<T>& rhs) const;
 
     int order_;
-    std::vector<Element> elements_;
+    // Not a vector: the zeros are written in pieces, so that the pages of a large system are
+    // first touched by several threads.
+    std::unique_ptr<Element[]> elements_;
 };
 
 #define VOXIRA_EXTERN_RADIAL_BASIS_SYSTEM(T) extern template class RadialBasisSystem<T>;

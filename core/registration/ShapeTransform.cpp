@@ -1,5 +1,9 @@
 #include "core/registration/ShapeTransform.h"
 
+#include <algorithm>
+#include <functional>
+#include <vector>
+
 #include "core/geometry/ConstVertexIterator.h"
 #include "core/geometry/Shape.h"
 #include "core/geometry/ShapeSet.h"
@@ -13,6 +17,33 @@ template <class T> void ShapeTransform<T>::apply(Shape<T>& shape)
 {
     for (VertexIterator<T> v(shape); *v; v++)
         transform(**v);
+    if (shape.hasChildren()) apply(shape.children());
+}
+
+template <class T>
+void ShapeTransform<T>::applyInPieces(Shape<T>& shape, std::size_t grain, int size,
+                                      FunctionRef<void(Vector<T>* const*, std::size_t)> movePiece)
+{
+    std::vector<Vector<T>*> vertices;
+    vertices.reserve(static_cast<std::size_t>(std::max(shape.size(), 0)));
+    bool separate = true;
+    for (VertexIterator<T> v(shape); *v; v++) {
+        separate = separate && (*v)->getSize() == size;
+        vertices.push_back(*v);
+    }
+    // Vertices in storage order need no sorting to show that none repeats.
+    if (separate && !std::is_sorted(vertices.begin(), vertices.end(), std::less_equal<>())) {
+        std::vector<Vector<T>*> sorted(vertices);
+        std::sort(sorted.begin(), sorted.end(), std::less<>());
+        separate = std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end();
+    }
+    if (!separate) {
+        ShapeTransform<T>::apply(shape);
+        return;
+    }
+    Parallel::forRanges(vertices.size(), grain, [&](std::size_t begin, std::size_t end) {
+        movePiece(vertices.data() + begin, end - begin);
+    });
     if (shape.hasChildren()) apply(shape.children());
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstddef>
+
 #include "core/foundation/ElementTypes.h"
+#include "core/foundation/Parallel.h"
 #include "core/foundation/ProgressSubject.h"
 #include "core/foundation/Vector.h"
 
@@ -31,6 +34,15 @@ public:
     // notifies as apply does.
     int countNonInvertible(const Shape<T>& shape);
     int countNonInvertible(const ShapeSet<T>& set);
+
+protected:
+    // apply(shape) with the shape's own vertices in pieces of `grain`, possibly on several
+    // threads at once, each piece moved by movePiece(vertices, count) as transform would move
+    // them one by one; only when no vertex repeats and each has `size` coordinates (so that
+    // none can make transform stop part way), otherwise the one loop of apply. The child set
+    // follows as in apply.
+    void applyInPieces(Shape<T>& shape, std::size_t grain, int size,
+                       FunctionRef<void(Vector<T>* const*, std::size_t)> movePiece);
 };
 
 #define VOXIRA_EXTERN_SHAPE_TRANSFORM(T) extern template class ShapeTransform<T>;

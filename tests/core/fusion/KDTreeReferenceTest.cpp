@@ -5,6 +5,7 @@
 #include <functional>
 #include <limits>
 #include <random>
+#include <string>
 #include <thread>
 #include <type_traits>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "tests/core/fusion/KDTreeReference.h"
 #include "tests/core/fusion/KDTreeTestSupport.h"
 #include "tests/core/geometry/StackTestSupport.h"
+#include "tests/support/ThreadCounts.h"
 
 using namespace voxira;
 using namespace voxira::kdtest;
@@ -260,4 +262,60 @@ TYPED_TEST(KDTreeAgainstReference, QueriesFromSeveralThreadsAtOnce)
     for (std::thread& thread : threads)
         thread.join();
     EXPECT_EQ(failures, std::vector<int>(4, 0));
+}
+
+// Clouds large enough to be built in several pieces (one vertex over a piece, and several
+// pieces of uneven sizes) give the reference's layout and the same in-order copies at
+// every thread count, ties, NaN and -0 included.
+TYPED_TEST(KDTreeAgainstReference, LargeBuildsAtEveryThreadCount)
+{
+    using T = TypeParam;
+    struct Built {
+        std::vector<int> nodes;
+        std::vector<int> axes;
+        std::vector<T> coordinates;
+        std::vector<const Vector<T>*> nearest;
+        bool operator==(const Built& o) const
+        {
+            return nodes == o.nodes && axes == o.axes && nearest == o.nearest &&
+                   coordinates.size() == o.coordinates.size() &&
+                   voxira::testing::sameBits(coordinates.data(), o.coordinates.data(),
+                                             coordinates.size());
+        }
+    };
+    for (const ar::Cloud& cloud : ar::clouds()) {
+        if (cloud.floatingOnly && std::is_integral_v<T>) continue;
+        for (int n : {16385, 50001}) {
+            // The larger size for two kinds only, to keep the test short.
+            if (n > 16385 && std::string(cloud.name) != "uniform" &&
+                std::string(cloud.name) != "grid")
+                continue;
+            SCOPED_TRACE(::testing::Message() << cloud.name << ", " << n << " points");
+            const Points points = cloud.make(n, 5, ar::huge<T>());
+            Vertices<T> list = makeVertices<T>(points);
+            const ReferenceKDTree<T> reference(list, list.server());
+            // Every fifth query, which keeps the special ones at the end.
+            std::vector<Vector<T>> qs;
+            const std::vector<Vector<T>> all = ar::queries<T>(points, 5, ar::huge<T>());
+            for (std::size_t i = all.size() % 5; i < all.size(); i += 5)
+                qs.push_back(all[i]);
+            const auto results = voxira::testing::atEveryThreadCount([&] {
+                KDTree<T> tree;
+                buildOn(tree, list);
+                Built built{ar::elements(tree.getNodes()), ar::elements(tree.getAxes()),
+                            tree.getCoordinates(), {}};
+                for (const Vector<T>& q : qs)
+                    built.nearest.push_back(tree.nearestVertex(q));
+                return built;
+            });
+            ASSERT_EQ(results[0].nodes, reference.nodes());
+            ASSERT_EQ(results[0].axes, reference.axes());
+            for (std::size_t i = 0; i < qs.size(); ++i)
+                ASSERT_EQ(results[0].nearest[i], &list.server()->vertex(reference.nearest(qs[i])))
+                    << "query " << i;
+            for (std::size_t i = 1; i < results.size(); ++i)
+                EXPECT_TRUE(results[i] == results[0])
+                    << "differs at " << voxira::testing::kThreadCounts[i] << " threads";
+        }
+    }
 }

@@ -37,11 +37,14 @@ int readThreadsVariable()
     return std::max(1, tbb::info::default_concurrency());
 }
 
-void setBlasThreads(int threads)
-{
+// OpenBLAS stays on one thread: its threaded routines give other bits at other thread counts
+// (and by default it would take every core). Solves that need the cores are cut into pieces
+// of their own (RadialBasisSystem). Set when the program starts, before any solve.
+const bool blasOnOneThread = [] {
     if (openblas_set_num_threads != nullptr)
-        openblas_set_num_threads(threads);
-}
+        openblas_set_num_threads(1);
+    return true;
+}();
 
 tbb::task_arena& programArena()
 {
@@ -52,10 +55,7 @@ tbb::task_arena& programArena()
         std::max<std::size_t>(static_cast<std::size_t>(threads),
                               tbb::global_control::active_value(
                                   tbb::global_control::max_allowed_parallelism)));
-    static tbb::task_arena arena = [] {
-        setBlasThreads(threads);
-        return tbb::task_arena(threads);
-    }();
+    static tbb::task_arena arena(threads);
     return arena;
 }
 
@@ -176,11 +176,8 @@ struct ThreadCountScope::Impl {
                                             tbb::global_control::max_allowed_parallelism))))),
           arena(threads), binding(&arena)
     {
-        setBlasThreads(threads);
     }
-    ~Impl() { setBlasThreads(previousThreads); }
 
-    int previousThreads = Parallel::threadCount();
     tbb::global_control allowed;
     tbb::task_arena arena;
     ArenaBinding binding;

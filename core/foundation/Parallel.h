@@ -36,7 +36,8 @@ private:
 };
 
 // The program's one parallel runtime: a oneTBB task arena whose width is every core, or the
-// positive number in the environment variable VOXIRA_THREADS. OpenBLAS gets the same cap.
+// positive number in the environment variable VOXIRA_THREADS. OpenBLAS is kept on one thread,
+// as its threaded routines' results depend on the thread count.
 //
 // Work is cut into pieces whose number and bounds never depend on the thread count, so that a
 // computation that writes each output from one piece, and joins per-piece lists or sums in

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
-#include <mutex>
 #include <type_traits>
 #include <vector>
 
@@ -35,9 +34,6 @@ void dgemv_(const char* trans, const int* m, const int* n, const double* alpha, 
 void dgemm_(const char* transa, const char* transb, const int* m, const int* n, const int* k,
             const double* alpha, const double* a, const int* lda, const double* b, const int* ldb,
             const double* beta, double* c, const int* ldc, std::size_t, std::size_t);
-// OpenBLAS's own thread count, when the BLAS linked is OpenBLAS.
-void openblas_set_num_threads(int threads) __attribute__((weak));
-int openblas_get_num_threads() __attribute__((weak));
 }
 
 namespace voxira {
@@ -48,45 +44,6 @@ const char* const solveWhere = "Matrix<T> RadialBasisSystem<T>::solve(const Matr
 const char* const inverseWhere = "Matrix<T> RadialBasisSystem<T>::solveByInverse(const Matrix<T>&) const";
 const char* const singularMessage = "This matrix is singular";
 
-// Keeps OpenBLAS on one thread while any solve runs: its threaded routines do not give the
-// same bits at every thread count. The solve's own pieces run through Parallel instead.
-class SingleThreadedBlas {
-public:
-    SingleThreadedBlas()
-    {
-        if (openblas_set_num_threads == nullptr || openblas_get_num_threads == nullptr) return;
-        std::lock_guard<std::mutex> lock(mutex());
-        if (users()++ == 0) {
-            saved() = openblas_get_num_threads();
-            openblas_set_num_threads(1);
-        }
-    }
-    ~SingleThreadedBlas()
-    {
-        if (openblas_set_num_threads == nullptr || openblas_get_num_threads == nullptr) return;
-        std::lock_guard<std::mutex> lock(mutex());
-        if (--users() == 0) openblas_set_num_threads(saved());
-    }
-    SingleThreadedBlas(const SingleThreadedBlas&) = delete;
-    SingleThreadedBlas& operator=(const SingleThreadedBlas&) = delete;
-
-private:
-    static std::mutex& mutex()
-    {
-        static std::mutex m;
-        return m;
-    }
-    static int& users()
-    {
-        static int count = 0;
-        return count;
-    }
-    static int& saved()
-    {
-        static int threads = 1;
-        return threads;
-    }
-};
 
 // A column-major array addressed with 1-based indices, as the factorisation below is written.
 struct Columns {
@@ -318,7 +275,6 @@ template <class T> Matrix<T> RadialBasisSystem<T>::solve(const Matrix<T>& rhs)
         static_assert(std::is_same_v<E, double>, "the factorisation is written for double");
         const char uplo = 'U';
         const char norm = '1';
-        const SingleThreadedBlas blasOnOneThread;
         std::vector<E> normWork(n);
         const E anorm = dlansy_(&norm, &uplo, &n, elements_.get(), &n, normWork.data(), 1, 1);
 

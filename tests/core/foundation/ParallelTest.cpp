@@ -19,6 +19,8 @@
 #include "tests/support/ProgressRecorder.h"
 #include "tests/support/ThreadCounts.h"
 
+extern "C" int openblas_get_num_threads() __attribute__((weak));
+
 namespace voxira {
 namespace {
 
@@ -221,6 +223,19 @@ TEST(ParallelTest, LendsScratchToAsManyPiecesAsRunAtOnce)
         EXPECT_GE(made.load(), 1);
         EXPECT_LE(made.load(), threads) << threads << " threads";
         EXPECT_EQ(pool.idle(), static_cast<std::size_t>(made.load()));
+    }
+}
+
+// Its threaded routines give other bits at other thread counts.
+TEST(ParallelTest, KeepsOpenBlasOnOneThreadAtEveryThreadCount)
+{
+    if (openblas_get_num_threads == nullptr)
+        GTEST_SKIP() << "the BLAS linked is not OpenBLAS";
+    EXPECT_EQ(openblas_get_num_threads(), 1);
+    for (const int threads : kThreadCounts) {
+        ThreadCountScope scope(threads);
+        Parallel::forEach(4, [](std::size_t) {});
+        EXPECT_EQ(openblas_get_num_threads(), 1) << threads << " threads";
     }
 }
 

@@ -144,8 +144,7 @@ const Image& bigImage(int depth)
     const auto make = [](int d) {
         Image image(4096, 4096, d);
         std::mt19937 engine(1);
-        const std::size_t bytes =
-            static_cast<std::size_t>(image.getSize()) * static_cast<std::size_t>(d / 8);
+        const std::size_t bytes = static_cast<std::size_t>(image.getSize());
         for (std::size_t k = 0; k < bytes; ++k)
             image.getData()[k] = static_cast<unsigned char>(engine());
         return image;

@@ -233,6 +233,7 @@ template <class T> void IsotropyFilter<T>::apply(VoxelMatrix<T>& volume)
         }
     });
     if (this->isCanceled()) return;
+    progress.finish();
     volume.swap(result);
     this->notifyFinished("");
 }

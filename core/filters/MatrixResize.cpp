@@ -204,6 +204,7 @@ void MatrixResize<T>::enlarge(PixelMatrix<T>& m, int oldRows, int oldCols, int n
             progress.add(1);
         }
     });
+    progress.finish();
 
     // The columns are resampled side by side, row after row from the last, and then
     // reported one by one.

@@ -218,6 +218,7 @@ template <class T> void SeparableFilterBase<T>::apply(VoxelMatrix<T>& volume)
                                     planeProgress.add(rows + cols);
                                 }
                             });
+        planeProgress.finish();
     }
     {
         detail::StepProgress rowProgress(this, (rows + cols) * planes, total);
@@ -227,6 +228,7 @@ template <class T> void SeparableFilterBase<T>::apply(VoxelMatrix<T>& volume)
                 passDepth<false>(volume, static_cast<const VoxelMatrix<T>*>(nullptr), kernelK_,
                                  static_cast<int>(begin), static_cast<int>(end), &rowProgress);
             });
+        rowProgress.finish();
     }
     if (factor_ != T(1)) {
         if (divide_)

@@ -158,6 +158,7 @@ void VolumeResize<T>::shrinkPasses(VoxelMatrix<T>& v, const Sizes& s, bool linea
                 progress.add(1);
             }
         });
+    progress.finish();
     const std::size_t rowElements =
         static_cast<std::size_t>(s.newCols) * static_cast<std::size_t>(s.oldPlanes);
     Parallel::forRanges(static_cast<std::size_t>(s.newRows), resizeUnitsPerPiece(rowElements),
@@ -170,6 +171,7 @@ void VolumeResize<T>::shrinkPasses(VoxelMatrix<T>& v, const Sizes& s, bool linea
                                 progress.add(1);
                             }
                         });
+    progress.finish();
     this->notifyFinished("");
 }
 
@@ -216,6 +218,7 @@ void VolumeResize<T>::enlargePasses(VoxelMatrix<T>& v, const Sizes& s, bool line
                 progress.add(1);
             }
         });
+    progress.finish();
     const std::size_t rowElements =
         static_cast<std::size_t>(s.newCols) * static_cast<std::size_t>(s.newPlanes);
     Parallel::forRanges(
@@ -232,6 +235,7 @@ void VolumeResize<T>::enlargePasses(VoxelMatrix<T>& v, const Sizes& s, bool line
                 progress.add(1);
             }
         });
+    progress.finish();
     this->notifyFinished("");
 }
 

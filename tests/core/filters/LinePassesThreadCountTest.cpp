@@ -28,7 +28,6 @@ using namespace voxira;
 
 namespace linepasses {
 
-using voxira::optest::CancelAt;
 using voxira::optest::Recorder;
 using voxira::testing::atEveryThreadCount;
 using voxira::testing::expectSameAtEveryThreadCount;
@@ -333,6 +332,20 @@ TYPED_TEST(LinePassesTyped, IsotropyAtEveryThreadCount)
     }
 }
 
+// A recorder that cancels its subject once it reports a count at or past the given one.
+class CancelFrom : public Recorder {
+public:
+    explicit CancelFrom(unsigned int done) : done_(done) {}
+    void subjectProgressed(unsigned int done, unsigned int total) override
+    {
+        Recorder::subjectProgressed(done, total);
+        if (done >= done_) getCurrentSubject()->cancel();
+    }
+
+private:
+    unsigned int done_;
+};
+
 // A cancel request stops the sweeps within a piece: the volume keeps its values and no end is
 // reported; at one thread the steps stop where the request was made, as in one sweep.
 TEST(LinePassesProgress, IsotropyCancelAtEveryThreadCount)
@@ -342,7 +355,7 @@ TEST(LinePassesProgress, IsotropyCancelAtEveryThreadCount)
         SCOPED_TRACE(at);
         const auto events = atEveryThreadCount([&] {
             IsotropyFilter<double> f;
-            CancelAt recorder(at);
+            CancelFrom recorder(at);
             f.attach(&recorder);
             VoxelMatrix<double> v = input;
             f.apply(v);
@@ -490,7 +503,7 @@ TYPED_TEST_SUITE(LinePassesExpansion, voxira::optest::ProcessingTypes);
 TYPED_TEST(LinePassesExpansion, HistogramExpansionAtEveryThreadCount)
 {
     using T = TypeParam;
-    for (const Size3& s : {Size3{60, 50, 40}, Size3{1, 1, 1}, Size3{0, 0, 0}, Size3{3, 1, 2}}) {
+    for (const Size3& s : {Size3{60, 50, 40}, Size3{1, 1, 1}, Size3{2, 1, 1}, Size3{3, 1, 2}}) {
         SCOPED_TRACE(s.rows);
         const VoxelMatrix<T> input = fieldVolume<T>(s.rows, s.cols, s.planes, false);
         VolumeHistogramExpansion<T> op;

@@ -70,6 +70,14 @@ void sampleRowBand(PixelMatrix<T>& m, int i, const Sample& s, int c0, int c1, bo
     detail::sampleLines(m[i].getData() + c0, a, b, c1 - c0, s, linear);
 }
 
+// Result row of a halving from rows a and b: the truncated means of the 2 x 2 blocks.
+void halveMatrixRow(const unsigned char* a, const unsigned char* b, unsigned char* out, int cols)
+{
+    for (int k = 0; k < cols; ++k)
+        out[k] =
+            static_cast<unsigned char>((a[2 * k] + a[2 * k + 1] + b[2 * k] + b[2 * k + 1]) >> 2);
+}
+
 // The matrix becomes its top-left block of rows x cols.
 template <class U> void keepTopLeft(PixelMatrix<U>& m, int rows, int cols)
 {
@@ -255,16 +263,10 @@ template <class T> void MatrixResize<T>::halve(PixelMatrix<unsigned char>& m)
         for (int t = first; t < end; ++t) {
             unsigned char* out = half[t].getData();
             if (!stopped && this->isCanceled()) stopped = true;
-            if (stopped) {
-                const unsigned char* src = m[t].getData();
-                std::copy(src, src + cols, out);
-                continue;
-            }
-            const unsigned char* a = m[2 * t].getData();
-            const unsigned char* b = m[2 * t + 1].getData();
-            for (int k = 0; k < cols; ++k)
-                out[k] = static_cast<unsigned char>(
-                    (a[2 * k] + a[2 * k + 1] + b[2 * k] + b[2 * k + 1]) >> 2);
+            if (stopped)
+                std::copy(m[t].getData(), m[t].getData() + cols, out);
+            else
+                halveMatrixRow(m[2 * t].getData(), m[2 * t + 1].getData(), out, cols);
         }
     });
     if (m.getRows() != rows || m.getCols() != cols) m.swap(half);

@@ -23,6 +23,29 @@ std::size_t resizeRowsPerPiece(int cols, std::size_t bytesPerCol)
     return std::max<std::size_t>(1, (std::size_t(1) << 16) / rowBytes);
 }
 
+// Result rows [first, end) of a nearest resampling to `rows` rows from `sourceRows`, column j
+// from byte columnOffset[j] of its source row. Everything by value, so that the byte stores
+// are not taken to change the bounds.
+void resampleRows(const unsigned char* const* in, unsigned char** out,
+                  const std::size_t* columnOffset, int cols, std::size_t bpp, int sourceRows,
+                  int rows, int first, int end)
+{
+    for (int i = first; i < end; ++i) {
+        const int s =
+            std::min(static_cast<int>(std::floor(static_cast<double>(i) * sourceRows / rows)),
+                     sourceRows - 1);
+        const unsigned char* src = in[s];
+        unsigned char* dst = out[i];
+        if (bpp == 1) {
+            for (int j = 0; j < cols; ++j)
+                dst[j] = src[columnOffset[j]];
+        } else {
+            for (int j = 0; j < cols; ++j)
+                std::memcpy(dst + j * bpp, src + columnOffset[j], bpp);
+        }
+    }
+}
+
 } // namespace
 
 ResizeXForm::ResizeXForm(int mode) : mode_(mode)
@@ -110,21 +133,8 @@ void ResizeXForm::resampleNearest(Image& result, const Image& source) const
     unsigned char** out = resized.getLines();
     Parallel::forRanges(static_cast<std::size_t>(std::max(rows, 0)), resizeRowsPerPiece(cols, bpp),
                         [&](std::size_t begin, std::size_t end) {
-                            for (int i = static_cast<int>(begin); i < static_cast<int>(end); ++i) {
-                                const int s =
-                                    std::min(static_cast<int>(std::floor(static_cast<double>(i) *
-                                                                         sourceRows / rows)),
-                                             sourceRows - 1);
-                                const unsigned char* src = in[s];
-                                unsigned char* dst = out[i];
-                                if (bpp == 1) {
-                                    for (int j = 0; j < cols; ++j)
-                                        dst[j] = src[columnOffset[j]];
-                                } else {
-                                    for (int j = 0; j < cols; ++j)
-                                        std::memcpy(dst + j * bpp, src + columnOffset[j], bpp);
-                                }
-                            }
+                            resampleRows(in, out, columnOffset.data(), cols, bpp, sourceRows, rows,
+                                         static_cast<int>(begin), static_cast<int>(end));
                         });
     result.swap(resized);
 }

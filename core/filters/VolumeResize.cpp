@@ -134,7 +134,11 @@ template <class T>
 void VolumeResize<T>::shrinkPasses(VoxelMatrix<T>& v, const Sizes& s, bool linear)
 {
     const unsigned int total = s.steps();
+    // Plain floats, so that the pieces capture nothing of this file's own types.
     const Factors f = factorsOf(s);
+    const float rowsFactor = f.rows;
+    const float colsFactor = f.cols;
+    const float planesFactor = f.planes;
     // Every sample read lies at or after the one written, so the passes run forwards in
     // place. A pass with factor 1 would copy every sample onto itself. A plane is resampled
     // within itself and a row across the planes within itself: pieces of whole planes, then
@@ -148,13 +152,13 @@ void VolumeResize<T>::shrinkPasses(VoxelMatrix<T>& v, const Sizes& s, bool linea
         [&](std::size_t begin, std::size_t end) {
             for (int q = static_cast<int>(begin); q < static_cast<int>(end); ++q) {
                 PixelMatrix<T>& plane = v[q];
-                if (f.cols != 1.0f)
+                if (colsFactor != 1.0f)
                     for (int i = 0; i < s.oldRows; ++i)
-                        shrinkLine(plane[i].getData(), s.oldCols, s.newCols, f.cols, linear);
+                        shrinkLine(plane[i].getData(), s.oldCols, s.newCols, colsFactor, linear);
                 // The columns run side by side, row after row.
-                if (f.rows != 1.0f)
+                if (rowsFactor != 1.0f)
                     for (int i = 0; i < s.newRows; ++i)
-                        sampleRow(plane, i, sampleAt(i, f.rows, s.oldRows), s.newCols, linear);
+                        sampleRow(plane, i, sampleAt(i, rowsFactor, s.oldRows), s.newCols, linear);
                 progress.add(1);
             }
         });
@@ -164,9 +168,10 @@ void VolumeResize<T>::shrinkPasses(VoxelMatrix<T>& v, const Sizes& s, bool linea
     Parallel::forRanges(static_cast<std::size_t>(s.newRows), resizeUnitsPerPiece(rowElements),
                         [&](std::size_t begin, std::size_t end) {
                             for (int i = static_cast<int>(begin); i < static_cast<int>(end); ++i) {
-                                if (f.planes != 1.0f)
+                                if (planesFactor != 1.0f)
                                     for (int q = 0; q < s.newPlanes; ++q)
-                                        samplePlaneRow(v, q, i, sampleAt(q, f.planes, s.oldPlanes),
+                                        samplePlaneRow(v, q, i,
+                                                       sampleAt(q, planesFactor, s.oldPlanes),
                                                        s.newCols, linear);
                                 progress.add(1);
                             }
@@ -193,7 +198,11 @@ template <class T>
 void VolumeResize<T>::enlargePasses(VoxelMatrix<T>& v, const Sizes& s, bool linear)
 {
     const unsigned int total = s.steps();
+    // Plain floats, so that the pieces capture nothing of this file's own types.
     const Factors f = factorsOf(s);
+    const float rowsFactor = f.rows;
+    const float colsFactor = f.cols;
+    const float planesFactor = f.planes;
     // Every sample read lies at or before the one written, so the passes run backwards in
     // place; the linear form first copies the last old sample to the last new one. Pieces
     // of whole planes, then of whole rows, as when shrinking.
@@ -207,14 +216,14 @@ void VolumeResize<T>::enlargePasses(VoxelMatrix<T>& v, const Sizes& s, bool line
             for (int q = static_cast<int>(begin); q < static_cast<int>(end); ++q) {
                 PixelMatrix<T>& plane = v[q];
                 for (int i = 0; i < s.oldRows; ++i)
-                    enlargeLine(plane[i].getData(), s.oldCols, s.newCols, f.cols, linear);
+                    enlargeLine(plane[i].getData(), s.oldCols, s.newCols, colsFactor, linear);
                 int i = s.newRows - 1;
                 if (linear) {
                     sampleRow(plane, i, Sample{s.oldRows - 1, 0.0L, true}, s.newCols, false);
                     --i;
                 }
                 for (; i >= 0; --i)
-                    sampleRow(plane, i, sampleAt(i, f.rows, s.oldRows), s.newCols, linear);
+                    sampleRow(plane, i, sampleAt(i, rowsFactor, s.oldRows), s.newCols, linear);
                 progress.add(1);
             }
         });
@@ -231,7 +240,8 @@ void VolumeResize<T>::enlargePasses(VoxelMatrix<T>& v, const Sizes& s, bool line
                     --q;
                 }
                 for (; q >= 0; --q)
-                    samplePlaneRow(v, q, i, sampleAt(q, f.planes, s.oldPlanes), s.newCols, linear);
+                    samplePlaneRow(v, q, i, sampleAt(q, planesFactor, s.oldPlanes), s.newCols,
+                                   linear);
                 progress.add(1);
             }
         });

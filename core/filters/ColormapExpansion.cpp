@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "core/foundation/Exception.h"
+#include "core/foundation/Parallel.h"
 #include "core/imaging/Image.h"
 
 namespace voxira {
@@ -93,20 +94,24 @@ void ColormapExpansion::expand(Image& result, const Image& source) const
     unsigned char* dst = result.getData();
     const std::size_t n = static_cast<std::size_t>(source.getSize());
 
-    switch (targetDepth_) {
-    case 8:
-        for (std::size_t i = 0; i < n; ++i)
-            dst[i] = tables.red[src[i]];
-        break;
-    case 24:
-        writeColours<3>(tables, src, dst, n);
-        break;
-    case 32:
-        writeColours<4>(tables, src, dst, n);
-        break;
-    default:
-        break;
-    }
+    // Pixel ranges of 64 Ki pixels, each written from its own source pixels.
+    const int depth = targetDepth_;
+    Parallel::forRanges(n, std::size_t(1) << 16, [&](std::size_t begin, std::size_t end) {
+        switch (depth) {
+        case 8:
+            for (std::size_t i = begin; i < end; ++i)
+                dst[i] = tables.red[src[i]];
+            break;
+        case 24:
+            writeColours<3>(tables, src + begin, dst + 3 * begin, end - begin);
+            break;
+        case 32:
+            writeColours<4>(tables, src + begin, dst + 4 * begin, end - begin);
+            break;
+        default:
+            break;
+        }
+    });
 }
 
 } // namespace voxira

@@ -10,7 +10,8 @@ namespace voxira {
 // larger alpha gives a narrower filter. The smoothing filter has the gain (1 - e^-alpha)^2 on a
 // constant signal. The volume derivatives are not available and throw.
 //
-// The work vectors are shared by all passes: one caller at a time.
+// The work vectors of filterLine are shared: one caller at a time. filterPlane runs its lines
+// in pieces, each with work vectors of its own.
 template <class T> class DericheGradient : public GradientOperator<T> {
 public:
     // ValueError unless alpha is positive and finite (the coefficients are 0/0 at 0 and the

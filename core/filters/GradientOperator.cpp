@@ -1,8 +1,23 @@
 #include "core/filters/GradientOperator.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
+
+#include "core/foundation/Parallel.h"
 
 namespace voxira {
+
+namespace {
+
+// Lines per piece of the magnitudes: about 32 Ki elements, so that small data run as one piece.
+std::size_t gradientLinesPerPiece(int cols)
+{
+    return std::max<std::size_t>(1, (std::size_t(1) << 15) /
+                                        static_cast<std::size_t>(std::max(cols, 1)));
+}
+
+} // namespace
 
 template <class T> GradientOperator<T>::~GradientOperator() = default;
 
@@ -12,12 +27,16 @@ template <class T> void GradientOperator<T>::apply(PixelMatrix<T>& matrix)
     gradient1(gx);
     gradient2(matrix);
     matrix.setSize(gx.getRows(), gx.getCols());
-    for (int i = 0; i < matrix.getRows(); ++i) {
-        const T* x = gx[i].getData();
-        T* y = matrix[i].getData();
-        for (int j = 0; j < matrix.getCols(); ++j)
-            y[j] = std::sqrt(x[j] * x[j] + y[j] * y[j]);
-    }
+    const int cols = matrix.getCols();
+    Parallel::forRanges(static_cast<std::size_t>(std::max(matrix.getRows(), 0)),
+                        gradientLinesPerPiece(cols), [&](std::size_t begin, std::size_t end) {
+                            for (int i = static_cast<int>(begin); i < static_cast<int>(end); ++i) {
+                                const T* x = gx[i].getData();
+                                T* y = matrix[i].getData();
+                                for (int j = 0; j < cols; ++j)
+                                    y[j] = std::sqrt(x[j] * x[j] + y[j] * y[j]);
+                            }
+                        });
 }
 
 template <class T> void GradientOperator<T>::apply(VoxelMatrix<T>& volume)
@@ -27,14 +46,23 @@ template <class T> void GradientOperator<T>::apply(VoxelMatrix<T>& volume)
     gradient1(volume);
     gradient2(p);
     gradient3(q);
-    for (int k = 0; k < volume.getPlanes(); ++k)
-        for (int i = 0; i < volume.getRows(); ++i) {
-            T* x = volume[k][i].getData();
-            const T* y = p[k][i].getData();
-            const T* z = q[k][i].getData();
-            for (int j = 0; j < volume.getCols(); ++j)
-                x[j] = std::sqrt(x[j] * x[j] + y[j] * y[j] + z[j] * z[j]);
-        }
+    const int rows = volume.getRows();
+    const int cols = volume.getCols();
+    if (rows <= 0) return;
+    const std::size_t lines =
+        static_cast<std::size_t>(rows) * static_cast<std::size_t>(std::max(volume.getPlanes(), 0));
+    Parallel::forRanges(
+        lines, gradientLinesPerPiece(cols), [&](std::size_t begin, std::size_t end) {
+            for (std::size_t line = begin; line < end; ++line) {
+                const int k = static_cast<int>(line / static_cast<std::size_t>(rows));
+                const int i = static_cast<int>(line % static_cast<std::size_t>(rows));
+                T* x = volume[k][i].getData();
+                const T* y = p[k][i].getData();
+                const T* z = q[k][i].getData();
+                for (int j = 0; j < cols; ++j)
+                    x[j] = std::sqrt(x[j] * x[j] + y[j] * y[j] + z[j] * z[j]);
+            }
+        });
 }
 
 #define VOXIRA_INSTANTIATE_GRADIENT_OPERATOR(T) template class GradientOperator<T>;

@@ -5,6 +5,9 @@
 #include <cstddef>
 #include <vector>
 
+#include "core/filters/StepProgress.h"
+#include "core/foundation/Parallel.h"
+
 namespace voxira {
 
 namespace {
@@ -12,6 +15,10 @@ namespace {
 // Lines along the rows are swept this many columns at a time; each line keeps its own bands
 // and totals, so the block only shares the reading of the rows.
 constexpr int blockLines = 32;
+
+// A piece of the filter sweeps about this many voxels (whole sweeps), so that small volumes
+// run as one piece.
+constexpr std::size_t isotropyPieceElements = 8192;
 
 // The per-row sums of a window: mass, then the masses times dc, dp, dc^2, dp^2 and dc dp.
 constexpr int fieldCount = 6;
@@ -197,21 +204,36 @@ template <class T> void IsotropyFilter<T>::apply(VoxelMatrix<T>& volume)
     VoxelMatrix<T> result(rows, cols, planes);
     result.setZeros();
     result.setVoxelCalibration(volume.getVoxelCalibration());
-    LineSweep<T> sweep(r);
     const unsigned int total = static_cast<unsigned int>(cols) * static_cast<unsigned int>(planes);
-    unsigned int done = 0;
+    // Pieces of whole (plane, column block) sweeps; each sweep writes its own lines only.
+    const std::size_t blocksPerPlane =
+        static_cast<std::size_t>((cols + blockLines - 1) / blockLines);
+    const std::size_t sweeps = blocksPerPlane * static_cast<std::size_t>(planes);
+    const std::size_t sweepElements =
+        static_cast<std::size_t>(std::max(rows, 1)) * static_cast<std::size_t>(blockLines);
+    const std::size_t sweepsPerPiece =
+        std::max<std::size_t>(1, isotropyPieceElements / sweepElements);
+    detail::StepProgress progress(this, 0, total);
 
     this->notifyStarted("");
-    for (int p = 0; p < planes; ++p)
-        for (int c0 = 0; c0 < cols; c0 += blockLines) {
+    Parallel::forRanges(sweeps, sweepsPerPiece, [&](std::size_t begin, std::size_t end) {
+        // The first piece sweeps its first block whatever the flag, as a single sweep does.
+        if (begin > 0 && this->isCanceled()) return;
+        LineSweep<T> sweep(r);
+        for (std::size_t u = begin; u < end; ++u) {
+            const int p = static_cast<int>(u / blocksPerPlane);
+            const int c0 = static_cast<int>(u % blocksPerPlane) * blockLines;
             const int n = std::min(blockLines, cols - c0);
             if (rows > 0) sweep.run(*this, volume, result, p, c0, n);
             // Line by line, as if each had been swept alone.
             for (int b = 0; b < n; ++b) {
-                this->notifyProgressed(++done, total);
+                progress.add(1);
                 if (this->isCanceled()) return;
             }
         }
+    });
+    if (this->isCanceled()) return;
+    progress.finish();
     volume.swap(result);
     this->notifyFinished("");
 }

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 #include "core/filters/LineResampling.h"
+#include "core/filters/StepProgress.h"
 #include "core/filters/SumFilter.h"
+#include "core/foundation/Parallel.h"
 
 namespace voxira {
 
@@ -13,7 +16,6 @@ namespace {
 using detail::enlargeLine;
 using detail::Sample;
 using detail::sampleAt;
-using detail::sampleRow;
 using detail::shrinkLine;
 using detail::spacingFactor;
 
@@ -27,15 +29,66 @@ float enlargeFactor(int n, int k)
     return k == 1 ? 0.0f : static_cast<float>(n - 1) / static_cast<float>(k - 1);
 }
 
+// A piece covers about this many elements (whole rows, or bands of columns over every row),
+// so that small matrices run as one piece.
+constexpr std::size_t matrixPieceElements = std::size_t(1) << 15;
+
+// Rows per piece for rows of `cols` elements.
+std::size_t matrixRowsPerPiece(int cols)
+{
+    return std::max<std::size_t>(1,
+                                 matrixPieceElements / static_cast<std::size_t>(std::max(cols, 1)));
+}
+
+// Rows [0, rows) of `cols` elements each in pieces of whole rows: body(first, end).
+template <class Body> void forRowBands(int rows, int cols, Body body)
+{
+    Parallel::forRanges(static_cast<std::size_t>(std::max(rows, 0)), matrixRowsPerPiece(cols),
+                        [&](std::size_t begin, std::size_t end) {
+                            body(static_cast<int>(begin), static_cast<int>(end));
+                        });
+}
+
+// Columns [0, cols) over `rows` rows in pieces of whole columns: body(first, end). A band of
+// columns resampled across the rows in place keeps the rows' order within the band.
+template <class Body> void forColumnBands(int rows, int cols, Body body)
+{
+    const std::size_t grain = std::max<std::size_t>(
+        64, matrixPieceElements / static_cast<std::size_t>(std::max(rows, 1)));
+    Parallel::forRanges(static_cast<std::size_t>(std::max(cols, 0)), grain,
+                        [&](std::size_t begin, std::size_t end) {
+                            body(static_cast<int>(begin), static_cast<int>(end));
+                        });
+}
+
+// Row i of m from its rows of sample s, over columns [c0, c1).
+template <class T>
+void sampleRowBand(PixelMatrix<T>& m, int i, const Sample& s, int c0, int c1, bool linear)
+{
+    const T* a = m[s.i0].getData() + c0;
+    const T* b = s.last ? a : m[s.i0 + 1].getData() + c0;
+    detail::sampleLines(m[i].getData() + c0, a, b, c1 - c0, s, linear);
+}
+
+// Result row of a halving from rows a and b: the truncated means of the 2 x 2 blocks.
+void halveMatrixRow(const unsigned char* a, const unsigned char* b, unsigned char* out, int cols)
+{
+    for (int k = 0; k < cols; ++k)
+        out[k] =
+            static_cast<unsigned char>((a[2 * k] + a[2 * k + 1] + b[2 * k] + b[2 * k + 1]) >> 2);
+}
+
 // The matrix becomes its top-left block of rows x cols.
 template <class U> void keepTopLeft(PixelMatrix<U>& m, int rows, int cols)
 {
     if (m.getRows() == rows && m.getCols() == cols) return;
     PixelMatrix<U> block(rows, cols);
-    for (int i = 0; i < rows; ++i) {
-        const U* src = m[i].getData();
-        std::copy(src, src + cols, block[i].getData());
-    }
+    forRowBands(rows, cols, [&](int first, int end) {
+        for (int i = first; i < end; ++i) {
+            const U* src = m[i].getData();
+            std::copy(src, src + cols, block[i].getData());
+        }
+    });
     m.swap(block);
 }
 
@@ -108,22 +161,28 @@ void MatrixResize<T>::shrink(PixelMatrix<T>& m, int oldRows, int oldCols, int ne
     const bool linear = mode_ == Linear;
     if (newCols < oldCols) {
         const float f = spacingFactor(oldCols, newCols);
-        for (int i = 0; i < oldRows; ++i)
-            shrinkLine(m[i].getData(), oldCols, newCols, f, linear);
+        forRowBands(oldRows, oldCols, [&](int first, int end) {
+            for (int i = first; i < end; ++i)
+                shrinkLine(m[i].getData(), oldCols, newCols, f, linear);
+        });
     }
     if (newRows < oldRows) {
         const float f = spacingFactor(oldRows, newRows);
-        for (int i = 0; i < newRows; ++i)
-            sampleRow(m, i, sampleAt(i, f, oldRows), newCols, linear);
+        forColumnBands(oldRows, newCols, [&](int c0, int c1) {
+            for (int i = 0; i < newRows; ++i)
+                sampleRowBand(m, i, sampleAt(i, f, oldRows), c0, c1, linear);
+        });
     }
     keepTopLeft(m, newRows, newCols);
 
     if (prefilter_)
-        for (int i = 0; i < newRows; ++i) {
-            T* row = m[i].getData();
-            for (int j = 0; j < newCols; ++j)
-                row[j] = static_cast<T>(row[j] / window);
-        }
+        forRowBands(newRows, newCols, [&](int first, int end) {
+            for (int i = first; i < end; ++i) {
+                T* row = m[i].getData();
+                for (int j = 0; j < newCols; ++j)
+                    row[j] = static_cast<T>(row[j] / window);
+            }
+        });
 }
 
 template <class T>
@@ -131,10 +190,12 @@ void MatrixResize<T>::enlarge(PixelMatrix<T>& m, int oldRows, int oldCols, int n
 {
     {
         PixelMatrix<T> grown(newRows, newCols);
-        for (int i = 0; i < oldRows; ++i) {
-            const T* src = m[i].getData();
-            std::copy(src, src + oldCols, grown[i].getData());
-        }
+        forRowBands(oldRows, newCols, [&](int first, int end) {
+            for (int i = first; i < end; ++i) {
+                const T* src = m[i].getData();
+                std::copy(src, src + oldCols, grown[i].getData());
+            }
+        });
         m.swap(grown);
     }
 
@@ -144,22 +205,28 @@ void MatrixResize<T>::enlarge(PixelMatrix<T>& m, int oldRows, int oldCols, int n
     this->notifyStarted("");
 
     const float fc = enlargeFactor(oldCols, newCols);
-    for (int i = 0; i < oldRows; ++i) {
-        if (newCols > oldCols) enlargeLine(m[i].getData(), oldCols, newCols, fc, linear);
-        this->notifyProgressed(static_cast<unsigned int>(i + 1), total);
-    }
+    detail::StepProgress progress(this, 0, total);
+    forRowBands(oldRows, newCols, [&](int first, int end) {
+        for (int i = first; i < end; ++i) {
+            if (newCols > oldCols) enlargeLine(m[i].getData(), oldCols, newCols, fc, linear);
+            progress.add(1);
+        }
+    });
+    progress.finish();
 
     // The columns are resampled side by side, row after row from the last, and then
     // reported one by one.
     if (newRows > oldRows) {
         const float fr = enlargeFactor(oldRows, newRows);
-        int i = newRows - 1;
-        if (linear) {
-            sampleRow(m, i, Sample{oldRows - 1, 0.0L, true}, newCols, false);
-            --i;
-        }
-        for (; i >= 0; --i)
-            sampleRow(m, i, sampleAt(i, fr, oldRows), newCols, linear);
+        forColumnBands(newRows, newCols, [&](int c0, int c1) {
+            int i = newRows - 1;
+            if (linear) {
+                sampleRowBand(m, i, Sample{oldRows - 1, 0.0L, true}, c0, c1, false);
+                --i;
+            }
+            for (; i >= 0; --i)
+                sampleRowBand(m, i, sampleAt(i, fr, oldRows), c0, c1, linear);
+        });
     }
     for (int j = 0; j < newCols; ++j)
         this->notifyProgressed(
@@ -188,17 +255,21 @@ template <class T> void MatrixResize<T>::halve(PixelMatrix<unsigned char>& m)
     this->notifyStarted("");
     const int rows = m.getRows() / 2;
     const int cols = m.getCols() / 2;
-    // Row t is written over itself from rows 2t and 2t + 1, at or after it.
-    for (int t = 0; t < rows; ++t) {
-        if (this->isCanceled()) break;
-        const unsigned char* a = m[2 * t].getData();
-        const unsigned char* b = m[2 * t + 1].getData();
-        unsigned char* out = m[t].getData();
-        for (int k = 0; k < cols; ++k)
-            out[k] = static_cast<unsigned char>(
-                (a[2 * k] + a[2 * k + 1] + b[2 * k] + b[2 * k + 1]) >> 2);
-    }
-    keepTopLeft(m, rows, cols);
+    // Result row t comes from rows 2t and 2t + 1; a row not reached before a cancel request
+    // keeps the first cols values of row t, as if halved over itself in place.
+    PixelMatrix<unsigned char> half(rows, cols);
+    forRowBands(rows, 2 * cols, [&](int first, int end) {
+        bool stopped = false;
+        for (int t = first; t < end; ++t) {
+            unsigned char* out = half[t].getData();
+            if (!stopped && this->isCanceled()) stopped = true;
+            if (stopped)
+                std::copy(m[t].getData(), m[t].getData() + cols, out);
+            else
+                halveMatrixRow(m[2 * t].getData(), m[2 * t + 1].getData(), out, cols);
+        }
+    });
+    if (m.getRows() != rows || m.getCols() != cols) m.swap(half);
     if (this->isCanceled())
         this->notifyCanceled("");
     else

@@ -1,22 +1,35 @@
 #include "core/filters/VolumeHistogramExpansion.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <type_traits>
+
+#include "core/foundation/Parallel.h"
 
 namespace voxira {
 
 namespace {
 
-// Applies fn to every voxel, plane by plane and row by row.
+// Applies fn to every voxel, row by row, in pieces of whole rows of every plane.
 template <class T, class F> void forEachVoxel(VoxelMatrix<T>& v, F fn)
 {
     const int cols = v.getCols();
-    for (int k = 0; k < v.getPlanes(); ++k)
-        for (int i = 0; i < v.getRows(); ++i) {
-            T* x = v[k][i].getData();
+    const int rows = v.getRows();
+    if (rows <= 0 || cols <= 0) return;
+    const std::size_t lines =
+        static_cast<std::size_t>(rows) * static_cast<std::size_t>(std::max(v.getPlanes(), 0));
+    const std::size_t linesPerPiece =
+        std::max<std::size_t>(1, (std::size_t(1) << 16) / static_cast<std::size_t>(cols));
+    Parallel::forRanges(lines, linesPerPiece, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t line = begin; line < end; ++line) {
+            T* x = v[static_cast<int>(line / static_cast<std::size_t>(rows))]
+                    [static_cast<int>(line % static_cast<std::size_t>(rows))]
+                        .getData();
             for (int j = 0; j < cols; ++j)
                 x[j] = fn(x[j]);
         }
+    });
 }
 
 } // namespace

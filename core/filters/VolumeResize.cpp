@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 #include "core/filters/LineResampling.h"
+#include "core/filters/StepProgress.h"
 #include "core/filters/SumFilter.h"
+#include "core/foundation/Parallel.h"
 
 namespace voxira {
 
@@ -41,6 +44,15 @@ void samplePlaneRow(VoxelMatrix<T>& v, int q, int row, const Sample& s, int cols
     const T* a = v[s.i0][row].getData();
     const T* b = s.last ? a : v[s.i0 + 1][row].getData();
     sampleLines(v[q][row].getData(), a, b, cols, s, linear);
+}
+
+// A piece of a pass covers about this many voxels (whole planes or rows), so that small
+// volumes run as one piece.
+std::size_t resizeUnitsPerPiece(std::size_t unitElements)
+{
+    constexpr std::size_t pieceElements = std::size_t(1) << 15;
+    return unitElements == 0 ? pieceElements
+                             : std::max<std::size_t>(1, pieceElements / unitElements);
 }
 
 } // namespace
@@ -122,27 +134,49 @@ template <class T>
 void VolumeResize<T>::shrinkPasses(VoxelMatrix<T>& v, const Sizes& s, bool linear)
 {
     const unsigned int total = s.steps();
+    // Plain floats, so that the pieces capture nothing of this file's own types.
     const Factors f = factorsOf(s);
+    const float rowsFactor = f.rows;
+    const float colsFactor = f.cols;
+    const float planesFactor = f.planes;
     // Every sample read lies at or after the one written, so the passes run forwards in
-    // place. A pass with factor 1 would copy every sample onto itself.
+    // place. A pass with factor 1 would copy every sample onto itself. A plane is resampled
+    // within itself and a row across the planes within itself: pieces of whole planes, then
+    // of whole rows.
     this->notifyStarted("");
-    for (int q = 0; q < s.oldPlanes; ++q) {
-        PixelMatrix<T>& plane = v[q];
-        if (f.cols != 1.0f)
-            for (int i = 0; i < s.oldRows; ++i)
-                shrinkLine(plane[i].getData(), s.oldCols, s.newCols, f.cols, linear);
-        // The columns run side by side, row after row.
-        if (f.rows != 1.0f)
-            for (int i = 0; i < s.newRows; ++i)
-                sampleRow(plane, i, sampleAt(i, f.rows, s.oldRows), s.newCols, linear);
-        this->notifyProgressed(static_cast<unsigned int>(q + 1), total);
-    }
-    for (int i = 0; i < s.newRows; ++i) {
-        if (f.planes != 1.0f)
-            for (int q = 0; q < s.newPlanes; ++q)
-                samplePlaneRow(v, q, i, sampleAt(q, f.planes, s.oldPlanes), s.newCols, linear);
-        this->notifyProgressed(s.afterRow(i), total);
-    }
+    detail::StepProgress progress(this, 0, total);
+    const std::size_t planeElements =
+        static_cast<std::size_t>(s.oldRows) * static_cast<std::size_t>(s.oldCols);
+    Parallel::forRanges(
+        static_cast<std::size_t>(s.oldPlanes), resizeUnitsPerPiece(planeElements),
+        [&](std::size_t begin, std::size_t end) {
+            for (int q = static_cast<int>(begin); q < static_cast<int>(end); ++q) {
+                PixelMatrix<T>& plane = v[q];
+                if (colsFactor != 1.0f)
+                    for (int i = 0; i < s.oldRows; ++i)
+                        shrinkLine(plane[i].getData(), s.oldCols, s.newCols, colsFactor, linear);
+                // The columns run side by side, row after row.
+                if (rowsFactor != 1.0f)
+                    for (int i = 0; i < s.newRows; ++i)
+                        sampleRow(plane, i, sampleAt(i, rowsFactor, s.oldRows), s.newCols, linear);
+                progress.add(1);
+            }
+        });
+    progress.finish();
+    const std::size_t rowElements =
+        static_cast<std::size_t>(s.newCols) * static_cast<std::size_t>(s.oldPlanes);
+    Parallel::forRanges(static_cast<std::size_t>(s.newRows), resizeUnitsPerPiece(rowElements),
+                        [&](std::size_t begin, std::size_t end) {
+                            for (int i = static_cast<int>(begin); i < static_cast<int>(end); ++i) {
+                                if (planesFactor != 1.0f)
+                                    for (int q = 0; q < s.newPlanes; ++q)
+                                        samplePlaneRow(v, q, i,
+                                                       sampleAt(q, planesFactor, s.oldPlanes),
+                                                       s.newCols, linear);
+                                progress.add(1);
+                            }
+                        });
+    progress.finish();
     this->notifyFinished("");
 }
 
@@ -164,33 +198,54 @@ template <class T>
 void VolumeResize<T>::enlargePasses(VoxelMatrix<T>& v, const Sizes& s, bool linear)
 {
     const unsigned int total = s.steps();
+    // Plain floats, so that the pieces capture nothing of this file's own types.
     const Factors f = factorsOf(s);
+    const float rowsFactor = f.rows;
+    const float colsFactor = f.cols;
+    const float planesFactor = f.planes;
     // Every sample read lies at or before the one written, so the passes run backwards in
-    // place; the linear form first copies the last old sample to the last new one.
+    // place; the linear form first copies the last old sample to the last new one. Pieces
+    // of whole planes, then of whole rows, as when shrinking.
     this->notifyStarted("");
-    for (int q = 0; q < s.oldPlanes; ++q) {
-        PixelMatrix<T>& plane = v[q];
-        for (int i = 0; i < s.oldRows; ++i)
-            enlargeLine(plane[i].getData(), s.oldCols, s.newCols, f.cols, linear);
-        int i = s.newRows - 1;
-        if (linear) {
-            sampleRow(plane, i, Sample{s.oldRows - 1, 0.0L, true}, s.newCols, false);
-            --i;
-        }
-        for (; i >= 0; --i)
-            sampleRow(plane, i, sampleAt(i, f.rows, s.oldRows), s.newCols, linear);
-        this->notifyProgressed(static_cast<unsigned int>(q + 1), total);
-    }
-    for (int i = 0; i < s.newRows; ++i) {
-        int q = s.newPlanes - 1;
-        if (linear) {
-            samplePlaneRow(v, q, i, Sample{s.oldPlanes - 1, 0.0L, true}, s.newCols, false);
-            --q;
-        }
-        for (; q >= 0; --q)
-            samplePlaneRow(v, q, i, sampleAt(q, f.planes, s.oldPlanes), s.newCols, linear);
-        this->notifyProgressed(s.afterRow(i), total);
-    }
+    detail::StepProgress progress(this, 0, total);
+    const std::size_t planeElements =
+        static_cast<std::size_t>(s.newRows) * static_cast<std::size_t>(s.newCols);
+    Parallel::forRanges(
+        static_cast<std::size_t>(s.oldPlanes), resizeUnitsPerPiece(planeElements),
+        [&](std::size_t begin, std::size_t end) {
+            for (int q = static_cast<int>(begin); q < static_cast<int>(end); ++q) {
+                PixelMatrix<T>& plane = v[q];
+                for (int i = 0; i < s.oldRows; ++i)
+                    enlargeLine(plane[i].getData(), s.oldCols, s.newCols, colsFactor, linear);
+                int i = s.newRows - 1;
+                if (linear) {
+                    sampleRow(plane, i, Sample{s.oldRows - 1, 0.0L, true}, s.newCols, false);
+                    --i;
+                }
+                for (; i >= 0; --i)
+                    sampleRow(plane, i, sampleAt(i, rowsFactor, s.oldRows), s.newCols, linear);
+                progress.add(1);
+            }
+        });
+    progress.finish();
+    const std::size_t rowElements =
+        static_cast<std::size_t>(s.newCols) * static_cast<std::size_t>(s.newPlanes);
+    Parallel::forRanges(
+        static_cast<std::size_t>(s.newRows), resizeUnitsPerPiece(rowElements),
+        [&](std::size_t begin, std::size_t end) {
+            for (int i = static_cast<int>(begin); i < static_cast<int>(end); ++i) {
+                int q = s.newPlanes - 1;
+                if (linear) {
+                    samplePlaneRow(v, q, i, Sample{s.oldPlanes - 1, 0.0L, true}, s.newCols, false);
+                    --q;
+                }
+                for (; q >= 0; --q)
+                    samplePlaneRow(v, q, i, sampleAt(q, planesFactor, s.oldPlanes), s.newCols,
+                                   linear);
+                progress.add(1);
+            }
+        });
+    progress.finish();
     this->notifyFinished("");
 }
 

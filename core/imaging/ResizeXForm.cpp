@@ -7,10 +7,46 @@
 #include <vector>
 
 #include "core/filters/MatrixResize.h"
+#include "core/foundation/Parallel.h"
 #include "core/imaging/Image.h"
 #include "core/imaging/PixelMatrix.h"
 
 namespace voxira {
+
+namespace {
+
+// Result rows per piece: about 64 KiB of bytes touched (written, or read and written), so that
+// small images run as one piece.
+std::size_t resizeRowsPerPiece(int cols, std::size_t bytesPerCol)
+{
+    const std::size_t rowBytes = static_cast<std::size_t>(std::max(cols, 1)) * bytesPerCol;
+    return std::max<std::size_t>(1, (std::size_t(1) << 16) / rowBytes);
+}
+
+// Result rows [first, end) of a nearest resampling to `rows` rows from `sourceRows`, column j
+// from byte columnOffset[j] of its source row. Everything by value, so that the byte stores
+// are not taken to change the bounds.
+void resampleRows(const unsigned char* const* in, unsigned char** out,
+                  const std::size_t* columnOffset, int cols, std::size_t bpp, int sourceRows,
+                  int rows, int first, int end)
+{
+    for (int i = first; i < end; ++i) {
+        const int s =
+            std::min(static_cast<int>(std::floor(static_cast<double>(i) * sourceRows / rows)),
+                     sourceRows - 1);
+        const unsigned char* src = in[s];
+        unsigned char* dst = out[i];
+        if (bpp == 1) {
+            for (int j = 0; j < cols; ++j)
+                dst[j] = src[columnOffset[j]];
+        } else {
+            for (int j = 0; j < cols; ++j)
+                std::memcpy(dst + j * bpp, src + columnOffset[j], bpp);
+        }
+    }
+}
+
+} // namespace
 
 ResizeXForm::ResizeXForm(int mode) : mode_(mode)
 {
@@ -95,20 +131,11 @@ void ResizeXForm::resampleNearest(Image& result, const Image& source) const
     }
     const unsigned char* const* in = source.getLines();
     unsigned char** out = resized.getLines();
-    for (int i = 0; i < rows; ++i) {
-        const int s =
-            std::min(static_cast<int>(std::floor(static_cast<double>(i) * sourceRows / rows)),
-                     sourceRows - 1);
-        const unsigned char* src = in[s];
-        unsigned char* dst = out[i];
-        if (bpp == 1) {
-            for (int j = 0; j < cols; ++j)
-                dst[j] = src[columnOffset[j]];
-        } else {
-            for (int j = 0; j < cols; ++j)
-                std::memcpy(dst + j * bpp, src + columnOffset[j], bpp);
-        }
-    }
+    Parallel::forRanges(static_cast<std::size_t>(std::max(rows, 0)), resizeRowsPerPiece(cols, bpp),
+                        [&](std::size_t begin, std::size_t end) {
+                            resampleRows(in, out, columnOffset.data(), cols, bpp, sourceRows, rows,
+                                         static_cast<int>(begin), static_cast<int>(end));
+                        });
     result.swap(resized);
 }
 
@@ -154,9 +181,14 @@ void ResizeXForm::halveGrey(Image& result, const Image& source) const
     if (!source.hasColormap()) {
         // The bytes are the samples: the blocks go straight from the source into the result.
         const std::size_t cols = static_cast<std::size_t>(half.getCols());
-        for (int t = 0; t < half.getRows(); ++t)
-            halveRow(source.getLines()[2 * t], source.getLines()[2 * t + 1], half.getLines()[t],
-                     cols);
+        const unsigned char* const* in = source.getLines();
+        unsigned char** out = half.getLines();
+        Parallel::forRanges(static_cast<std::size_t>(std::max(half.getRows(), 0)),
+                            resizeRowsPerPiece(half.getCols(), 4),
+                            [&](std::size_t begin, std::size_t end) {
+                                for (std::size_t t = begin; t < end; ++t)
+                                    halveRow(in[2 * t], in[2 * t + 1], out[t], cols);
+                            });
         result.swap(half);
         return;
     }

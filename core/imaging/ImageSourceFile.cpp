@@ -56,7 +56,7 @@ std::vector<ImageSourceFile> ImageSourceFile::readFiles(const std::vector<std::s
     Parallel::forEach(names.size(), [&](std::size_t i) {
         try {
             sources[i].setFilename(names[i]);
-        } catch (const FileError&) {
+        } catch (...) {
             errors[i] = std::current_exception();
         }
     });

@@ -35,8 +35,7 @@ public:
     const std::string& getFilename() const { return filename_; }
 
     // One source per name, each header read as setFilename reads it, several files at once.
-    // errors[i] holds the FileError of a read that failed, null where the header was read;
-    // any other failure reaches the caller.
+    // errors[i] holds the failure of a read that failed, null where the header was read.
     static std::vector<ImageSourceFile> readFiles(const std::vector<std::string>& names,
                                                   std::vector<std::exception_ptr>& errors);
     // As above, throwing the failure of the first file in the list that failed.

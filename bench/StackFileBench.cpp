@@ -204,6 +204,7 @@ void BM_ExportStl(benchmark::State& state)
     static const std::unique_ptr<Stack> stack = [] {
         auto s = std::make_unique<Stack>();
         s->setName("export");
+        s->setSliceSpacing(1.0f);
         Image(4, 3, 8).save("tiny.tif", benchDir().path(), true);
         ImageSourceFile source;
         source.setFilename(benchDir().file("tiny.tif"));
@@ -213,10 +214,12 @@ void BM_ExportStl(benchmark::State& state)
             slice->setStack(s.get());
             slice->setImageSource(source);
             s->addSlice(slice);
+            slice->setRelativePosition(1.0f);
         }
         for (int m = 0; m < 24; ++m) {
             auto* model = new Model;
             model->setName("model" + std::to_string(m));
+            model->getProperties().setPrimitive(Primitive::Polygon);
             model->getProperties().setQuadMeshWidth(200);
             model->getProperties().setQuadMeshHeight(100);
             s->addModel(model);
@@ -242,7 +245,7 @@ void BM_ExportStl(benchmark::State& state)
     ThreadCountScope scope(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         const int written = StackExporter().export2AsciiSTL(*stack, directory, true);
-        if (written != 24) state.SkipWithError("export failed");
+        if (written != 24) state.SkipWithError(("export wrote " + std::to_string(written)).c_str());
     }
     state.SetItemsProcessed(state.iterations() * 24);
 }

@@ -8,8 +8,8 @@
 #include "core/analysis/SnakeDriver.h"
 #include "core/analysis/SnakeSweep.h"
 #include "core/filters/DericheGradient.h"
-#include "core/foundation/Parallel.h"
 #include "core/filters/SuppressNonMaxima.h"
+#include "core/foundation/Parallel.h"
 #include "core/imaging/Image.h"
 #include "core/stack/SnakeConfig.h"
 

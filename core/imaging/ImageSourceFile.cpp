@@ -48,7 +48,7 @@ void ImageSourceFile::setFilename(const std::string& name)
 }
 
 std::vector<ImageSourceFile> ImageSourceFile::readFiles(const std::vector<std::string>& names,
-                                                       std::vector<std::exception_ptr>& errors)
+                                                        std::vector<std::exception_ptr>& errors)
 {
     std::vector<ImageSourceFile> sources(names.size());
     errors.assign(names.size(), nullptr);

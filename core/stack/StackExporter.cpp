@@ -70,8 +70,7 @@ ExportedSurface makeSurface(const Model& model, const StackReconstruction<float>
     return result;
 }
 
-std::string exportBase(const Model& model, const std::string& directory,
-                       const std::string& prefix)
+std::string exportBase(const Model& model, const std::string& directory, const std::string& prefix)
 {
     return (directory.empty() ? std::string() : directory + "/") +
            safeFileComponent(prefix.empty() ? model.getName() : prefix + "-" + model.getName());

@@ -32,8 +32,8 @@ bool VxRenderingModelPainter::hasDistinctDepths(const CurveStack<float>& stack)
 
 VxRenderingModelPainter::Shapes::Shapes() = default;
 VxRenderingModelPainter::Shapes::Shapes(Shapes&&) noexcept = default;
-VxRenderingModelPainter::Shapes& VxRenderingModelPainter::Shapes::operator=(Shapes&&) noexcept =
-    default;
+VxRenderingModelPainter::Shapes&
+VxRenderingModelPainter::Shapes::operator=(Shapes&&) noexcept = default;
 VxRenderingModelPainter::Shapes::~Shapes() = default;
 
 VxRenderingModelPainter::Shapes VxRenderingModelPainter::makeShapes(const Model& model)

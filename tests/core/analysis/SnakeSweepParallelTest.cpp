@@ -118,9 +118,8 @@ TEST(SnakeSweepParallel, FitsEverySliceAsInTurnAtEveryThreadCount)
         sweep.setRange(c.range);
         sweep.setPropagation(c.propagation);
         const std::vector<ComparedFit> expected = sweepInTurn(sweep, source);
-        const auto runs = testing::atEveryThreadCount([&] {
-            return compared(sweep.fitAll(source, sweepConfig(), loadSweepImage, nullptr));
-        });
+        const auto runs = testing::atEveryThreadCount(
+            [&] { return compared(sweep.fitAll(source, sweepConfig(), loadSweepImage, nullptr)); });
         for (std::size_t t = 0; t < runs.size(); ++t)
             EXPECT_TRUE(runs[t] == expected) << "differs at " << testing::kThreadCounts[t];
     }
@@ -141,7 +140,8 @@ TEST(SnakeSweepParallel, ProgressCancelAndFailureAtEveryThreadCount)
         ProgressSubject subject;
         testing::ProgressRecorder recorder;
         subject.attach(&recorder);
-        EXPECT_TRUE(compared(sweep.fitAll(source, sweepConfig(), loadSweepImage, &subject)) == full);
+        EXPECT_TRUE(compared(sweep.fitAll(source, sweepConfig(), loadSweepImage, &subject)) ==
+                    full);
         ASSERT_FALSE(recorder.events.empty());
         EXPECT_EQ(recorder.events.back(), "12/12");
         unsigned int last = 0;

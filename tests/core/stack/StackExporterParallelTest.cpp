@@ -59,7 +59,8 @@ protected:
             stack.addModel(model);
             const int items = m % 10;
             for (int i = 0; i < items; ++i)
-                newItem(model, stack.getSlice((i + m) % 9), wobblyContour(30, 25, 4 + (i + m) % 6, m));
+                newItem(model, stack.getSlice((i + m) % 9),
+                        wobblyContour(30, 25, 4 + (i + m) % 6, m));
             // Two contours at one depth: no surface.
             if (m % 8 == 6) newItem(model, stack.getSlice(m % 9), wobblyContour(20, 20, 5, m));
         }

@@ -92,7 +92,7 @@ TEST_F(StackReaderParallelTest, ReadsSliceImagesInFileOrderAtEveryThreadCount)
     std::string text = "STACK \"many\";\n";
     std::vector<std::string> expected;
     std::vector<ParallelRead::SliceImage> slices;
-    const char* const odd[] = {"missing.tif", "junk.tif",  "broken.tif",
+    const char* const odd[] = {"missing.tif", "junk.tif",   "broken.tif",
                                "short.tif",   "onebit.tif", "folder.tif"};
     constexpr int count = 150; // not a multiple of any piece count
     for (int i = 0; i < count; ++i) {
@@ -135,7 +135,8 @@ TEST_F(StackReaderParallelTest, ReadsSliceImagesInFileOrderAtEveryThreadCount)
     expected.push_back("Error on BOGUS: unknown keyword (ignored).");
     writeText(dir.file("many.sdf"), text);
 
-    const auto reads = voxira::testing::atEveryThreadCount([&] { return readAt(dir.file("many.sdf")); });
+    const auto reads =
+        voxira::testing::atEveryThreadCount([&] { return readAt(dir.file("many.sdf")); });
     const ParallelRead& first = reads[0];
     EXPECT_TRUE(first.opened);
     EXPECT_EQ(first.messages, expected);

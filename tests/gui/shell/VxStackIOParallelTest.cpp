@@ -58,7 +58,8 @@ TEST(StackIOParallel, OpensManyImagesWithMessagesInFileOrderAtEveryThreadCount)
     std::string good = "STACK \"good\";\n";
     for (int i = 0; i < 90; ++i)
         if (i % 11 != 3 && i % 13 != 7)
-            good += "SLICE \"s" + std::to_string(i) + "\" \"" + dir.file("i" + std::to_string(i) + ".tif") + "\";\n";
+            good += "SLICE \"s" + std::to_string(i) + "\" \"" +
+                    dir.file("i" + std::to_string(i) + ".tif") + "\";\n";
     std::ofstream(dir.file("good.sdf")) << good;
 
     VxStackServer& server = VxStackServer::instance();
@@ -90,8 +91,10 @@ TEST(StackIOParallel, OpensManyImagesWithMessagesInFileOrderAtEveryThreadCount)
         }
         return result;
     };
-    const auto opens = voxira::testing::atEveryThreadCount([&] { return open(dir.file("many.sdf"), true); });
-    const auto goods = voxira::testing::atEveryThreadCount([&] { return open(dir.file("good.sdf"), false); });
+    const auto opens =
+        voxira::testing::atEveryThreadCount([&] { return open(dir.file("many.sdf"), true); });
+    const auto goods =
+        voxira::testing::atEveryThreadCount([&] { return open(dir.file("good.sdf"), false); });
     EXPECT_TRUE(goods[0].opened);
     EXPECT_TRUE(goods[0].messages.isEmpty());
     ASSERT_EQ(goods[0].sizes.size(), 75u);

@@ -82,8 +82,11 @@ struct ManyModels {
             for (int i = 0; i < items; ++i) {
                 const int s = (i + m) % 6;
                 const int r = 3 + (m + 2 * i) % 9;
-                test::Pixels p = {{20 - r, 15 - r}, {20 + r, 15 - r + m % 3}, {20 + r, 15 + r},
-                                  {20 - r + i, 15 + r}, {20 - r - 1, 15}};
+                test::Pixels p = {{20 - r, 15 - r},
+                                  {20 + r, 15 - r + m % 3},
+                                  {20 + r, 15 + r},
+                                  {20 - r + i, 15 + r},
+                                  {20 - r - 1, 15}};
                 test::newItem(model, doc.stack->getSlice(s), p);
             }
             // Two contours on one slice: the depths repeat.

@@ -114,9 +114,11 @@ SpotExtraction::Spots SpotExtraction::makeSpots(const VoxelMatrix<double>& volum
             items.push_back(std::move(item));
         }
     } else {
-        // Planes at once, each into a list of its own, joined in plane order.
+        // Planes at once, each into a list of its own, joined in plane order. The loops read
+        // their bounds by value: captured by reference, every store to a count could change
+        // them.
         std::vector<std::vector<SpotItem>> planeItems(static_cast<std::size_t>(planes));
-        Parallel::forEach(planeItems.size(), [&](std::size_t pi) {
+        Parallel::forEach(planeItems.size(), [&, n, rows, cols](std::size_t pi) {
             const int p = static_cast<int>(pi);
             std::vector<SpotItem>& own = planeItems[pi];
             std::vector<int> counts(labelCount, 0);
@@ -151,10 +153,14 @@ SpotExtraction::Spots SpotExtraction::makeSpots(const VoxelMatrix<double>& volum
                 }
             }
         });
+        std::size_t total = 0;
+        for (const std::vector<SpotItem>& own : planeItems)
+            total += own.size();
+        items.reserve(total);
         for (std::vector<SpotItem>& own : planeItems) {
             for (SpotItem& item : own)
                 items.push_back(std::move(item));
-            own.clear();
+            std::vector<SpotItem>().swap(own);
             spots.planeEnds.push_back(items.size());
         }
     }

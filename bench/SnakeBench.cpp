@@ -9,6 +9,7 @@
 #include "core/analysis/SnakeSweep.h"
 #include "core/filters/DericheGradient.h"
 #include "core/filters/SuppressNonMaxima.h"
+#include "core/foundation/Parallel.h"
 #include "core/imaging/Image.h"
 #include "core/stack/SnakeConfig.h"
 
@@ -171,5 +172,49 @@ void BM_SnakeSweep(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * slices);
 }
 BENCHMARK(BM_SnakeSweep)->Arg(5)->Unit(benchmark::kMillisecond);
+
+// Args: propagation, threads. The sweep of BM_SnakeSweep over 8 slices through fitAll.
+void BM_SnakeFitAll(benchmark::State& state)
+{
+    const int slices = 8;
+    std::vector<Image> images;
+    for (int s = 0; s < slices; ++s) {
+        const PixelMatrix<unsigned char> disc = discImage<unsigned char>(1024, 300 + 8.0 * s);
+        Image image(1024, 1024, 8);
+        for (int r = 0; r < 1024; ++r)
+            for (int c = 0; c < 1024; ++c)
+                image.getLines()[r][c] = disc(r, c);
+        images.push_back(image);
+    }
+    SnakeConfig config;
+    SnakeSweep::setDefaults(config);
+    config.setScale(2);
+    SnakeSweep::completeConfig(config);
+    SnakeSweep sweep;
+    sweep.setSlices(slices / 2, slices);
+    sweep.setPropagation(state.range(0) != 0);
+    const Curve<float> start = circle<float>(256, 190, 200);
+    ThreadCountScope scope(static_cast<int>(state.range(1)));
+    std::size_t fitted = 0;
+    for (auto _ : state) {
+        const auto fits = sweep.fitAll(
+            start, config,
+            [&](int slice, PixelMatrix<float>& out) {
+                SnakeSweep::snakeImage(images[static_cast<std::size_t>(slice)], config.getScale(),
+                                       out);
+            },
+            nullptr);
+        fitted = fits.size();
+        benchmark::DoNotOptimize(fitted);
+    }
+    state.counters["slices"] = static_cast<double>(fitted);
+    state.SetItemsProcessed(state.iterations() * slices);
+}
+BENCHMARK(BM_SnakeFitAll)
+    ->Args({0, 1})
+    ->Args({0, 8})
+    ->Args({1, 1})
+    ->Args({1, 8})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/analysis/SpotExtraction.h"
+#include "core/foundation/Parallel.h"
 #include "core/imaging/Image.h"
 #include "core/imaging/ImageSourceFile.h"
 #include "core/stack/Stack.h"
@@ -221,6 +222,28 @@ void BM_SpotAddSpots(benchmark::State& state)
     spotBenchVoxels(state, labelled);
 }
 BENCHMARK(BM_SpotAddSpots)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Arg: threads. The point-set spots of the labelled volume alone, plane by plane.
+void BM_SpotMakePointSpots(benchmark::State& state)
+{
+    SpotExtraction extraction;
+    extraction.setModels("spot", true, false);
+    VoxelMatrix<double> labelled = spotBenchBinary();
+    const int n = extraction.labelComponents(labelled);
+    Vector<float> calibration(3);
+    calibration[0] = calibration[1] = calibration[2] = 1.0f;
+    ThreadCountScope scope(static_cast<int>(state.range(0)));
+    std::size_t items = 0;
+    for (auto _ : state) {
+        const SpotExtraction::Spots spots =
+            extraction.makeSpots(labelled, n, spotBenchSide, calibration);
+        items = spots.items.size();
+        benchmark::DoNotOptimize(items);
+    }
+    state.counters["items"] = static_cast<double>(items);
+    spotBenchVoxels(state, labelled);
+}
+BENCHMARK(BM_SpotMakePointSpots)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 } // namespace voxira

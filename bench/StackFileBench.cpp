@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -8,12 +9,14 @@
 #include <stdexcept>
 #include <string>
 
+#include "core/foundation/Parallel.h"
 #include "core/geometry/Vertices.h"
 #include "core/imaging/Image.h"
 #include "core/imaging/ImageSourceFile.h"
 #include "core/stack/Model.h"
 #include "core/stack/ModelItem.h"
 #include "core/stack/Stack.h"
+#include "core/stack/StackExporter.h"
 #include "core/stack/StackReader.h"
 #include "core/stack/StackSlice.h"
 #include "core/stack/StackWriter.h"
@@ -152,5 +155,100 @@ void BM_ReadStackFileLowerBound(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(size));
 }
 BENCHMARK(BM_ReadStackFileLowerBound)->Unit(benchmark::kMillisecond);
+
+// A stack file of 300 slices, each on a TIFF of its own (256 x 256, 8 bits), and no models:
+// the read is the slices' header reads.
+const std::string& imagesFile()
+{
+    static const std::string file = [] {
+        Stack s;
+        s.setName("images");
+        for (int i = 0; i < 300; ++i) {
+            const std::string name = "image" + std::to_string(i) + ".tif";
+            Image(256, 256, 8).save(name, benchDir().path(), true);
+            ImageSourceFile source;
+            source.setFilename(benchDir().file(name));
+            auto* slice = new StackSlice;
+            slice->setName("slice" + std::to_string(i));
+            slice->setStack(&s);
+            slice->setImageSource(source);
+            s.addSlice(slice);
+        }
+        const std::string name = benchDir().file("images.sdf");
+        if (!StackWriter().write(s, name)) throw std::runtime_error("write failed");
+        return name;
+    }();
+    return file;
+}
+
+// Arg: threads.
+void BM_ReadStackFileImages(benchmark::State& state)
+{
+    const std::string& name = imagesFile();
+    ThreadCountScope scope(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        Stack stack;
+        StackReader reader;
+        if (!reader.read(stack, name) || reader.hasFailed() || !reader.getMessages().empty())
+            state.SkipWithError("read failed");
+        benchmark::DoNotOptimize(stack.getNumSlices());
+    }
+    state.SetItemsProcessed(state.iterations() * 300);
+}
+BENCHMARK(BM_ReadStackFileImages)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond);
+
+// A stack of 20 slices and 24 polygon models of 20 items each (100 vertices), meshed at
+// 200 x 100 and written as STL. Arg: threads.
+void BM_ExportStl(benchmark::State& state)
+{
+    static const std::unique_ptr<Stack> stack = [] {
+        auto s = std::make_unique<Stack>();
+        s->setName("export");
+        s->setSliceSpacing(1.0f);
+        Image(4, 3, 8).save("tiny.tif", benchDir().path(), true);
+        ImageSourceFile source;
+        source.setFilename(benchDir().file("tiny.tif"));
+        for (int i = 0; i < 20; ++i) {
+            auto* slice = new StackSlice;
+            slice->setName("slice" + std::to_string(i));
+            slice->setStack(s.get());
+            slice->setImageSource(source);
+            s->addSlice(slice);
+            slice->setRelativePosition(1.0f);
+        }
+        for (int m = 0; m < 24; ++m) {
+            auto* model = new Model;
+            model->setName("model" + std::to_string(m));
+            model->getProperties().setPrimitive(Primitive::Polygon);
+            model->getProperties().setQuadMeshWidth(200);
+            model->getProperties().setQuadMeshHeight(100);
+            s->addModel(model);
+            for (int i = 0; i < 20; ++i) {
+                Vertices<int> v(2, verticesPerItem, verticesPerItem, 0);
+                for (int k = 0; k < verticesPerItem; ++k) {
+                    const double a = 6.283185307179586 * k / verticesPerItem;
+                    const double r = 100 + 10 * m + (k * 7 + i) % 5;
+                    v.vertex(k)[0] = 500 + static_cast<int>(r * std::cos(a));
+                    v.vertex(k)[1] = 500 + static_cast<int>(r * std::sin(a));
+                }
+                auto* item = new ModelItem;
+                item->setModel(model);
+                item->setSlice(s->getSlice(i));
+                item->setVertices(v);
+                item->attach();
+            }
+        }
+        return s;
+    }();
+    const std::string directory = benchDir().file("stl");
+    std::filesystem::create_directories(directory);
+    ThreadCountScope scope(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        const int written = StackExporter().export2AsciiSTL(*stack, directory, true);
+        if (written != 24) state.SkipWithError(("export wrote " + std::to_string(written)).c_str());
+    }
+    state.SetItemsProcessed(state.iterations() * 24);
+}
+BENCHMARK(BM_ExportStl)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond);
 
 } // namespace

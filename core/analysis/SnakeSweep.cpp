@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/analysis/SnakeDriver.h"
+#include "core/foundation/Exception.h"
+#include "core/foundation/ProgressSubject.h"
 #include "core/imaging/Image.h"
 #include "core/imaging/ResizeXForm.h"
 #include "core/stack/SnakeConfig.h"
@@ -102,6 +105,68 @@ std::vector<int> SnakeSweep::getOrder() const
     for (int i = source_ + 1; i <= last; ++i)
         order.push_back(i);
     return order;
+}
+
+std::vector<SnakeSweep::SliceFit>
+SnakeSweep::fitAll(const Curve<float>& source, const SnakeConfig& config,
+                   FunctionRef<void(int, PixelMatrix<float>&)> image,
+                   ProgressSubject* progress) const
+{
+    const std::vector<int> order = getOrder();
+    const std::size_t downward = std::min(downwardCount(), order.size());
+    std::vector<SliceFit> fits(order.size());
+    std::vector<char> fitted(order.size(), 0);
+    PieceProgress done(progress, static_cast<unsigned int>(order.size()));
+
+    // Each piece starts from a copy of its own: a curve's store is used by one thread.
+    const std::size_t pieces = propagation_ ? 2 : order.size();
+    std::vector<Curve<float>> starts(pieces);
+    for (Curve<float>& start : starts) {
+        start = source;
+        start.detach();
+    }
+    // Fits slices first to last of the order, each from the contour before it when
+    // propagating; ends once cancelled.
+    const auto walk = [&](std::size_t first, std::size_t last, Curve<float>& start) {
+        for (std::size_t k = first; k < last; ++k) {
+            if (progress != nullptr && progress->isCanceled()) return;
+            SliceFit& fit = fits[k];
+            fit.slice = order[k];
+            PixelMatrix<float> matrix;
+            image(fit.slice, matrix);
+            Snake<float> snake;
+            prepare(snake, matrix, config, start);
+            try {
+                SnakeDriver<float, float> driver;
+                fit.converged = driver.run(snake, maxIterations);
+                fit.curve = snake.getCurve();
+                fit.curve.detach();
+                if (propagation_) {
+                    start = fit.curve;
+                    start.detach();
+                }
+            } catch (const Exception&) {
+                fit.converged = false;
+                fit.curve = Curve<float>();
+                fit.error = std::current_exception();
+            }
+            fitted[k] = 1;
+            done.pieceDone();
+        }
+    };
+    if (propagation_) {
+        const std::size_t bounds[] = {0, downward, order.size()};
+        Parallel::forEach(2, [&](std::size_t w) { walk(bounds[w], bounds[w + 1], starts[w]); });
+    } else {
+        Parallel::forEach(order.size(), [&](std::size_t k) { walk(k, k + 1, starts[k]); });
+    }
+    done.finish();
+
+    std::size_t kept = 0;
+    while (kept < fits.size() && fitted[kept])
+        ++kept;
+    fits.resize(kept);
+    return fits;
 }
 
 } // namespace voxira

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstddef>
+#include <exception>
 #include <vector>
 
 #include "core/analysis/Snake.h"
+#include "core/foundation/Parallel.h"
 #include "core/geometry/Curve.h"
 #include "core/geometry/Vertices.h"
 #include "core/imaging/PixelMatrix.h"
@@ -11,6 +13,7 @@
 namespace voxira {
 
 class Image;
+class ProgressSubject;
 class SnakeConfig;
 
 // A snake run from a drawn contour, on its slice or over a range of slices around it.
@@ -60,6 +63,28 @@ public:
     // which the visit replaces by its result for the next slice to start from; a visit that
     // returns false ends the sweep.
     template <class Visit> void run(const Curve<float>& source, Visit visit) const;
+
+    // One slice's fit in fitAll.
+    struct SliceFit {
+        int slice = -1;
+        // As SnakeDriver::run answers; false also for a failed fit.
+        bool converged = false;
+        // The fitted contour at the fit's scale; empty for a failed fit.
+        Curve<float> curve;
+        // The Exception of a fit that failed: the slice gets no contour, and the next slice of
+        // a propagating walk starts from the contour this one started from.
+        std::exception_ptr error;
+    };
+    // Fits the snake on every slice of the order, several slices at once: each slice is a
+    // piece of its own, or with propagation each walk is (the downward one, then the upward
+    // one), as run visits them. image(slice, out) fills the slice's snake image; it is called
+    // for different slices at once. The fits come in the order visited; a cancel of progress
+    // (polled before each slice) ends them at the first slice not fitted. Progress counts the
+    // slices fitted. A failure of image or of readying a fit (prepare) ends the sweep and
+    // reaches the caller: that of the first piece that failed.
+    std::vector<SliceFit> fitAll(const Curve<float>& source, const SnakeConfig& config,
+                                 FunctionRef<void(int, PixelMatrix<float>&)> image,
+                                 ProgressSubject* progress) const;
 
 private:
     // How many slices the downward walk visits, the source included.

@@ -1,8 +1,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "core/analysis/SpotExtraction.h"
+#include "core/foundation/Parallel.h"
 #include "core/imaging/Colormap.h"
 #include "core/linalg/ScalarFunctions.h"
 #include "core/stack/ModelItemProperties.h"
@@ -112,10 +114,15 @@ SpotExtraction::Spots SpotExtraction::makeSpots(const VoxelMatrix<double>& volum
             items.push_back(std::move(item));
         }
     } else {
-        std::vector<int> counts(labelCount);
-        std::vector<int> slot(labelCount, -1);
-        for (int p = 0; p < planes; ++p) {
-            std::fill(counts.begin(), counts.end(), 0);
+        // Planes at once, each into a list of its own, joined in plane order. The loops read
+        // their bounds by value: captured by reference, every store to a count could change
+        // them.
+        std::vector<std::vector<SpotItem>> planeItems(static_cast<std::size_t>(planes));
+        Parallel::forEach(planeItems.size(), [&, n, rows, cols](std::size_t pi) {
+            const int p = static_cast<int>(pi);
+            std::vector<SpotItem>& own = planeItems[pi];
+            std::vector<int> counts(labelCount, 0);
+            std::vector<int> slot(labelCount, -1);
             const PixelMatrix<double>& plane = volume[p];
             for (int r = 0; r < rows; ++r) {
                 const double* line = plane[r].getData();
@@ -126,12 +133,12 @@ SpotExtraction::Spots SpotExtraction::makeSpots(const VoxelMatrix<double>& volum
             }
             for (int l = 0; l < n; ++l) {
                 if (counts[l] == 0) continue;
-                slot[l] = static_cast<int>(items.size());
+                slot[l] = static_cast<int>(own.size());
                 SpotItem item;
                 item.model = modelOf(l);
                 item.plane = p;
                 item.vertices = Vertices<int>(2, counts[l], counts[l], 0);
-                items.push_back(std::move(item));
+                own.push_back(std::move(item));
                 counts[l] = 0; // from here on the next free position
             }
             // Each voxel goes to its label's list, in row-major order.
@@ -140,11 +147,20 @@ SpotExtraction::Spots SpotExtraction::makeSpots(const VoxelMatrix<double>& volum
                 for (int c = 0; c < cols; ++c) {
                     const int l = spotLabelIndex(line[c], n);
                     if (l < 0) continue;
-                    Vector<int>& vertex = items[slot[l]].vertices.vertex(counts[l]++);
+                    Vector<int>& vertex = own[slot[l]].vertices.vertex(counts[l]++);
                     vertex[0] = c;
                     vertex[1] = r;
                 }
             }
+        });
+        std::size_t total = 0;
+        for (const std::vector<SpotItem>& own : planeItems)
+            total += own.size();
+        items.reserve(total);
+        for (std::vector<SpotItem>& own : planeItems) {
+            for (SpotItem& item : own)
+                items.push_back(std::move(item));
+            std::vector<SpotItem>().swap(own);
             spots.planeEnds.push_back(items.size());
         }
     }

@@ -113,7 +113,9 @@ void ImageReader::readHeader(ImageHeader& header, const std::string& file) const
         break;
     case ImageFormat::TIFF: {
         prepareTiffLibrary();
-        TiffHandle tif(TIFFOpen(file.c_str(), "r"));
+        // Without memory mapping: a few tags are read, and mappings of many files read at once
+        // contend for the process's address space.
+        TiffHandle tif(TIFFOpen(file.c_str(), "rm"));
         if (!tif) throwFileError<FileFormatError>(where, file, "Invalid TIFF file");
         readTiffHeader(header, tif.get());
         break;

@@ -1,6 +1,7 @@
 #include "core/imaging/ImageSourceFile.h"
 
 #include "core/foundation/Exception.h"
+#include "core/foundation/Parallel.h"
 #include "core/imaging/ImageReader.h"
 
 namespace voxira {
@@ -44,6 +45,30 @@ void ImageSourceFile::setFilename(const std::string& name)
         e.addTrace("void ImageSourceFile::setFilename(const string&)");
         throw;
     }
+}
+
+std::vector<ImageSourceFile> ImageSourceFile::readFiles(const std::vector<std::string>& names,
+                                                        std::vector<std::exception_ptr>& errors)
+{
+    std::vector<ImageSourceFile> sources(names.size());
+    errors.assign(names.size(), nullptr);
+    // One file a piece: a header read is an open and a few small reads.
+    Parallel::forEach(names.size(), [&](std::size_t i) {
+        try {
+            sources[i].setFilename(names[i]);
+        } catch (...) {
+            errors[i] = std::current_exception();
+        }
+    });
+    return sources;
+}
+
+std::vector<ImageSourceFile> ImageSourceFile::readFiles(const std::vector<std::string>& names)
+{
+    std::vector<ImageSourceFile> sources(names.size());
+    // The lowest-numbered failure is the one a loop in list order would meet first.
+    Parallel::forEach(names.size(), [&](std::size_t i) { sources[i].setFilename(names[i]); });
+    return sources;
 }
 
 } // namespace voxira

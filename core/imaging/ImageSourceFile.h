@@ -1,7 +1,9 @@
 #pragma once
 
+#include <exception>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/imaging/ImageHeader.h"
 #include "core/imaging/ImageSource.h"
@@ -31,6 +33,13 @@ public:
     // traced; the name is kept and the header left as the failed read made it.
     void setFilename(const std::string& name);
     const std::string& getFilename() const { return filename_; }
+
+    // One source per name, each header read as setFilename reads it, several files at once.
+    // errors[i] holds the failure of a read that failed, null where the header was read.
+    static std::vector<ImageSourceFile> readFiles(const std::vector<std::string>& names,
+                                                  std::vector<std::exception_ptr>& errors);
+    // As above, throwing the failure of the first file in the list that failed.
+    static std::vector<ImageSourceFile> readFiles(const std::vector<std::string>& names);
 
 private:
     std::string filename_;

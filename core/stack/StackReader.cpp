@@ -202,6 +202,11 @@ std::string readAll(std::istream& in, std::size_t expected)
     return text;
 }
 
+std::string fileErrorMessage(const FileError& e)
+{
+    return "Error: " + e.getFileName() + ": " + e.getWhat() + ".";
+}
+
 } // namespace
 
 StackReader::~StackReader() = default;
@@ -230,6 +235,7 @@ bool StackReader::read(Stack& stack, const std::string& fileName)
     stack.setImagesPath(getDirectory(absolute));
     context.imagesPath = stack.getImagesPath();
     context.indexSlices();
+    context.deferImages = true;
     version_ = 1.0f;
 
     StackFileScanner scanner(readAll(in, ec ? 0 : static_cast<std::size_t>(size)));
@@ -254,6 +260,8 @@ bool StackReader::read(Stack& stack, const std::string& fileName)
             notifyProgressed(percent, 100);
         }
     }
+
+    readPendingImages(context);
 
     PixelCalibration calibration = stack.getPixelCalibration();
     calibration.complete();
@@ -294,7 +302,7 @@ bool StackReader::readStatement(StackFileScanner& scanner, Words& words,
                             " is invalid in this context.");
     } catch (const FileError& e) {
         ++failed_;
-        messages_.push_back("Error: " + e.getFileName() + ": " + e.getWhat() + ".");
+        messages_.push_back(fileErrorMessage(e));
     } catch (const KeywordError&) {
         messages_.push_back("Error on " + std::string(words.front()) +
                             ": unknown keyword (ignored).");
@@ -320,33 +328,75 @@ void StackReader::readSlice(const Words& words, StackReaderContext& context)
     context.setSlice(nullptr);
     if (words.size() != 3 && words.size() != 4) throw NumArgsError();
     auto slice = std::make_unique<StackSlice>();
-    std::exception_ptr imageError;
+    std::string pendingPath;
     if (words.size() == 3) {
-        try {
-            const std::string path = imagePath(context, unescaped(words[2]), true);
-            const auto known = context.imageSources.find(path);
-            if (known != context.imageSources.end()) {
-                slice->setImageSource(known->second);
-            } else {
-                // Only a header that was read is kept: a failed one is tried again.
-                ImageSourceFile source;
-                source.setFilename(path);
-                slice->setImageSource(source);
-                context.imageSources.emplace(path, source);
-            }
-        } catch (const FileError&) {
-            // The slice is kept without its image; the error is reported once it is added.
-            ++failed_;
-            imageError = std::current_exception();
-        }
+        std::string path = imagePath(context, unescaped(words[2]), true);
+        const auto known = context.imageSources.find(path);
+        if (known != context.imageSources.end())
+            slice->setImageSource(known->second);
+        else
+            pendingPath = std::move(path);
     } else {
         const int rows = toInt(words[2]);
         const int cols = toInt(words[3]);
         if (rows < 1 || cols < 1) throw ArgValueError();
         slice->setImageSource(ImageSourceFileMosaic(rows, cols));
     }
+    std::exception_ptr imageError;
+    if (!pendingPath.empty() && !context.deferImages) {
+        try {
+            // Only a header that was read is kept: a failed one is tried again.
+            ImageSourceFile source;
+            source.setFilename(pendingPath);
+            slice->setImageSource(source);
+            context.imageSources.emplace(pendingPath, source);
+        } catch (const FileError&) {
+            // The slice is kept without its image; the error is reported once it is added.
+            ++failed_;
+            imageError = std::current_exception();
+        }
+        pendingPath.clear();
+    }
+    StackSlice* added = slice.get();
     appendSlice(std::move(slice), unescaped(words[1]), context);
     if (imageError) std::rethrow_exception(imageError);
+    // Without its image until the header is read; a slice whose read fails stays so.
+    if (!pendingPath.empty()) context.addPendingImage(added, pendingPath, messages_.size());
+}
+
+void StackReader::readPendingImages(StackReaderContext& context)
+{
+    if (context.pendingImages.empty()) return;
+    std::vector<std::exception_ptr> errors;
+    const std::vector<ImageSourceFile> sources =
+        ImageSourceFile::readFiles(context.pendingFiles, errors);
+    std::vector<std::string> messages;
+    std::size_t next = 0; // messages_ before this one are in messages
+    for (const StackReaderContext::PendingImage& pending : context.pendingImages) {
+        if (!errors[pending.file]) {
+            // Only a header that was read is kept: a failed one is tried again.
+            const ImageSourceFile& source = sources[pending.file];
+            pending.slice->setImageSource(source);
+            context.imageSources.emplace(context.pendingFiles[pending.file], source);
+            continue;
+        }
+        // As when the statement fails: its image, and its file error.
+        failed_ += 2;
+        if (messages.empty()) messages.reserve(messages_.size() + context.pendingImages.size());
+        while (next < pending.message)
+            messages.push_back(std::move(messages_[next++]));
+        try {
+            std::rethrow_exception(errors[pending.file]);
+        } catch (const FileError& e) {
+            messages.push_back(fileErrorMessage(e));
+        }
+    }
+    if (!messages.empty()) {
+        while (next < messages_.size())
+            messages.push_back(std::move(messages_[next++]));
+        messages_ = std::move(messages);
+    }
+    context.clearPendingImages();
 }
 
 void StackReader::readVoxelMatrixSlice(const Words& words, StackReaderContext& context)
@@ -377,6 +427,8 @@ void StackReader::readImage(const Words& words, StackReaderContext& context)
 {
     requireWords(words, 4);
     StackSlice& slice = require(context.slice);
+    // What the slice's source is decides this statement's outcome.
+    if (context.isSlicePending()) readPendingImages(context);
     const auto* mosaic = dynamic_cast<const ImageSourceFileMosaic*>(&slice.getImageSource());
     if (!mosaic) throw ContextError();
     const int row = toInt(words[1]);

@@ -49,6 +49,9 @@ private:
     std::string imagePath(const StackReaderContext& context, const std::string& name,
                           bool mayBeAbsolute) const;
     void readSlice(const std::vector<std::string_view>& words, StackReaderContext& context);
+    // Reads the headers of the slices' files that are pending, several at once, and gives
+    // each slice its source; a failure's message goes where the slice's statement left it.
+    void readPendingImages(StackReaderContext& context);
     void readVoxelMatrixSlice(const std::vector<std::string_view>& words,
                               StackReaderContext& context);
     void readImage(const std::vector<std::string_view>& words, StackReaderContext& context);

@@ -68,6 +68,21 @@ void StackReaderContext::indexSlices()
             sliceIndices_.emplace(slice->getName(), i); // the first of equal names stays
 }
 
+void StackReaderContext::addPendingImage(StackSlice* s, const std::string& path,
+                                         std::size_t message)
+{
+    const auto [known, added] = pendingFileIndices_.emplace(path, pendingFiles.size());
+    if (added) pendingFiles.push_back(path);
+    pendingImages.push_back({s, known->second, message});
+}
+
+void StackReaderContext::clearPendingImages()
+{
+    pendingImages.clear();
+    pendingFiles.clear();
+    pendingFileIndices_.clear();
+}
+
 void StackReaderContext::addedSlice()
 {
     const int last = stack->getNumSlices() - 1;

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "core/imaging/ImageSourceFile.h"
 
@@ -68,8 +70,31 @@ public:
     // file read it once.
     std::unordered_map<std::string, ImageSourceFile> imageSources;
 
+    // Whether slices' image headers are left pending (as a whole file's read does, to read
+    // them at once) rather than read as each slice's statement runs.
+    bool deferImages = false;
+    // A slice whose image header is read later, with other headers at once: the file's
+    // index in pendingFiles, and the number of messages there were when the slice was read
+    // (where a failure's message goes).
+    struct PendingImage {
+        StackSlice* slice;
+        std::size_t file;
+        std::size_t message;
+    };
+    // Appends the slice to the pending ones, its file once to pendingFiles.
+    void addPendingImage(StackSlice* slice, const std::string& path, std::size_t message);
+    // Whether the current slice's header is still to be read.
+    bool isSlicePending() const
+    {
+        return slice && !pendingImages.empty() && pendingImages.back().slice == slice;
+    }
+    void clearPendingImages();
+    std::vector<PendingImage> pendingImages;
+    std::vector<std::string> pendingFiles;
+
 private:
     std::unordered_map<std::string, int> sliceIndices_;
+    std::unordered_map<std::string, std::size_t> pendingFileIndices_;
 };
 
 } // namespace voxira

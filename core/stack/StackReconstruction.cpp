@@ -115,7 +115,8 @@ void StackReconstruction<T>::reconstructItem(Vertices<T>& output, const ModelIte
     const Vector<T>& m = transforms_[i];
     const Vertices<int>& vertices = item.getVertices();
     for (int j = 0; j < k; ++j) {
-        const Vector<int>& p = vertices.vertex(j);
+        // Read in place: handing out a slot would change the item's store.
+        const int* const p = vertices.coordinatesOf(j);
         const T x = static_cast<T>(p[0]);
         const T y = static_cast<T>(p[1]);
         Vector<T>& q = output.vertex(j);
@@ -156,6 +157,11 @@ template <class T> VertexStack<T>* StackReconstruction<T>::getShape(const Model&
     }
     shape->detach();
     return shape.release();
+}
+
+template <class T> bool StackReconstruction<T>::coversAllSlices() const
+{
+    return stack_ == nullptr || stack_->getNumSlices() <= transforms_.getRows();
 }
 
 #define VOXIRA_INSTANTIATE_STACK_RECONSTRUCTION(T) template class StackReconstruction<T>;

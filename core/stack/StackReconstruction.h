@@ -49,6 +49,10 @@ public:
     // and Polyline models, a vertex stack for Polypoint; null for another primitive.
     VertexStack<T>* getShape(const Model& model) const;
 
+    // Whether every slice of the stack has its row as of the last update: no item then warns,
+    // and getShape may run for several models at once (each item is only read).
+    bool coversAllSlices() const;
+
 private:
     const Stack* stack_ = nullptr;
     Matrix<T> transforms_;

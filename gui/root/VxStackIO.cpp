@@ -6,8 +6,10 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 
+#include <exception>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <system_error>
 #include <vector>
 
@@ -167,13 +169,18 @@ VxStack* VxStackIO::createStack()
     stack->setPixelCalibration(dialog.getPixelCalibration());
     stack->setImagesPath(toPath(QFileInfo(files.first()).absolutePath() + "/"));
 
+    // The headers are read at once; the first file that fails stops the creation.
+    std::vector<std::string> names;
+    for (const QString& file : files) {
+        const QFileInfo info(file);
+        names.push_back(toPath(info.absolutePath() + "/" + info.fileName()));
+    }
+    const std::vector<ImageSourceFile> sources = ImageSourceFile::readFiles(names);
     for (int i = 0; i < files.size(); ++i) {
         const QFileInfo info(files[i]);
-        ImageSourceFile source;
-        source.setFilename(toPath(info.absolutePath() + "/" + info.fileName()));
         auto slice = std::make_unique<StackSlice>();
         slice->setName(toPath(info.completeBaseName()));
-        slice->setImageSource(source);
+        slice->setImageSource(sources[static_cast<std::size_t>(i)]);
         slice->setPixelCalibration(stack->getPixelCalibration());
         slice->setRelativePosition(i == 0 ? 0.0f : stack->getSliceSpacing());
         slice->setStack(stack.get());
@@ -332,13 +339,18 @@ int VxStackIO::insertSlices(VxStack& stack, int index)
     QStringList failures;
     {
         WaitCursor wait;
-        for (const QString& name : files) {
-            const QFileInfo info(name);
+        std::vector<std::string> names;
+        for (const QString& name : files)
+            names.push_back(toPath(QFileInfo(name).absoluteFilePath()));
+        std::vector<std::exception_ptr> errors;
+        const std::vector<ImageSourceFile> sources = ImageSourceFile::readFiles(names, errors);
+        for (qsizetype i = 0; i < files.size(); ++i) {
+            const auto k = static_cast<std::size_t>(i);
+            const QFileInfo info(files[i]);
             auto slice = std::make_unique<StackSlice>();
             try {
-                ImageSourceFile source;
-                source.setFilename(toPath(info.absoluteFilePath()));
-                slice->setImageSource(source);
+                if (errors[k]) std::rethrow_exception(errors[k]);
+                slice->setImageSource(sources[k]);
             } catch (...) {
                 failures << info.absoluteFilePath() + QStringLiteral(": ") +
                                 VxExceptionBox::report(std::current_exception());

@@ -12,8 +12,11 @@
 #include <algorithm>
 #include <exception>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "core/foundation/Exception.h"
+#include "core/foundation/Parallel.h"
 #include "core/geometry/CurveStack.h"
 #include "core/geometry/VertexStack.h"
 #include "core/stack/Model.h"
@@ -88,6 +91,34 @@ VxRenderingPainterGL* VxRenderingMediator::addModelPainter(Model* model)
     return painter;
 }
 
+void VxRenderingMediator::addModelPainters()
+{
+    if (stack_ == nullptr) return;
+    const auto models = static_cast<std::size_t>(stack_->getNumModels());
+    // The models' meshes are made on the program's threads, their painters here in model
+    // order. A model whose shapes failed is built again in its turn, which reports it.
+    std::vector<VxRenderingModelPainter::Shapes> shapes(models);
+    std::vector<char> made(models, 0);
+    if (stack_->getReconstruction().coversAllSlices())
+        Parallel::forEach(models, [&](std::size_t i) {
+            try {
+                made[i] = VxRenderingPainterGL::makeModelShapes(
+                    *stack_->getModel(static_cast<int>(i)), shapes[i]);
+            } catch (const Exception&) {
+            }
+        });
+    for (std::size_t i = 0; i < models; ++i) {
+        Model* model = stack_->getModel(static_cast<int>(i));
+        auto* painter = new VxRenderingPainterGL;
+        painters_.push_back(painter);
+        if (made[i])
+            guarded(painter, [&] { painter->setModel(model, std::move(shapes[i])); });
+        else
+            guarded(painter, [painter, model] { painter->setModel(model); });
+        if (getCanvas() != nullptr) getCanvas()->addPainter(painter);
+    }
+}
+
 VxRenderingPainterGL* VxRenderingMediator::painterOf(const Model* model) const
 {
     for (VxRenderingPainterGL* p : painters_)
@@ -118,11 +149,7 @@ void VxRenderingMediator::refit()
 void VxRenderingMediator::reloadModels()
 {
     removePainters();
-    if (stack_ != nullptr)
-        for (int i = 0; i < stack_->getNumModels(); ++i) {
-            VxRenderingPainterGL* p = addModelPainter(stack_->getModel(i));
-            if (getCanvas() != nullptr) getCanvas()->addPainter(p);
-        }
+    addModelPainters();
     refit();
 }
 
@@ -131,11 +158,7 @@ void VxRenderingMediator::setStack(VxStack* stack)
     if (stack != stack_) {
         removePainters();
         stack_ = stack;
-        if (stack_ != nullptr)
-            for (int i = 0; i < stack_->getNumModels(); ++i) {
-                VxRenderingPainterGL* p = addModelPainter(stack_->getModel(i));
-                if (getCanvas() != nullptr) getCanvas()->addPainter(p);
-            }
+        addModelPainters();
     }
     if (window_ != nullptr && stack_ != nullptr)
         window_->setWindowTitle(QString::fromStdString(stack_->getName()));

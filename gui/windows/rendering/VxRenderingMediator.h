@@ -64,6 +64,8 @@ public slots:
 
 private:
     VxRenderingPainterGL* addModelPainter(Model* model);
+    // A painter for every model of the stack, in model order, added to the canvas.
+    void addModelPainters();
     VxRenderingPainterGL* painterOf(const Model* model) const;
     void removePainters();
     void reloadModels();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "core/foundation/Exception.h"
 #include "core/geometry/Shape.h"
@@ -20,7 +21,12 @@ VxRenderingPainterGL::~VxRenderingPainterGL()
 
 int VxRenderingPainterGL::displayMode() const
 {
-    switch (model_->getProperties().getRenderingMode()) {
+    return displayModeOf(*model_);
+}
+
+int VxRenderingPainterGL::displayModeOf(const Model& model)
+{
+    switch (model.getProperties().getRenderingMode()) {
     case RenderingMode::Dot:
         return DisplayModeSymbol;
     case RenderingMode::Curve:
@@ -37,8 +43,13 @@ int VxRenderingPainterGL::displayMode() const
 
 bool VxRenderingPainterGL::isItemWise() const
 {
-    if (model_->getProperties().getPrimitive() == Primitive::Polypoint) return true;
-    const int mode = displayMode();
+    return isItemWise(*model_);
+}
+
+bool VxRenderingPainterGL::isItemWise(const Model& model)
+{
+    if (model.getProperties().getPrimitive() == Primitive::Polypoint) return true;
+    const int mode = displayModeOf(model);
     return mode == DisplayModeSymbol || mode == DisplayModeCurve;
 }
 
@@ -62,6 +73,34 @@ void VxRenderingPainterGL::buildModelPainter()
     auto painter = std::make_unique<VxRenderingModelPainter>();
     painter->build(model_);
     modelPainter_ = painter.release();
+}
+
+void VxRenderingPainterGL::buildModelPainter(VxRenderingModelPainter::Shapes shapes)
+{
+    auto painter = std::make_unique<VxRenderingModelPainter>();
+    painter->build(model_, std::move(shapes));
+    modelPainter_ = painter.release();
+}
+
+bool VxRenderingPainterGL::makeModelShapes(const Model& model,
+                                           VxRenderingModelPainter::Shapes& shapes)
+{
+    if (isItemWise(model) || model.getNumItems() == 0) return false;
+    shapes = VxRenderingModelPainter::makeShapes(model);
+    return true;
+}
+
+void VxRenderingPainterGL::setModel(Model* model, VxRenderingModelPainter::Shapes shapes)
+{
+    clear();
+    model_ = model;
+    if (model_ == nullptr) return;
+    if (isItemWise()) {
+        for (int i = 0; i < model_->getNumItems(); ++i)
+            addItemPainter(model_->getItem(i));
+    } else if (model_->getNumItems() > 0) {
+        buildModelPainter(std::move(shapes));
+    }
 }
 
 void VxRenderingPainterGL::addItemPainter(ModelItem* item)

@@ -3,13 +3,13 @@
 #include <vector>
 
 #include "core/gl/PainterGL.h"
+#include "gui/windows/rendering/VxRenderingModelPainter.h"
 
 namespace voxira {
 
 class Model;
 class ModelItem;
 class VxRenderingItemPainter;
-class VxRenderingModelPainter;
 
 // Draws one model of a stack in the 3-D viewer: item by item (points, or curves in the Dot
 // and Curve modes) or as one mesh built from all its contours (Wireframe and Surface). Each
@@ -28,6 +28,12 @@ public:
 
     // Clears, then builds the painters for the model (not owned).
     void setModel(Model* model);
+    // The shapes of the one painter setModel would build for the model, made without GL; on
+    // any thread, for several models at once while their stack does not change. False for a
+    // model drawn item by item or without items.
+    static bool makeModelShapes(const Model& model, VxRenderingModelPainter::Shapes& shapes);
+    // As setModel(model), the model's painter built from what makeModelShapes made for it.
+    void setModel(Model* model, VxRenderingModelPainter::Shapes shapes);
     Model* getModel() const { return model_; }
     // Rebuilds everything after a change of the model's properties.
     void update();
@@ -40,6 +46,8 @@ public:
 
     int displayMode() const;
     bool isItemWise() const;
+    static int displayModeOf(const Model& model);
+    static bool isItemWise(const Model& model);
     bool isSurface() const;
     void clear();
 
@@ -48,6 +56,7 @@ public:
 
 private:
     void buildModelPainter();
+    void buildModelPainter(VxRenderingModelPainter::Shapes shapes);
     void addItemPainter(ModelItem* item);
 
     Model* model_ = nullptr;

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <iostream>
 #include <memory>
 #include <type_traits>
 
@@ -325,7 +326,16 @@ public:
         std::vector<unsigned char>().swap(axisTags_);
     }
 
+    // Writes the lines the cubes reported to the standard output.
+    void writeReports() const
+    {
+        for (const char* line : reports_)
+            std::cout << line << std::endl;
+    }
+
     // The cube sink of tileCube.
+    void report(const char* line) { reports_.push_back(line); }
+
     void emit(const signed char* row, int count)
     {
         for (int q = 0; q < 3 * count; ++q) {
@@ -634,6 +644,8 @@ private:
     int j_ = 0, k_at_ = 0;
     unsigned int caseIndex_ = 0;
     unsigned int centre_ = 0;
+    // Lines for the standard output, written in slab order after the slabs.
+    std::vector<const char*> reports_;
 };
 
 // The mesh of the volume from slabs of node rows, extracted apart and joined in order.
@@ -656,6 +668,8 @@ TriMesh<float> extractBySlabs(const MarchingCubes<T>& mc, const VoxelMatrix<T>& 
         slab->run();
         slabs[q] = std::move(slab);
     });
+    for (const std::unique_ptr<Sweep<T>>& slab : slabs)
+        slab->writeReports();
 
     // Each slab's first numbers in the mesh: list after list, and within a list slab after
     // slab; a last entry past the end.

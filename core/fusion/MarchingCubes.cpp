@@ -685,11 +685,19 @@ TriMesh<float> extractBySlabs(const MarchingCubes<T>& mc, const VoxelMatrix<T>& 
         cornerStarts[q + 1] = cornerStarts[q] + slabs[q]->corners();
 
     TriMesh<float> mesh(3, static_cast<int>(total), 0, 0);
-    // Gives every vertex its incidence list.
-    mesh.resize(total);
-    // A new store takes the coordinates in one array, without a slot object per vertex.
-    float* xyz = mesh.server()->freshCoordinates();
-    std::vector<unsigned int> numbers(cornerStarts[count]);
+    float* xyz = nullptr;
+    std::vector<unsigned int> numbers;
+    // The mesh's lists and the corner list are made side by side.
+    Parallel::forEach(2, [&](std::size_t q) {
+        if (q == 1) {
+            numbers.resize(cornerStarts[count]);
+            return;
+        }
+        // Gives every vertex its incidence list.
+        mesh.resize(total);
+        // A new store takes the coordinates in one array, without a slot object per vertex.
+        xyz = mesh.server()->freshCoordinates();
+    });
     auto join = [&](std::size_t q) {
         unsigned int from[4], next[4];
         for (int list = 0; list < 4; ++list) {

@@ -251,7 +251,7 @@ constexpr unsigned int nextSlabBit = 0x80000000u;
 
 // Rows of nodes per slab; a volume of fewer nodes than smallVolume is one slab.
 constexpr int slabRows = 8;
-constexpr long long smallVolume = 32768;
+constexpr long long smallVolume = 8192;
 
 // The extraction of one slab of node rows [first, end) as a sweep over its rows: the samples of
 // three rows, each a column-by-plane slab with a border of -1, and the edge vertex numbers of

@@ -138,25 +138,25 @@ TYPED_TEST(MarchingCubesParallel, BenchmarkAndRandomVolumesAtEveryThreadCount)
     std::normal_distribution<double> noise(0, 0.6);
     {
         SCOPED_TRACE("noisy sphere");
-        expectSameSlabbedExtraction(volumeOf<T>(42, 37, 35,
+        expectSameSlabbedExtraction(volumeOf<T>(26, 22, 20,
                                                 [&](int i, int j, int k) {
                                                     const double d = std::sqrt(
-                                                        (i - 20.5) * (i - 20.5) +
-                                                        (j - 18.2) * (j - 18.2) +
-                                                        (k - 17.1) * (k - 17.1));
+                                                        (i - 12.5) * (i - 12.5) +
+                                                        (j - 10.2) * (j - 10.2) +
+                                                        (k - 9.1) * (k - 9.1));
                                                     return static_cast<T>(
-                                                        100 * (15 - d + noise(random)));
+                                                        100 * (8 - d + noise(random)));
                                                 }),
                                     T(0));
     }
     {
         SCOPED_TRACE("five blobs");
-        const double blobs[5][4] = {{12, 9, 11, 4},
-                                    {25, 24, 10, 3.2},
-                                    {20, 8, 22, 2.8},
-                                    {9, 28, 7, 3.6},
-                                    {30, 12, 8, 2.4}};
-        expectSameSlabbedExtraction(volumeOf<T>(41, 36, 33,
+        const double blobs[5][4] = {{7, 6, 8, 2.6},
+                                    {15, 14, 9, 2.1},
+                                    {12, 5, 13, 1.8},
+                                    {6, 16, 5, 2.3},
+                                    {19, 8, 6, 1.6}};
+        expectSameSlabbedExtraction(volumeOf<T>(25, 21, 19,
                                                 [&](int i, int j, int k) {
                                                     double sum = 0;
                                                     for (const auto& b : blobs)
@@ -171,7 +171,7 @@ TYPED_TEST(MarchingCubesParallel, BenchmarkAndRandomVolumesAtEveryThreadCount)
     }
     {
         SCOPED_TRACE("random levels");
-        expectSameSlabbedExtraction(volumeOf<T>(37, 33, 30, randomLevels<T>(3)), T(0));
+        expectSameSlabbedExtraction(volumeOf<T>(23, 20, 19, randomLevels<T>(3)), T(0));
     }
 }
 
@@ -187,31 +187,31 @@ TEST(MarchingCubesParallelSeams, SeamShapesAtEveryThreadCount)
         Fill<float> fill;
     } cases[] = {
         // Open slabs start at rows 0, 8, 16, ..., closed ones at -1, 7, 15, ...
-        {"iso value on the seam rows", 33, 35, 32,
+        {"iso value on the seam rows", 33, 16, 16,
          [](int i, int j, int k) {
              const int m = i % 8;
              if (m == 0 || m == 7) return 0.0f;
              return (i + j + k) % 3 == 0 ? 1.0f : -1.0f;
          }},
-        {"planar surfaces through the seam rows", 34, 33, 31,
+        {"planar surfaces through the seam rows", 34, 16, 16,
          [](int i, int j, int k) {
              return static_cast<float>((i % 8) - 7) + 0.001f * static_cast<float>(j - k);
          }},
-        {"random levels with seam rows at the iso value", 40, 31, 30,
+        {"random levels with seam rows at the iso value", 40, 15, 14,
          [&](int i, int j, int k) {
              const float x = randomFloat(i, j, k);
              return i % 8 == 0 ? 0.0f : x;
          }},
-        {"fewer rows than a slab", 3, 150, 80, randomLevels<float>(4)},
-        {"one row", 1, 190, 180, randomLevels<float>(5)},
-        {"two rows", 2, 160, 110, randomLevels<float>(6)},
-        {"one row beyond a slab", 9, 70, 60, randomLevels<float>(10)},
-        {"two rows beyond two slabs", 18, 45, 42, randomLevels<float>(11)},
-        {"one column", 300, 1, 120, randomLevels<float>(12)},
-        {"one plane", 300, 120, 1, randomLevels<float>(13)},
-        {"all below", 40, 30, 30, [](int, int, int) { return -1.0f; }},
-        {"all above", 40, 30, 30, [](int, int, int) { return 2.0f; }},
-        {"all NaN", 40, 30, 30,
+        {"fewer rows than a slab", 3, 60, 50, randomLevels<float>(4)},
+        {"one row", 1, 100, 90, randomLevels<float>(5)},
+        {"two rows", 2, 70, 60, randomLevels<float>(6)},
+        {"one row beyond a slab", 9, 33, 30, randomLevels<float>(10)},
+        {"two rows beyond two slabs", 18, 22, 21, randomLevels<float>(11)},
+        {"one column", 300, 1, 30, randomLevels<float>(12)},
+        {"one plane", 300, 30, 1, randomLevels<float>(13)},
+        {"all below", 24, 20, 18, [](int, int, int) { return -1.0f; }},
+        {"all above", 24, 20, 18, [](int, int, int) { return 2.0f; }},
+        {"all NaN", 24, 20, 18,
          [](int, int, int) { return std::numeric_limits<float>::quiet_NaN(); }},
     };
     for (const auto& c : cases) {

@@ -687,8 +687,7 @@ TriMesh<float> extractBySlabs(const MarchingCubes<T>& mc, const VoxelMatrix<T>& 
     TriMesh<float> mesh(3, static_cast<int>(total), 0, 0);
     float* xyz = nullptr;
     std::vector<unsigned int> numbers;
-    // The mesh's lists and the corner list are made side by side.
-    Parallel::forEach(2, [&](std::size_t q) {
+    auto make = [&](std::size_t q) {
         if (q == 1) {
             numbers.resize(cornerStarts[count]);
             return;
@@ -697,7 +696,13 @@ TriMesh<float> extractBySlabs(const MarchingCubes<T>& mc, const VoxelMatrix<T>& 
         mesh.resize(total);
         // A new store takes the coordinates in one array, without a slot object per vertex.
         xyz = mesh.server()->freshCoordinates();
-    });
+    };
+    // The mesh's lists and the corner list are made side by side, but for one slab.
+    if (count > 1)
+        Parallel::forEach(2, make);
+    else
+        for (std::size_t q = 0; q < 2; ++q)
+            make(q);
     auto join = [&](std::size_t q) {
         unsigned int from[4], next[4];
         for (int list = 0; list < 4; ++list) {

@@ -8,6 +8,7 @@
 #include <iostream>
 #include <memory>
 #include <type_traits>
+#include <utility>
 
 #include "core/foundation/Exception.h"
 #include "core/foundation/Parallel.h"
@@ -225,20 +226,19 @@ struct Point {
     float x[3];
 };
 
-// An array of trivially constructible entries left uninitialised, for scratch that is written
+// A view of an array of trivially constructible entries in a sweep's scratch block, written
 // before it is read.
 template <class E> class Scratch {
 public:
-    void allocate(std::size_t n) { data_.reset(new E[n]); }
-    void release() { data_.reset(); }
-    E* data() { return data_.get(); }
-    const E* data() const { return data_.get(); }
+    void place(E* at) { data_ = at; }
+    E* data() { return data_; }
+    const E* data() const { return data_; }
     E& operator[](std::size_t i) { return data_[i]; }
     const E& operator[](std::size_t i) const { return data_[i]; }
-    void swap(Scratch& other) { data_.swap(other.data_); }
+    void swap(Scratch& other) { std::swap(data_, other.data_); }
 
 private:
-    std::unique_ptr<E[]> data_;
+    E* data_ = nullptr;
 };
 
 // Per edge code, the case index bits of its two corners: the edge is cut when one of them is
@@ -372,13 +372,29 @@ public:
 private:
     using Edges = std::array<Scratch<unsigned int>, 3>;
 
-    // The samples, flags and edge numbers are written before they are read; the samples' border
-    // entries are -1 for every row.
+    // The samples, flags and edge numbers, written before they are read, in one block (which
+    // the heap recycles as a whole from slab to slab); the samples' border entries are -1 for
+    // every row.
     void allocateScratch()
     {
+        const std::size_t samples = 3 * slabSize_ * sizeof(T);
+        const std::size_t numbers = 6 * slabSize_ * sizeof(unsigned int);
+        const std::size_t bytes = samples + numbers + 3 * slabSize_ + p_ + 2 + 8;
+        // Aligned for any type, as every block operator new gives.
+        scratch_.reset(new unsigned char[bytes]);
+        unsigned char* place = scratch_.get();
+        for (int s = 0; s < 3; ++s)
+            slabs_[s].place(reinterpret_cast<T*>(place + s * slabSize_ * sizeof(T)));
+        place += samples;
+        for (int g = 0; g < 2; ++g)
+            for (int axis = 0; axis < 3; ++axis)
+                edges_[g][axis].place(reinterpret_cast<unsigned int*>(place) +
+                                      (3 * g + axis) * slabSize_);
+        place += numbers;
+        for (int s = 0; s < 3; ++s)
+            above_[s].place(place + s * slabSize_);
+        lineMask_.place(place + 3 * slabSize_);
         for (int s = 0; s < 3; ++s) {
-            slabs_[s].allocate(slabSize_);
-            above_[s].allocate(slabSize_);
             T* slab = slabs_[s].data();
             std::fill(slab, slab + k_, T(-1));
             std::fill(slab + (c_ + 1) * k_, slab + slabSize_, T(-1));
@@ -387,24 +403,10 @@ private:
                 slab[at(j, p_)] = T(-1);
             }
         }
-        lineMask_.allocate(static_cast<std::size_t>(p_) + 2 + 8);
-        for (auto& generation : edges_)
-            for (auto& axis : generation)
-                axis.allocate(slabSize_);
     }
 
     // The sweep's working rows go before the mesh is built, so that it may take their memory.
-    void releaseScratch()
-    {
-        for (int s = 0; s < 3; ++s) {
-            slabs_[s].release();
-            above_[s].release();
-        }
-        lineMask_.release();
-        for (auto& generation : edges_)
-            for (auto& axis : generation)
-                axis.release();
-    }
+    void releaseScratch() { scratch_.reset(); }
 
     std::size_t at(int j, int k) const
     {
@@ -627,6 +629,7 @@ private:
     const int first_, end_;
     const std::size_t k_;
     const std::size_t slabSize_;
+    std::unique_ptr<unsigned char[]> scratch_;
     Scratch<T> slabs_[3];
     // Per slab entry 1 where the sample is above.
     Scratch<unsigned char> above_[3];

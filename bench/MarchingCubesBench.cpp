@@ -1,8 +1,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <map>
 
 #include "bench/MarchingCubesBenchSupport.h"
+#include "core/foundation/Parallel.h"
 #include "core/fusion/MarchingCubes.h"
 #include "tests/support/MarchingCubesReference.h"
 
@@ -15,8 +17,9 @@ using bench::peerIso;
 using bench::peerVolume;
 constexpr int n = bench::mcSide;
 
-// Extraction at half the maximum, with (1) and without (0) the closing border. The counters
-// give the triangles made per second and the bytes of the three edge index arrays.
+// Extraction at half the maximum, with (1) and without (0) the closing border, at 1 and 8
+// threads. The counters give the triangles made per second and the bytes of the three edge
+// index arrays.
 void BM_Extract(benchmark::State& state)
 {
     const VoxelMatrix<float>& map = densityMap();
@@ -24,6 +27,7 @@ void BM_Extract(benchmark::State& state)
     const float iso = map.range()[1] / 2;
     MarchingCubes<float> mc;
     long long triangles = 0;
+    ThreadCountScope scope(static_cast<int>(state.range(1)));
     for (auto _ : state) {
         TriMesh<float> mesh = mc.extract(map, iso, closed);
         triangles += mesh.nTriangles();
@@ -39,20 +43,43 @@ void BM_Extract(benchmark::State& state)
         benchmark::Counter(static_cast<double>(triangles), benchmark::Counter::kAvgIterations);
     state.counters["index MB"] = entries * sizeof(int) / 1e6;
 }
-BENCHMARK(BM_Extract)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Extract)
+    ->ArgsProduct({{1, 0}, {1, 8}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
-// Without the border, as the peers extract.
+// The peer volumes (0 the noisy sphere, 1 the five blobs) of mcSide^3 nodes, or the same
+// shapes scaled to a smaller side.
+const VoxelMatrix<float>& peerVolumeOfSide(int which, int side)
+{
+    if (side == n) return peerVolume(which);
+    static std::map<std::pair<int, int>, VoxelMatrix<float>> volumes;
+    auto found = volumes.find({which, side});
+    if (found == volumes.end())
+        found = volumes
+                    .emplace(std::make_pair(which, side),
+                             which == 0 ? bench::noisySphere(side) : bench::fiveBlobs(side))
+                    .first;
+    return found->second;
+}
+
+// Without the border, as the peers extract: volume (0 sphere, 1 blobs), side, threads.
 void BM_ExtractPeerVolume(benchmark::State& state)
 {
     const int which = static_cast<int>(state.range(0));
-    const VoxelMatrix<float>& v = peerVolume(which);
+    const VoxelMatrix<float>& v = peerVolumeOfSide(which, static_cast<int>(state.range(1)));
+    const float iso = which == 0 ? 0.0f : v.range()[1] / 2;
     MarchingCubes<float> mc;
+    ThreadCountScope scope(static_cast<int>(state.range(2)));
     for (auto _ : state) {
-        TriMesh<float> mesh = mc.extract(v, peerIso(which), false);
+        TriMesh<float> mesh = mc.extract(v, iso, false);
         state.counters["triangles"] = mesh.nTriangles();
     }
 }
-BENCHMARK(BM_ExtractPeerVolume)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ExtractPeerVolume)
+    ->ArgsProduct({{0, 1}, {n, n / 2}, {1, 8}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_ExtractPeerVolumeNodeByNode(benchmark::State& state)
 {

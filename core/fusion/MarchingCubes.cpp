@@ -5,10 +5,13 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <iostream>
 #include <memory>
 #include <type_traits>
+#include <utility>
 
 #include "core/foundation/Exception.h"
+#include "core/foundation/Parallel.h"
 #include "core/fusion/MarchingCubesTiling.h"
 
 namespace voxira {
@@ -223,89 +226,116 @@ struct Point {
     float x[3];
 };
 
-// The extraction as one sweep over the rows of nodes: the samples of three rows, each a
-// column-by-plane slab with a border of -1, and the edge vertex numbers of the two rows a row
-// of cubes reads. Vertices and triangle corners are numbered within their axis (or among the
-// centres) and renumbered at the end, when the counts are known, into the order of the
-// node-by-node passes: x-edges, y-edges, z-edges, centres.
+// A view of an array of trivially constructible entries in a sweep's scratch block, written
+// before it is read.
+template <class E> class Scratch {
+public:
+    void place(E* at) { data_ = at; }
+    E* data() { return data_; }
+    const E* data() const { return data_; }
+    E& operator[](std::size_t i) { return data_[i]; }
+    const E& operator[](std::size_t i) const { return data_[i]; }
+    void swap(Scratch& other) { std::swap(data_, other.data_); }
+
+private:
+    E* data_ = nullptr;
+};
+
+// Per edge code, the case index bits of its two corners: the edge is cut when one of them is
+// set.
+constexpr unsigned int edgeCornerBits[12] = {0x03, 0x06, 0x0c, 0x09, 0x30, 0x60,
+                                             0xc0, 0x90, 0x11, 0x22, 0x44, 0x88};
+
+// A vertex number with this bit belongs to the next slab's first row.
+constexpr unsigned int nextSlabBit = 0x80000000u;
+
+// Rows of nodes per slab; a volume of fewer nodes than smallVolume is one slab.
+constexpr int slabRows = 8;
+constexpr long long smallVolume = 8192;
+
+// The extraction of one slab of node rows [first, end) as a sweep over its rows: the samples of
+// three rows, each a column-by-plane slab with a border of -1, and the edge vertex numbers of
+// the two rows a row of cubes reads. The slab makes the vertices of its rows' edges and the
+// cubes between its rows and the next row; of that next row, which the next slab owns, it
+// numbers the cut column and plane edges as that slab does, without making their vertices.
+// Vertices and triangle corners are numbered within their axis (or among the centres) and the
+// slab; the join renumbers them into the order of the node-by-node passes over the whole
+// volume: x-edges, y-edges, z-edges, centres, each slab after slab.
 template <class T> class Sweep {
 public:
-    Sweep(const MarchingCubes<T>& mc, const VoxelMatrix<T>& volume, T isoValue, bool closed)
+    Sweep(const MarchingCubes<T>& mc, const VoxelMatrix<T>& volume, T isoValue, bool closed,
+          int first, int end)
         : mc_(mc), v_(volume), iso_(isoValue), closed_(closed), r_(volume.getRows()),
-          c_(volume.getCols()), p_(volume.getPlanes()), k_(p_ + 2),
+          c_(volume.getCols()), p_(volume.getPlanes()), first_(first), end_(end), k_(p_ + 2),
           slabSize_(static_cast<std::size_t>(c_ + 2) * (p_ + 2))
     {
-        for (auto& slab : slabs_)
-            slab.assign(slabSize_, T(-1));
-        for (auto& above : above_)
-            above.assign(slabSize_, 0);
-        lineMask_.assign(static_cast<std::size_t>(p_) + 2 + 8, 0);
-        for (auto& generation : edges_)
-            for (auto& axis : generation)
-                axis.assign(slabSize_, -1);
     }
 
     void run()
     {
-        const int s = closed_ ? -1 : 0;
-        loadSlab(s, 1);
-        loadSlab(s + 1, 2);
+        allocateScratch();
+        loadSlab(first_, 1);
+        loadSlab(first_ + 1, 2);
         int now = 0;
-        for (int i = s; i < r_; ++i) {
+        for (int i = first_; i < end_; ++i) {
             // Slab 1 holds row i, slab 2 row i + 1, slab 0 row i - 1.
-            clearEdges(now);
             edgePass(i, now);
-            if (i - 1 >= s) cubeRow(0, 1, edges_[1 - now], edges_[now]);
+            if (i - 1 >= first_) cubeRow(edges_[1 - now], edges_[now]);
             rotateSlabs();
-            loadSlab(i + 2, 2);
+            if (i + 2 <= end_) loadSlab(i + 2, 2);
             now = 1 - now;
         }
-        if (closed_) {
+        if (end_ < r_) {
+            // The cubes between the last row and the next slab's first.
+            numberNextRow(now);
+            cubeRow(edges_[1 - now], edges_[now]);
+        } else if (closed_) {
             // The last row of cubes reaches the border row, whose edges are never cut.
-            clearEdges(now);
-            cubeRow(0, 1, edges_[1 - now], edges_[now]);
+            cubeRow(edges_[1 - now], edges_[now]);
         }
         releaseScratch();
     }
 
-    TriMesh<float> mesh()
+    std::size_t count(int list) const { return points_[list].size(); }
+    std::size_t corners() const { return corners_.size(); }
+
+    // Moves the vertices into xyz (or the mesh's slots when xyz is null), list by list from
+    // the mesh numbers in starts, and the triangle corners as mesh numbers into numbers; a
+    // corner of the next slab's first row is numbered from next, that slab's starts.
+    void join(TriMesh<float>& mesh, float* xyz, const unsigned int (&starts)[4],
+              const unsigned int (&next)[4], unsigned int* numbers)
     {
-        const std::size_t nx = points_[0].size(), ny = points_[1].size();
-        const std::size_t nz = points_[2].size(), nc = points_[3].size();
-        const unsigned int offsets[4] = {0, static_cast<unsigned int>(nx),
-                                         static_cast<unsigned int>(nx + ny),
-                                         static_cast<unsigned int>(nx + ny + nz)};
-        const int total = static_cast<int>(nx + ny + nz + nc);
-        TriMesh<float> mesh(3, total, 0, 0);
-        // Gives every vertex its incidence list.
-        mesh.resize(static_cast<unsigned int>(total));
-        // A new store takes the coordinates in one array, without a slot object per vertex.
-        float* xyz = mesh.server()->freshCoordinates();
-        int n = 0;
-        for (ChunkedArray<Point>& list : points_)
-            list.drain([&](const Point& p) {
-                float* v = xyz ? xyz + 3 * static_cast<std::size_t>(n) : mesh.vertex(n).getData();
+        for (int list = 0; list < 4; ++list) {
+            std::size_t n = starts[list];
+            points_[list].drain([&](const Point& p) {
+                float* v = xyz ? xyz + 3 * n : mesh.vertex(static_cast<int>(n)).getData();
                 ++n;
                 v[0] = p.x[0];
                 v[1] = p.x[1];
                 v[2] = p.x[2];
             });
-        // Renumbered into mesh vertex numbers, in a list of exactly the size needed.
-        std::vector<unsigned int> numbers;
-        numbers.reserve(corners_.size());
+        }
         std::size_t q = 0;
         corners_.drain([&](unsigned int c) {
             const unsigned int axis = (axisTags_[q >> 2] >> (2 * (q & 3))) & 3u;
-            ++q;
-            numbers.push_back(c == ~0u ? c : c + offsets[axis]);
+            unsigned int number = c;
+            if (c != ~0u)
+                number = c & nextSlabBit ? next[axis] + (c & ~nextSlabBit) : starts[axis] + c;
+            numbers[q++] = number;
         });
         std::vector<unsigned char>().swap(axisTags_);
-        mesh.setTriangles(std::move(numbers));
-        mesh.computeNormals();
-        return mesh;
+    }
+
+    // Writes the lines the cubes reported to the standard output.
+    void writeReports() const
+    {
+        for (const char* line : reports_)
+            std::cout << line << std::endl;
     }
 
     // The cube sink of tileCube.
+    void report(const char* line) { reports_.push_back(line); }
+
     void emit(const signed char* row, int count)
     {
         for (int q = 0; q < 3 * count; ++q) {
@@ -326,7 +356,9 @@ public:
             unsigned char axis = 0;
             const unsigned int corner = edgeCorner(code, axis);
             if (corner == ~0u) continue;
-            const float* v = points_[axis][corner].x;
+            Point next;
+            const float* v = corner & nextSlabBit ? nextRowPoint(code, next)
+                                                  : points_[axis][corner].x;
             for (int a = 0; a < 3; ++a)
                 point[a] += v[a];
             ++count;
@@ -338,22 +370,43 @@ public:
     }
 
 private:
-    using Edges = std::array<std::vector<int>, 3>;
+    using Edges = std::array<Scratch<unsigned int>, 3>;
+
+    // The samples, flags and edge numbers, written before they are read, in one block (which
+    // the heap recycles as a whole from slab to slab); the samples' border entries are -1 for
+    // every row.
+    void allocateScratch()
+    {
+        const std::size_t samples = 3 * slabSize_ * sizeof(T);
+        const std::size_t numbers = 6 * slabSize_ * sizeof(unsigned int);
+        const std::size_t bytes = samples + numbers + 3 * slabSize_ + p_ + 2 + 8;
+        // Aligned for any type, as every block operator new gives.
+        scratch_.reset(new unsigned char[bytes]);
+        unsigned char* place = scratch_.get();
+        for (int s = 0; s < 3; ++s)
+            slabs_[s].place(reinterpret_cast<T*>(place + s * slabSize_ * sizeof(T)));
+        place += samples;
+        for (int g = 0; g < 2; ++g)
+            for (int axis = 0; axis < 3; ++axis)
+                edges_[g][axis].place(reinterpret_cast<unsigned int*>(place) +
+                                      (3 * g + axis) * slabSize_);
+        place += numbers;
+        for (int s = 0; s < 3; ++s)
+            above_[s].place(place + s * slabSize_);
+        lineMask_.place(place + 3 * slabSize_);
+        for (int s = 0; s < 3; ++s) {
+            T* slab = slabs_[s].data();
+            std::fill(slab, slab + k_, T(-1));
+            std::fill(slab + (c_ + 1) * k_, slab + slabSize_, T(-1));
+            for (int j = 0; j < c_; ++j) {
+                slab[at(j, -1)] = T(-1);
+                slab[at(j, p_)] = T(-1);
+            }
+        }
+    }
 
     // The sweep's working rows go before the mesh is built, so that it may take their memory.
-    void releaseScratch()
-    {
-        for (int s = 0; s < 3; ++s) {
-            std::vector<T>().swap(slabs_[s]);
-            std::vector<unsigned char>().swap(above_[s]);
-        }
-        std::vector<unsigned char>().swap(lineMask_);
-        for (int g = 0; g < 2; ++g)
-            for (int axis = 0; axis < 3; ++axis) {
-                std::vector<int>().swap(edges_[g][axis]);
-                std::vector<std::size_t>().swap(setEdges_[g][axis]);
-            }
-    }
+    void releaseScratch() { scratch_.reset(); }
 
     std::size_t at(int j, int k) const
     {
@@ -362,20 +415,21 @@ private:
 
     void rotateSlabs()
     {
-        std::swap(slabs_[0], slabs_[1]);
-        std::swap(slabs_[1], slabs_[2]);
-        std::swap(above_[0], above_[1]);
-        std::swap(above_[1], above_[2]);
+        slabs_[0].swap(slabs_[1]);
+        slabs_[1].swap(slabs_[2]);
+        above_[0].swap(above_[1]);
+        above_[1].swap(above_[2]);
     }
 
     // The samples of row i into slab `to`, and beside them whether each is above.
     void loadSlab(int i, int to)
     {
-        std::vector<T>& slab = slabs_[to];
-        std::vector<unsigned char>& above = above_[to];
+        T* slab = slabs_[to].data();
+        unsigned char* flags = above_[to].data();
+        const std::size_t size = slabSize_;
         if (i < 0 || i >= r_) {
-            std::fill(slab.begin(), slab.end(), T(-1)); // the border row
-            std::fill(above.begin(), above.end(), 0);
+            std::fill(slab, slab + size, T(-1)); // the border row
+            std::fill(flags, flags + size, 0);
             return;
         }
         // A few planes at a time: the volume is read along its contiguous rows and the slab
@@ -393,9 +447,7 @@ private:
             }
         }
         // Through plain pointers, so that the byte stores are not taken to alias the slab.
-        const T* from = slab.data();
-        unsigned char* flags = above.data();
-        const std::size_t size = slabSize_;
+        const T* from = slab;
         for (std::size_t n = 0; n < size; ++n)
             flags[n] = from[n] >= 0;
     }
@@ -413,70 +465,105 @@ private:
         return end;
     }
 
-    // Gives the entries set in generation g the value -1 again.
-    void clearEdges(int g)
+    // Per node of line j of the row in slab 1, its cut edges (bit = axis) among `axes`; the
+    // count of nodes on the line.
+    int cutEdges(int i, int j, unsigned char axes)
     {
-        for (int axis = 0; axis < 3; ++axis) {
-            for (std::size_t n : setEdges_[g][axis])
-                edges_[g][axis][n] = -1;
-            setEdges_[g][axis].clear();
-        }
+        const int s = closed_ ? -1 : 0;
+        const int count = p_ - s;
+        // Without the border no edge leaves the volume.
+        const unsigned char xCut = (closed_ || i < r_ - 1 ? 1 : 0) & axes;
+        const unsigned char yCut = (closed_ || j < c_ - 1 ? 2 : 0) & axes;
+        const unsigned char zCut = 4 & axes;
+        unsigned char* mask = lineMask_.data();
+        const std::size_t base = at(j, s);
+        const unsigned char* up = &above_[1][base];
+        const unsigned char* upX = &above_[2][base];
+        const unsigned char* upY = up + k_;
+        for (int q = 0; q < count; ++q)
+            mask[q] = static_cast<unsigned char>(((up[q] ^ upX[q]) & xCut) |
+                                                 (((up[q] ^ upY[q]) << 1) & yCut) |
+                                                 (((up[q] ^ up[q + 1]) << 2) & zCut));
+        if (!closed_) mask[count - 1] &= 3;
+        return count;
     }
 
-    // The cut edges of row i into generation g, whose entries are all -1.
+    // The vertex on the cut edge of node (i, j, k) along axis whose samples are c0 and cn.
+    Point edgePoint(int i, int j, int k, int axis, T c0, T cn) const
+    {
+        const int sizes[3] = {r_, c_, p_};
+        const int node[3] = {i, j, k};
+        const bool above = c0 >= 0;
+        Point point{{static_cast<float>(i), static_cast<float>(j), static_cast<float>(k)}};
+        const int index = node[axis];
+        // Border edges put their vertex on the volume's outermost node.
+        if (!above && index == -1)
+            point.x[axis] = 0;
+        else if (above && index == sizes[axis] - 1)
+            point.x[axis] = static_cast<float>(index);
+        else
+            point.x[axis] = static_cast<float>(index) + edgeParameter(c0, cn);
+        return point;
+    }
+
+    // The cut edges of row i into generation g.
     void edgePass(int i, int g)
     {
         Edges& e = edges_[g];
-        const std::vector<T>& a = slabs_[1];
-        const std::vector<T>& b = slabs_[2];
+        const T* a = slabs_[1].data();
+        const T* b = slabs_[2].data();
         const int s = closed_ ? -1 : 0;
-        const int sizes[3] = {r_, c_, p_};
-        const int count = p_ - s;
-        // Without the border no edge leaves the volume.
-        const unsigned char xCut = closed_ || i < r_ - 1 ? 1 : 0;
-        unsigned char* mask = lineMask_.data();
+        const unsigned char* mask = lineMask_.data();
         for (int j = s; j < c_; ++j) {
-            const unsigned char yCut = closed_ || j < c_ - 1 ? 2 : 0;
+            const int count = cutEdges(i, j, 7);
             const std::size_t base = at(j, s);
-            const unsigned char* up = &above_[1][base];
-            const unsigned char* upX = &above_[2][base];
-            const unsigned char* upY = up + k_;
-            for (int q = 0; q < count; ++q)
-                mask[q] = static_cast<unsigned char>(((up[q] ^ upX[q]) & xCut) |
-                                                     (((up[q] ^ upY[q]) << 1) & yCut) |
-                                                     ((up[q] ^ up[q + 1]) << 2));
-            if (!closed_) mask[count - 1] &= 3;
             for (int q = nextSet(mask, 0, count); q < count; q = nextSet(mask, q + 1, count)) {
-                const int k = q + s;
                 const std::size_t n = base + q;
                 const T c0 = a[n];
                 const T cn[3] = {b[n], a[n + k_], a[n + 1]};
-                const bool above = c0 >= 0;
-                const int node[3] = {i, j, k};
                 for (int axis = 0; axis < 3; ++axis) {
                     if (!(mask[q] & (1 << axis))) continue;
-                    float point[3] = {static_cast<float>(i), static_cast<float>(j),
-                                      static_cast<float>(k)};
-                    const int index = node[axis];
-                    // Border edges put their vertex on the volume's outermost node.
-                    if (!above && index == -1)
-                        point[axis] = 0;
-                    else if (above && index == sizes[axis] - 1)
-                        point[axis] = static_cast<float>(index);
-                    else
-                        point[axis] = static_cast<float>(index) + edgeParameter(c0, cn[axis]);
-                    e[axis][n] = static_cast<int>(points_[axis].size());
-                    setEdges_[g][axis].push_back(n);
-                    points_[axis].push_back(Point{{point[0], point[1], point[2]}});
+                    e[axis][n] = static_cast<unsigned int>(points_[axis].size());
+                    points_[axis].push_back(edgePoint(i, j, q + s, axis, c0, cn[axis]));
                 }
             }
         }
     }
 
-    void cubeRow(int near, int farSlab, const Edges& nearEdges, const Edges& farEdges)
+    // The numbers the next slab gives the cut column and plane edges of its first row, the row
+    // in slab 1, into generation g.
+    void numberNextRow(int g)
     {
-        const std::vector<T>& a = slabs_[near];
-        const std::vector<T>& b = slabs_[farSlab];
+        Edges& e = edges_[g];
+        const int s = closed_ ? -1 : 0;
+        const unsigned char* mask = lineMask_.data();
+        unsigned int counts[3] = {0, 0, 0};
+        for (int j = s; j < c_; ++j) {
+            const int count = cutEdges(end_, j, 6);
+            const std::size_t base = at(j, s);
+            for (int q = nextSet(mask, 0, count); q < count; q = nextSet(mask, q + 1, count))
+                for (int axis = 1; axis < 3; ++axis)
+                    if (mask[q] & (1 << axis)) e[axis][base + q] = nextSlabBit | counts[axis]++;
+        }
+    }
+
+    // The vertex of edge code `code` of the current cube, which lies in the next slab's first
+    // row, made as that slab makes it.
+    const float* nextRowPoint(int code, Point& point) const
+    {
+        const mc33::EdgeCode& e = mc33::edgeCodes[code];
+        const T* a = slabs_[1].data();
+        const int j = j_ + e.dj, k = k_at_ + e.dk;
+        const std::size_t n = at(j, k);
+        point = edgePoint(end_, j, k, e.axis, a[n], a[e.axis == 1 ? n + k_ : n + 1]);
+        return point.x;
+    }
+
+    // The row of cubes between the rows in slabs 0 and 1.
+    void cubeRow(const Edges& nearEdges, const Edges& farEdges)
+    {
+        const T* a = slabs_[0].data();
+        const T* b = slabs_[1].data();
         const int s = closed_ ? -1 : 0;
         const int last = closed_ ? 1 : 2;
         const int count = p_ - last - s + 1;
@@ -488,8 +575,8 @@ private:
             j_ = j;
             const std::size_t base = at(j, s);
             // Corners 0 to 3 of the cubes' near planes; the far planes are the next entry.
-            const unsigned char* a0 = &above_[near][base];
-            const unsigned char* b0 = &above_[farSlab][base];
+            const unsigned char* a0 = &above_[0][base];
+            const unsigned char* b0 = &above_[1][base];
             const unsigned char* a1 = a0 + k_;
             const unsigned char* b1 = b0 + k_;
             for (int q = 0; q <= count; ++q)
@@ -516,20 +603,22 @@ private:
                 samples[6] = b[n + k_ + 1];
                 samples[7] = a[n + k_ + 1];
                 k_at_ = q + s;
+                caseIndex_ = caseIndex;
                 mc33::tileCube(mc_, static_cast<unsigned char>(caseIndex), samples, *this);
             }
         }
     }
 
-    // The number within its axis of an edge of the current cube, and the axis; all ones for
-    // an edge that is not cut.
+    // The number within its axis and slab of an edge of the current cube, and the axis; all
+    // ones for an edge that is not cut, whose entry holds no number of this row.
     unsigned int edgeCorner(int code, unsigned char& axis) const
     {
         const mc33::EdgeCode& e = mc33::edgeCodes[code];
-        const Edges& row = e.di ? *far_ : *near_;
         axis = static_cast<unsigned char>(e.axis);
-        const int index = row[e.axis][at(j_ + e.dj, k_at_ + e.dk)];
-        return index < 0 ? ~0u : static_cast<unsigned int>(index);
+        const unsigned int bits = caseIndex_ & edgeCornerBits[code];
+        if (bits == 0 || bits == edgeCornerBits[code]) return ~0u;
+        const Edges& row = e.di ? *far_ : *near_;
+        return row[e.axis][at(j_ + e.dj, k_at_ + e.dk)];
     }
 
     const MarchingCubes<T>& mc_;
@@ -537,16 +626,17 @@ private:
     const T iso_;
     const bool closed_;
     const int r_, c_, p_;
+    const int first_, end_;
     const std::size_t k_;
     const std::size_t slabSize_;
-    std::vector<T> slabs_[3];
+    std::unique_ptr<unsigned char[]> scratch_;
+    Scratch<T> slabs_[3];
     // Per slab entry 1 where the sample is above.
-    std::vector<unsigned char> above_[3];
+    Scratch<unsigned char> above_[3];
     // Per node of a line the cut edges (bit = axis), or per cube the corners 0 to 3.
-    std::vector<unsigned char> lineMask_;
+    Scratch<unsigned char> lineMask_;
+    // Per generation and axis the vertex numbers of the cut edges; other entries are stale.
     Edges edges_[2];
-    // Per generation and axis the entries that hold a vertex number.
-    std::vector<std::size_t> setEdges_[2][3];
     ChunkedArray<Point> points_[4];
     // Triangle corners: the number within the list, and the list (an axis, or 3 the centres)
     // in two bits, four corners a byte.
@@ -555,8 +645,85 @@ private:
     const Edges* near_ = nullptr;
     const Edges* far_ = nullptr;
     int j_ = 0, k_at_ = 0;
+    unsigned int caseIndex_ = 0;
     unsigned int centre_ = 0;
+    // Lines for the standard output, written in slab order after the slabs.
+    std::vector<const char*> reports_;
 };
+
+// The mesh of the volume from slabs of node rows, extracted apart and joined in order.
+template <class T>
+TriMesh<float> extractBySlabs(const MarchingCubes<T>& mc, const VoxelMatrix<T>& volume,
+                              T isoValue, bool closed)
+{
+    const int r = volume.getRows(), c = volume.getCols(), p = volume.getPlanes();
+    const int first = closed ? -1 : 0;
+    const int rows = r - first;
+    const bool small = static_cast<long long>(r) * c * p < smallVolume;
+    const int perSlab = small ? rows : slabRows;
+    const std::size_t count = Parallel::pieceCount(static_cast<std::size_t>(rows),
+                                                   static_cast<std::size_t>(perSlab));
+    std::vector<std::unique_ptr<Sweep<T>>> slabs(count);
+    Parallel::forEach(count, [&](std::size_t q) {
+        const int begin = first + static_cast<int>(q) * perSlab;
+        auto slab = std::make_unique<Sweep<T>>(mc, volume, isoValue, closed, begin,
+                                               std::min(r, begin + perSlab));
+        slab->run();
+        slabs[q] = std::move(slab);
+    });
+    for (const std::unique_ptr<Sweep<T>>& slab : slabs)
+        slab->writeReports();
+
+    // Each slab's first numbers in the mesh: list after list, and within a list slab after
+    // slab; a last entry past the end.
+    std::vector<std::array<unsigned int, 4>> starts(count + 1);
+    std::vector<std::size_t> cornerStarts(count + 1, 0);
+    unsigned int total = 0;
+    for (int list = 0; list < 4; ++list)
+        for (std::size_t q = 0; q <= count; ++q) {
+            starts[q][list] = total;
+            if (q < count) total += static_cast<unsigned int>(slabs[q]->count(list));
+        }
+    for (std::size_t q = 0; q < count; ++q)
+        cornerStarts[q + 1] = cornerStarts[q] + slabs[q]->corners();
+
+    TriMesh<float> mesh(3, static_cast<int>(total), 0, 0);
+    float* xyz = nullptr;
+    std::vector<unsigned int> numbers;
+    auto make = [&](std::size_t q) {
+        if (q == 1) {
+            numbers.resize(cornerStarts[count]);
+            return;
+        }
+        // Gives every vertex its incidence list.
+        mesh.resize(total);
+        // A new store takes the coordinates in one array, without a slot object per vertex.
+        xyz = mesh.server()->freshCoordinates();
+    };
+    // The mesh's lists and the corner list are made side by side, but for one slab.
+    if (count > 1)
+        Parallel::forEach(2, make);
+    else
+        for (std::size_t q = 0; q < 2; ++q)
+            make(q);
+    auto join = [&](std::size_t q) {
+        unsigned int from[4], next[4];
+        for (int list = 0; list < 4; ++list) {
+            from[list] = starts[q][list];
+            next[list] = starts[q + 1][list];
+        }
+        slabs[q]->join(mesh, xyz, from, next, numbers.data() + cornerStarts[q]);
+        slabs[q].reset();
+    };
+    if (xyz != nullptr)
+        Parallel::forEach(count, join);
+    else
+        for (std::size_t q = 0; q < count; ++q)
+            join(q);
+    mesh.setTriangles(std::move(numbers));
+    mesh.computeNormals();
+    return mesh;
+}
 
 } // namespace
 
@@ -575,9 +742,7 @@ TriMesh<float> MarchingCubes<T>::extract(const VoxelMatrix<T>& volume, T isoValu
     if (sizes.x + sizes.y + sizes.z + (cubes > 0 ? cubes : 0) > INT_MAX)
         throwError<SizeError>(extractWhere, tooLarge);
 
-    Sweep<T> sweep(*this, volume, isoValue, closed);
-    sweep.run();
-    return sweep.mesh();
+    return extractBySlabs(*this, volume, isoValue, closed);
 }
 
 #define VOXIRA_INSTANTIATE_MARCHING_CUBES(T) template class MarchingCubes<T>;

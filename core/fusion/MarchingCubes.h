@@ -42,7 +42,8 @@ public:
     // The mesh: the edge vertices (x-edges, then y-edges, then z-edges, each in pass order),
     // then the centre vertices, with the triangles, their incidence lists and the vertex
     // normals. A volume without nodes gives an empty mesh. SizeError, before anything is
-    // allocated, when the vertex numbers of the volume would not fit in an int.
+    // allocated, when the vertex numbers of the volume would not fit in an int. Slabs of rows
+    // are extracted in parallel; the mesh is the same at any thread count.
     TriMesh<float> extract(const VoxelMatrix<T>& volume, T isoValue, bool closed);
 
     // --- Edge pass ---

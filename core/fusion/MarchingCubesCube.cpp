@@ -248,6 +248,7 @@ void MarchingCubes<T>::triangulateCube(unsigned char caseIndex, const T (&sample
         {
             centre = mc.addCubeCentre(centreVertices, edgeVertices, x, y, z, edgeVertexCount);
         }
+        void report(const char* line) { std::cout << line << std::endl; }
     } sink{*this,      triangles,  centreVertices, edgeVertices,
            xEdgeIndex, yEdgeIndex, zEdgeIndex,     edgeVertexCount};
     tileCube(*this, caseIndex, samples, sink);

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <iostream>
-
 #include "core/fusion/MarchingCubes.h"
 #include "core/fusion/MarchingCubesTables.h"
 
@@ -21,7 +19,8 @@ inline constexpr int centreOrder[12] = {0, 2, 4, 6, 1, 3, 5, 7, 8, 9, 10, 11};
 
 // The triangles of one cube from the case tables, after the face and interior tests of mc:
 // sink.emit(row, count) takes count triangles of a tiling row (three edge codes each, code 12
-// the centre), sink.addCentre() is called before a row that uses the centre.
+// the centre), sink.addCentre() is called before a row that uses the centre, and
+// sink.report(line) takes a line for the standard output.
 template <class T, class Sink>
 void tileCube(const MarchingCubes<T>& mc, unsigned char caseIndex, const T (&samples)[8],
               Sink& sink)
@@ -162,7 +161,7 @@ void tileCube(const MarchingCubes<T>& mc, unsigned char caseIndex, const T (&sam
         } else if (v == 45) {
             emit(tiling13_1_[c], 4);
         } else {
-            std::cout << "Marching Cubes: impossible case 13?" << std::endl;
+            sink.report("Marching Cubes: impossible case 13?");
         }
         break;
     }

@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "core/foundation/Exception.h"
+#include "core/foundation/Parallel.h"
 #include "core/foundation/Vector.h"
 #include "core/fusion/KthDistanceColumns.h"
 #include "core/geometry/BoundingBox.h"
@@ -88,8 +89,9 @@ void PoissonDensityEstimator<T>::estimate(VoxelMatrix<T>& density, const Boundin
 
     this->notifyStarted("Poisson density estimation");
     // Each tree's search starts from a bound taken from an earlier node: the k-th distance at
-    // the previous node of the row, or at the first node of the previous row or plane, grown by
-    // the spacing between them (the k-th distance moves no faster than its point).
+    // the previous node of the row, or at the first node of the previous row or plane of the
+    // slab, grown by the spacing between them (the k-th distance moves no faster than its
+    // point). A bound narrows a search, never changes its answer.
     const double slack =
         1e-5 *
         (1 + std::abs(static_cast<double>(min[0])) + std::abs(static_cast<double>(min[1])) +
@@ -122,114 +124,166 @@ void PoissonDensityEstimator<T>::estimate(VoxelMatrix<T>& density, const Boundin
     const long long perNode = 32 + 8LL * k_;
     const int nodeBudget =
         static_cast<int>(std::min<long long>(perNode, std::numeric_limits<int>::max()));
-    // The second coordinate of each node of a row, summed as the loop sums it.
-    std::vector<T> ys(static_cast<std::size_t>(cols));
-    {
-        T y = min[1];
-        for (int j = 0; j < cols; ++j) {
-            ys[static_cast<std::size_t>(j)] = y;
-            y += dy;
+    // The coordinates of the nodes along each axis, summed node after node from the box's
+    // minimum.
+    auto nodeCoordinates = [](T from, float step, int count) {
+        std::vector<T> at(static_cast<std::size_t>(count));
+        T x = from;
+        for (std::size_t i = 0; i < at.size(); ++i) {
+            at[i] = x;
+            x += step;
         }
-    }
+        return at;
+    };
+    const std::vector<T> xs = nodeCoordinates(min[0], dx, rows);
+    const std::vector<T> ys = nodeCoordinates(min[1], dy, cols);
+    const std::vector<T> zs = nodeCoordinates(min[2], dz, planes);
     const std::size_t rowLength = static_cast<std::size_t>(cols);
-    // Per tree and node of a row: the k-th distance at the row before and at the first row of
-    // the plane before.
-    std::vector<T> above(static_cast<std::size_t>(n) * rowLength);
-    std::vector<T> firstRow(static_cast<std::size_t>(n) * rowLength);
-    std::vector<int> stretchEnd(static_cast<std::size_t>(n));
-    std::vector<T> stretchBound(static_cast<std::size_t>(n));
-    std::vector<char> gathered(static_cast<std::size_t>(n));
     constexpr T unbounded = std::numeric_limits<T>::max();
-    std::vector<T> previous(static_cast<std::size_t>(n));
-    Vector<T> p(3);
-    long double distanceSum = 0;
-    p[2] = min[2];
-    for (int u = 0; u < planes; ++u) {
-        p[0] = min[0];
-        for (int i = 0; i < rows; ++i) {
-            p[1] = min[1];
-            const bool lineFinite = std::isfinite(p[0]) && std::isfinite(p[2]);
-            std::fill(stretchEnd.begin(), stretchEnd.end(), 0);
-            // The bound at node j of this row from the row before.
-            auto fromAbove = [&](std::size_t t, int j) {
-                const std::size_t at = t * rowLength + static_cast<std::size_t>(j);
-                if (i > 0) return grown(above[at], dx);
-                if (u > 0) return grown(firstRow[at], dz);
-                return unbounded;
-            };
-            // Plans the stretch of tree `at` that starts at node j and gathers its points.
-            auto planStretch = [&](std::size_t at, KthDistanceColumns<T>* sweep, int j,
-                                   bool nodeFinite) {
-                // A stretch from this node while the bounds of its nodes, from the row
-                // before or grown along the row from the node before the stretch, stay
-                // within a factor of four of its first, at most about four times its
-                // reach long; nodes more than half a reach apart share too little to
-                // gather for.
-                auto boundAt = [&](int e) {
-                    const T chained =
-                        j > 0 ? grown(previous[at], dy * static_cast<float>(e - j + 1)) : unbounded;
-                    return std::min(fromAbove(at, e), chained);
+    using StepProgress = typename DensityEstimator<T>::StepProgress;
+    StepProgress progress(*this, static_cast<unsigned int>(planes));
+
+    // Fills planes u0 .. u1 - 1, and writes the root of every k-th distance found there, node
+    // by node and tree by tree, to roots.
+    auto sweepSlab = [&](int u0, int u1, T* roots) {
+        // Per tree and node of a row: the k-th distance at the row before and at the first
+        // row of the plane before.
+        std::vector<T> above(static_cast<std::size_t>(n) * rowLength);
+        std::vector<T> firstRow(static_cast<std::size_t>(n) * rowLength);
+        std::vector<int> stretchEnd(static_cast<std::size_t>(n));
+        std::vector<T> stretchBound(static_cast<std::size_t>(n));
+        std::vector<char> gathered(static_cast<std::size_t>(n));
+        std::vector<T> previous(static_cast<std::size_t>(n));
+        // The slab's own gathers over the shared columns.
+        std::vector<std::unique_ptr<KthDistanceColumns<T>>> sweeps(columns.size());
+        for (std::size_t t = 0; t < columns.size(); ++t)
+            if (columns[t]) sweeps[t] = std::make_unique<KthDistanceColumns<T>>(*columns[t]);
+        Vector<T> p(3);
+        for (int u = u0; u < u1; ++u) {
+            p[2] = zs[static_cast<std::size_t>(u)];
+            for (int i = 0; i < rows; ++i) {
+                p[0] = xs[static_cast<std::size_t>(i)];
+                p[1] = min[1];
+                const bool lineFinite = std::isfinite(p[0]) && std::isfinite(p[2]);
+                std::fill(stretchEnd.begin(), stretchEnd.end(), 0);
+                // The bound at node j of this row from the row before.
+                auto fromAbove = [&](std::size_t t, int j) {
+                    const std::size_t at = t * rowLength + static_cast<std::size_t>(j);
+                    if (i > 0) return grown(above[at], dx);
+                    if (u > u0) return grown(firstRow[at], dz);
+                    return unbounded;
                 };
-                int end = j + 1;
-                bool ready = false;
-                const T start = boundAt(j);
-                const double steps = dy != 0 ? 4 * std::sqrt(static_cast<double>(start)) /
-                                                   std::abs(static_cast<double>(dy))
-                                             : 64.0;
-                T bound = start;
-                if (nodeFinite && start < unbounded && steps >= 8) {
-                    const int longest = static_cast<int>(std::clamp(steps, 1.0, 64.0));
-                    T first = ys[static_cast<std::size_t>(j)];
-                    T last = first;
-                    while (end < cols && end - j < longest) {
-                        const T next = boundAt(end);
-                        const T y = ys[static_cast<std::size_t>(end)];
-                        if (!(next <= 4 * start && start <= 4 * next) || !std::isfinite(y)) break;
-                        bound = std::max(bound, next);
-                        first = std::min(first, y);
-                        last = std::max(last, y);
-                        ++end;
+                // Plans the stretch of tree `at` that starts at node j and gathers its points.
+                auto planStretch = [&](std::size_t at, KthDistanceColumns<T>* sweep, int j,
+                                       bool nodeFinite) {
+                    // A stretch from this node while the bounds of its nodes, from the row
+                    // before or grown along the row from the node before the stretch, stay
+                    // within a factor of four of its first, at most about four times its
+                    // reach long; nodes more than half a reach apart share too little to
+                    // gather for.
+                    auto boundAt = [&](int e) {
+                        const T chained =
+                            j > 0 ? grown(previous[at], dy * static_cast<float>(e - j + 1))
+                                  : unbounded;
+                        return std::min(fromAbove(at, e), chained);
+                    };
+                    int end = j + 1;
+                    bool ready = false;
+                    const T start = boundAt(j);
+                    const double steps = dy != 0 ? 4 * std::sqrt(static_cast<double>(start)) /
+                                                       std::abs(static_cast<double>(dy))
+                                                 : 64.0;
+                    T bound = start;
+                    if (nodeFinite && start < unbounded && steps >= 8) {
+                        const int longest = static_cast<int>(std::clamp(steps, 1.0, 64.0));
+                        T first = ys[static_cast<std::size_t>(j)];
+                        T last = first;
+                        while (end < cols && end - j < longest) {
+                            const T next = boundAt(end);
+                            const T y = ys[static_cast<std::size_t>(end)];
+                            if (!(next <= 4 * start && start <= 4 * next) || !std::isfinite(y))
+                                break;
+                            bound = std::max(bound, next);
+                            first = std::min(first, y);
+                            last = std::max(last, y);
+                            ++end;
+                        }
+                        ready = sweep->gather(
+                            p[0], p[2], first, last, bound,
+                            static_cast<int>(std::min<long long>(256 + perNode * (end - j),
+                                                                 std::numeric_limits<int>::max())));
                     }
-                    ready = sweep->gather(
-                        p[0], p[2], first, last, bound,
-                        static_cast<int>(std::min<long long>(256 + perNode * (end - j),
-                                                             std::numeric_limits<int>::max())));
+                    stretchEnd[at] = end;
+                    stretchBound[at] = bound;
+                    gathered[at] = ready;
+                };
+                for (int j = 0; j < cols; ++j) {
+                    const bool nodeFinite = lineFinite && std::isfinite(p[1]);
+                    T total = 0;
+                    for (int t = 0; t < n; ++t) {
+                        const std::size_t at = static_cast<std::size_t>(t);
+                        // The row before's bound, and along the row the previous node's.
+                        const T upper = fromAbove(at, j);
+                        const T hint = j > 0 ? std::min(grown(previous[at], dy), upper) : upper;
+                        KthDistanceColumns<T>* sweep = sweeps[at].get();
+                        if (sweep && j >= stretchEnd[at]) planStretch(at, sweep, j, nodeFinite);
+                        T kth;
+                        // The gather holds every point within its own bound, which may be below
+                        // the node's.
+                        if (!(nodeFinite && sweep && gathered[at] &&
+                              sweep->kthSquaredDistance(p[1], k_, std::min(hint, stretchBound[at]),
+                                                        nodeBudget, kth)))
+                            kth = trees_[at]->kthNearestSquaredDistance(p, k_, hint);
+                        total += cubeOfRoot(kth);
+                        *roots++ = std::sqrt(kth);
+                        previous[at] = kth;
+                        above[at * rowLength + static_cast<std::size_t>(j)] = kth;
+                        if (i == 0) firstRow[at * rowLength + static_cast<std::size_t>(j)] = kth;
+                    }
+                    density(i, j, u) = static_cast<T>(c) / total;
+                    p[1] += dy;
                 }
-                stretchEnd[at] = end;
-                stretchBound[at] = bound;
-                gathered[at] = ready;
-            };
-            for (int j = 0; j < cols; ++j) {
-                const bool nodeFinite = lineFinite && std::isfinite(p[1]);
-                T total = 0;
-                for (int t = 0; t < n; ++t) {
-                    const std::size_t at = static_cast<std::size_t>(t);
-                    // The row before's bound, and along the row the previous node's.
-                    const T upper = fromAbove(at, j);
-                    const T hint = j > 0 ? std::min(grown(previous[at], dy), upper) : upper;
-                    KthDistanceColumns<T>* sweep = columns[at].get();
-                    if (sweep && j >= stretchEnd[at]) planStretch(at, sweep, j, nodeFinite);
-                    T kth;
-                    // The gather holds every point within its own bound, which may be below
-                    // the node's.
-                    if (!(nodeFinite && sweep && gathered[at] &&
-                          sweep->kthSquaredDistance(p[1], k_, std::min(hint, stretchBound[at]),
-                                                    nodeBudget, kth)))
-                        kth = trees_[at]->kthNearestSquaredDistance(p, k_, hint);
-                    total += cubeOfRoot(kth);
-                    distanceSum += std::sqrt(kth);
-                    previous[at] = kth;
-                    above[at * rowLength + static_cast<std::size_t>(j)] = kth;
-                    if (i == 0) firstRow[at * rowLength + static_cast<std::size_t>(j)] = kth;
-                }
-                density(i, j, u) = static_cast<T>(c) / total;
-                p[1] += dy;
             }
-            p[0] += dx;
+            progress.stepDone();
         }
-        p[2] += dz;
-        this->notifyProgressed(static_cast<unsigned int>(u), static_cast<unsigned int>(planes));
+    };
+
+    // Slabs of two planes, each starting its bounds afresh, run in batches of 32 slabs; the
+    // roots are summed in the order of the nodes, a batch's while the next batch runs, so that
+    // no more than two batches' are held.
+    constexpr int slabPlanes = 2;
+    constexpr std::size_t batch = 32;
+    const std::size_t slabs = Parallel::pieceCount(static_cast<std::size_t>(planes), slabPlanes);
+    std::vector<std::vector<T>> roots(slabs);
+    long double distanceSum = 0;
+    auto sumSlabs = [&](std::size_t from, std::size_t to) {
+        for (std::size_t s = from; s < to; ++s) {
+            for (const T root : roots[s])
+                distanceSum += root;
+            roots[s] = std::vector<T>();
+        }
+    };
+    // The first slab whose roots are not summed yet.
+    std::size_t unsummed = 0;
+    for (std::size_t first = 0; first < slabs; first += batch) {
+        const std::size_t end = std::min(slabs, first + batch);
+        const std::size_t summing = first > unsummed ? 1 : 0;
+        Parallel::forEach(end - first + summing, [&](std::size_t piece) {
+            if (piece < summing) {
+                sumSlabs(unsummed, first);
+                return;
+            }
+            const std::size_t s = first + piece - summing;
+            const int u0 = static_cast<int>(s) * slabPlanes;
+            const int u1 = std::min(planes, u0 + slabPlanes);
+            roots[s].resize(static_cast<std::size_t>(u1 - u0) * static_cast<std::size_t>(rows) *
+                            rowLength * static_cast<std::size_t>(n));
+            sweepSlab(u0, u1, roots[s].data());
+        });
+        unsummed = first;
     }
+    sumSlabs(unsummed, slabs);
+    progress.send();
     this->notifyFinished("");
     const long double nodes = static_cast<long double>(n) * rows * cols * planes;
     std::cout << "Average distance to kth nearest neighbor: " << static_cast<T>(distanceSum / nodes)

@@ -143,146 +143,191 @@ void PoissonDensityEstimator<T>::estimate(VoxelMatrix<T>& density, const Boundin
     using StepProgress = typename DensityEstimator<T>::StepProgress;
     StepProgress progress(*this, static_cast<unsigned int>(planes));
 
-    // Fills planes u0 .. u1 - 1, and writes the root of every k-th distance found there, node
-    // by node and tree by tree, to roots.
-    auto sweepSlab = [&](int u0, int u1, T* roots) {
-        // Per tree and node of a row: the k-th distance at the row before and at the first
-        // row of the plane before.
-        std::vector<T> above(static_cast<std::size_t>(n) * rowLength);
-        std::vector<T> firstRow(static_cast<std::size_t>(n) * rowLength);
-        std::vector<int> stretchEnd(static_cast<std::size_t>(n));
-        std::vector<T> stretchBound(static_cast<std::size_t>(n));
-        std::vector<char> gathered(static_cast<std::size_t>(n));
-        std::vector<T> previous(static_cast<std::size_t>(n));
-        // The slab's own gathers over the shared columns.
-        std::vector<std::unique_ptr<KthDistanceColumns<T>>> sweeps(columns.size());
+    // What a sweep of rows carries from row to row: per tree and node of a row the k-th
+    // distance at the row before and at the first row of the plane before, the stretches
+    // being answered, the k-th distance at the node before, and gathers of its own over the
+    // shared columns.
+    struct Sweep {
+        std::vector<T> above, firstRow;
+        std::vector<int> stretchEnd;
+        std::vector<T> stretchBound;
+        std::vector<char> gathered;
+        std::vector<T> previous;
+        std::vector<std::unique_ptr<KthDistanceColumns<T>>> sweeps;
+        Vector<T> p{3};
+    };
+    auto makeSweep = [&]() {
+        Sweep w;
+        w.above.resize(static_cast<std::size_t>(n) * rowLength);
+        w.firstRow.resize(static_cast<std::size_t>(n) * rowLength);
+        w.stretchEnd.resize(static_cast<std::size_t>(n));
+        w.stretchBound.resize(static_cast<std::size_t>(n));
+        w.gathered.resize(static_cast<std::size_t>(n));
+        w.previous.resize(static_cast<std::size_t>(n));
+        w.sweeps.resize(columns.size());
         for (std::size_t t = 0; t < columns.size(); ++t)
-            if (columns[t]) sweeps[t] = std::make_unique<KthDistanceColumns<T>>(*columns[t]);
-        Vector<T> p(3);
-        for (int u = u0; u < u1; ++u) {
-            p[2] = zs[static_cast<std::size_t>(u)];
-            for (int i = 0; i < rows; ++i) {
-                p[0] = xs[static_cast<std::size_t>(i)];
-                p[1] = min[1];
-                const bool lineFinite = std::isfinite(p[0]) && std::isfinite(p[2]);
-                std::fill(stretchEnd.begin(), stretchEnd.end(), 0);
-                // The bound at node j of this row from the row before.
-                auto fromAbove = [&](std::size_t t, int j) {
-                    const std::size_t at = t * rowLength + static_cast<std::size_t>(j);
-                    if (i > 0) return grown(above[at], dx);
-                    if (u > u0) return grown(firstRow[at], dz);
-                    return unbounded;
-                };
-                // Plans the stretch of tree `at` that starts at node j and gathers its points.
-                auto planStretch = [&](std::size_t at, KthDistanceColumns<T>* sweep, int j,
-                                       bool nodeFinite) {
-                    // A stretch from this node while the bounds of its nodes, from the row
-                    // before or grown along the row from the node before the stretch, stay
-                    // within a factor of four of its first, at most about four times its
-                    // reach long; nodes more than half a reach apart share too little to
-                    // gather for.
-                    auto boundAt = [&](int e) {
-                        const T chained =
-                            j > 0 ? grown(previous[at], dy * static_cast<float>(e - j + 1))
-                                  : unbounded;
-                        return std::min(fromAbove(at, e), chained);
-                    };
-                    int end = j + 1;
-                    bool ready = false;
-                    const T start = boundAt(j);
-                    const double steps = dy != 0 ? 4 * std::sqrt(static_cast<double>(start)) /
-                                                       std::abs(static_cast<double>(dy))
-                                                 : 64.0;
-                    T bound = start;
-                    if (nodeFinite && start < unbounded && steps >= 8) {
-                        const int longest = static_cast<int>(std::clamp(steps, 1.0, 64.0));
-                        T first = ys[static_cast<std::size_t>(j)];
-                        T last = first;
-                        while (end < cols && end - j < longest) {
-                            const T next = boundAt(end);
-                            const T y = ys[static_cast<std::size_t>(end)];
-                            if (!(next <= 4 * start && start <= 4 * next) || !std::isfinite(y))
-                                break;
-                            bound = std::max(bound, next);
-                            first = std::min(first, y);
-                            last = std::max(last, y);
-                            ++end;
-                        }
-                        ready = sweep->gather(
-                            p[0], p[2], first, last, bound,
-                            static_cast<int>(std::min<long long>(256 + perNode * (end - j),
-                                                                 std::numeric_limits<int>::max())));
-                    }
-                    stretchEnd[at] = end;
-                    stretchBound[at] = bound;
-                    gathered[at] = ready;
-                };
-                for (int j = 0; j < cols; ++j) {
-                    const bool nodeFinite = lineFinite && std::isfinite(p[1]);
-                    T total = 0;
-                    for (int t = 0; t < n; ++t) {
-                        const std::size_t at = static_cast<std::size_t>(t);
-                        // The row before's bound, and along the row the previous node's.
-                        const T upper = fromAbove(at, j);
-                        const T hint = j > 0 ? std::min(grown(previous[at], dy), upper) : upper;
-                        KthDistanceColumns<T>* sweep = sweeps[at].get();
-                        if (sweep && j >= stretchEnd[at]) planStretch(at, sweep, j, nodeFinite);
-                        T kth;
-                        // The gather holds every point within its own bound, which may be below
-                        // the node's.
-                        if (!(nodeFinite && sweep && gathered[at] &&
-                              sweep->kthSquaredDistance(p[1], k_, std::min(hint, stretchBound[at]),
-                                                        nodeBudget, kth)))
-                            kth = trees_[at]->kthNearestSquaredDistance(p, k_, hint);
-                        total += cubeOfRoot(kth);
-                        *roots++ = std::sqrt(kth);
-                        previous[at] = kth;
-                        above[at * rowLength + static_cast<std::size_t>(j)] = kth;
-                        if (i == 0) firstRow[at * rowLength + static_cast<std::size_t>(j)] = kth;
-                    }
-                    density(i, j, u) = static_cast<T>(c) / total;
-                    p[1] += dy;
+            if (columns[t]) w.sweeps[t] = std::make_unique<KthDistanceColumns<T>>(*columns[t]);
+        return w;
+    };
+    // Fills row i of plane u, and writes the root of every k-th distance found there, node by
+    // node and tree by tree, to roots.
+    auto sweepRow = [&](Sweep& w, int u, int i, T* roots) {
+        // Copies, which the stores below cannot be taken to change.
+        const float stepX = dx, stepY = dy, stepZ = dz;
+        const int colCount = cols;
+        const int treeCount = n;
+        const float constant = c;
+        const int budget = nodeBudget;
+        const long long nodeLooks = perNode;
+        const std::size_t length = rowLength;
+        const int k = k_;
+        std::vector<T>& above = w.above;
+        std::vector<T>& firstRow = w.firstRow;
+        std::vector<int>& stretchEnd = w.stretchEnd;
+        std::vector<T>& stretchBound = w.stretchBound;
+        std::vector<char>& gathered = w.gathered;
+        std::vector<T>& previous = w.previous;
+        std::vector<std::unique_ptr<KthDistanceColumns<T>>>& sweeps = w.sweeps;
+        Vector<T>& p = w.p;
+        p[2] = zs[static_cast<std::size_t>(u)];
+        p[0] = xs[static_cast<std::size_t>(i)];
+        p[1] = min[1];
+        const bool lineFinite = std::isfinite(p[0]) && std::isfinite(p[2]);
+        std::fill(stretchEnd.begin(), stretchEnd.end(), 0);
+        // The bound at node j of this row from the row before.
+        auto fromAbove = [&](std::size_t t, int j) {
+            const std::size_t at = t * length + static_cast<std::size_t>(j);
+            if (i > 0) return grown(above[at], stepX);
+            if (u > 0) return grown(firstRow[at], stepZ);
+            return unbounded;
+        };
+        // Plans the stretch of tree `at` that starts at node j and gathers its points.
+        auto planStretch = [&](std::size_t at, KthDistanceColumns<T>* sweep, int j,
+                               bool nodeFinite) {
+            // A stretch from this node while the bounds of its nodes, from the row
+            // before or grown along the row from the node before the stretch, stay
+            // within a factor of four of its first, at most about four times its
+            // reach long; nodes more than half a reach apart share too little to
+            // gather for.
+            auto boundAt = [&](int e) {
+                const T chained =
+                    j > 0 ? grown(previous[at], stepY * static_cast<float>(e - j + 1)) : unbounded;
+                return std::min(fromAbove(at, e), chained);
+            };
+            int end = j + 1;
+            bool ready = false;
+            const T start = boundAt(j);
+            const double steps = stepY != 0 ? 4 * std::sqrt(static_cast<double>(start)) /
+                                                  std::abs(static_cast<double>(stepY))
+                                            : 64.0;
+            T bound = start;
+            if (nodeFinite && start < unbounded && steps >= 8) {
+                const int longest = static_cast<int>(std::clamp(steps, 1.0, 64.0));
+                T first = ys[static_cast<std::size_t>(j)];
+                T last = first;
+                while (end < colCount && end - j < longest) {
+                    const T next = boundAt(end);
+                    const T y = ys[static_cast<std::size_t>(end)];
+                    if (!(next <= 4 * start && start <= 4 * next) || !std::isfinite(y)) break;
+                    bound = std::max(bound, next);
+                    first = std::min(first, y);
+                    last = std::max(last, y);
+                    ++end;
                 }
+                ready = sweep->gather(
+                    p[0], p[2], first, last, bound,
+                    static_cast<int>(std::min<long long>(256 + nodeLooks * (end - j),
+                                                         std::numeric_limits<int>::max())));
             }
-            progress.stepDone();
+            stretchEnd[at] = end;
+            stretchBound[at] = bound;
+            gathered[at] = ready;
+        };
+        for (int j = 0; j < colCount; ++j) {
+            const bool nodeFinite = lineFinite && std::isfinite(p[1]);
+            T total = 0;
+            for (int t = 0; t < treeCount; ++t) {
+                const std::size_t at = static_cast<std::size_t>(t);
+                // The row before's bound, and along the row the previous node's.
+                const T upper = fromAbove(at, j);
+                const T hint = j > 0 ? std::min(grown(previous[at], stepY), upper) : upper;
+                KthDistanceColumns<T>* sweep = sweeps[at].get();
+                if (sweep && j >= stretchEnd[at]) planStretch(at, sweep, j, nodeFinite);
+                T kth;
+                // The gather holds every point within its own bound, which may be below
+                // the node's.
+                if (!(nodeFinite && sweep && gathered[at] &&
+                      sweep->kthSquaredDistance(p[1], k, std::min(hint, stretchBound[at]), budget,
+                                                kth)))
+                    kth = trees_[at]->kthNearestSquaredDistance(p, k, hint);
+                total += cubeOfRoot(kth);
+                *roots++ = std::sqrt(kth);
+                previous[at] = kth;
+                above[at * length + static_cast<std::size_t>(j)] = kth;
+                if (i == 0) firstRow[at * length + static_cast<std::size_t>(j)] = kth;
+            }
+            density(i, j, u) = static_cast<T>(constant) / total;
+            p[1] += stepY;
         }
     };
 
-    // Slabs of two planes, each starting its bounds afresh, run in batches of 32 slabs; the
-    // roots are summed in the order of the nodes, a batch's while the next batch runs, so that
-    // no more than two batches' are held.
-    constexpr int slabPlanes = 2;
-    constexpr std::size_t batch = 32;
-    const std::size_t slabs = Parallel::pieceCount(static_cast<std::size_t>(planes), slabPlanes);
-    std::vector<std::vector<T>> roots(slabs);
+    // The first row of every plane in turn, each bounded from the one before; then the other
+    // rows plane by plane, each plane from its first row, in batches of 64 planes. The roots
+    // are summed in the order of the nodes, a batch's while the next batch runs, so that no
+    // more than two batches' are held.
+    const std::size_t rowRoots = rowLength * static_cast<std::size_t>(n);
+    std::vector<std::vector<T>> firstRoots(static_cast<std::size_t>(planes));
+    std::vector<std::vector<T>> firstKth(static_cast<std::size_t>(planes));
+    {
+        Sweep w = makeSweep();
+        for (int u = 0; u < planes; ++u) {
+            std::vector<T>& roots = firstRoots[static_cast<std::size_t>(u)];
+            roots.resize(rowRoots);
+            sweepRow(w, u, 0, roots.data());
+            firstKth[static_cast<std::size_t>(u)] = w.above;
+        }
+    }
+    // Slabs of four planes sharing one sweep, in batches of 16 slabs.
+    constexpr std::size_t slabPlanes = 4;
+    constexpr std::size_t batch = 16 * slabPlanes;
+    const std::size_t planeCount = static_cast<std::size_t>(planes);
+    std::vector<std::vector<T>> roots(planeCount);
     long double distanceSum = 0;
-    auto sumSlabs = [&](std::size_t from, std::size_t to) {
-        for (std::size_t s = from; s < to; ++s) {
-            for (const T root : roots[s])
+    auto sumPlanes = [&](std::size_t from, std::size_t to) {
+        for (std::size_t u = from; u < to; ++u) {
+            for (const T root : firstRoots[u])
                 distanceSum += root;
-            roots[s] = std::vector<T>();
+            for (const T root : roots[u])
+                distanceSum += root;
+            firstRoots[u] = std::vector<T>();
+            roots[u] = std::vector<T>();
         }
     };
-    // The first slab whose roots are not summed yet.
+    // The first plane whose roots are not summed yet.
     std::size_t unsummed = 0;
-    for (std::size_t first = 0; first < slabs; first += batch) {
-        const std::size_t end = std::min(slabs, first + batch);
+    for (std::size_t first = 0; first < planeCount; first += batch) {
+        const std::size_t end = std::min(planeCount, first + batch);
         const std::size_t summing = first > unsummed ? 1 : 0;
-        Parallel::forEach(end - first + summing, [&](std::size_t piece) {
+        const std::size_t slabs = Parallel::pieceCount(end - first, slabPlanes);
+        Parallel::forEach(slabs + summing, [&](std::size_t piece) {
             if (piece < summing) {
-                sumSlabs(unsummed, first);
+                sumPlanes(unsummed, first);
                 return;
             }
-            const std::size_t s = first + piece - summing;
-            const int u0 = static_cast<int>(s) * slabPlanes;
-            const int u1 = std::min(planes, u0 + slabPlanes);
-            roots[s].resize(static_cast<std::size_t>(u1 - u0) * static_cast<std::size_t>(rows) *
-                            rowLength * static_cast<std::size_t>(n));
-            sweepSlab(u0, u1, roots[s].data());
+            const std::size_t u0 = first + (piece - summing) * slabPlanes;
+            Sweep w = makeSweep();
+            for (std::size_t u = u0; u < std::min(end, u0 + slabPlanes); ++u) {
+                roots[u].resize(static_cast<std::size_t>(rows - 1) * rowRoots);
+                w.above = firstKth[u];
+                for (int i = 1; i < rows; ++i)
+                    sweepRow(w, static_cast<int>(u), i,
+                             roots[u].data() + static_cast<std::size_t>(i - 1) * rowRoots);
+                progress.stepDone();
+            }
         });
         unsummed = first;
     }
-    sumSlabs(unsummed, slabs);
+    sumPlanes(unsummed, planeCount);
     progress.send();
     this->notifyFinished("");
     const long double nodes = static_cast<long double>(n) * rows * cols * planes;

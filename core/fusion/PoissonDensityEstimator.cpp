@@ -272,62 +272,83 @@ void PoissonDensityEstimator<T>::estimate(VoxelMatrix<T>& density, const Boundin
     };
 
     // The first row of every plane in turn, each bounded from the one before; then the other
-    // rows plane by plane, each plane from its first row, in batches of 64 planes. The roots
-    // are summed in the order of the nodes, a batch's while the next batch runs, so that no
+    // rows in slabs of planes, each plane from its first row. The roots are summed in the
+    // order of the nodes: as they come where the slabs run one after another on this thread,
+    // else from where the slabs stored them, a batch's while the next batch runs, so that no
     // more than two batches' are held.
     const std::size_t rowRoots = rowLength * static_cast<std::size_t>(n);
-    std::vector<std::vector<T>> firstRoots(static_cast<std::size_t>(planes));
-    std::vector<std::vector<T>> firstKth(static_cast<std::size_t>(planes));
-    {
-        Sweep w = makeSweep();
-        for (int u = 0; u < planes; ++u) {
-            std::vector<T>& roots = firstRoots[static_cast<std::size_t>(u)];
-            roots.resize(rowRoots);
-            sweepRow(w, u, 0, roots.data());
-            firstKth[static_cast<std::size_t>(u)] = w.above;
-        }
-    }
+    const std::size_t planeCount = static_cast<std::size_t>(planes);
     // Slabs of four planes sharing one sweep, in batches of 16 slabs.
     constexpr std::size_t slabPlanes = 4;
     constexpr std::size_t batch = 16 * slabPlanes;
-    const std::size_t planeCount = static_cast<std::size_t>(planes);
-    std::vector<std::vector<T>> roots(planeCount);
-    long double distanceSum = 0;
-    auto sumPlanes = [&](std::size_t from, std::size_t to) {
-        for (std::size_t u = from; u < to; ++u) {
-            for (const T root : firstRoots[u])
-                distanceSum += root;
-            for (const T root : roots[u])
-                distanceSum += root;
-            firstRoots[u] = std::vector<T>();
-            roots[u] = std::vector<T>();
-        }
-    };
-    // The first plane whose roots are not summed yet.
-    std::size_t unsummed = 0;
-    for (std::size_t first = 0; first < planeCount; first += batch) {
-        const std::size_t end = std::min(planeCount, first + batch);
-        const std::size_t summing = first > unsummed ? 1 : 0;
-        const std::size_t slabs = Parallel::pieceCount(end - first, slabPlanes);
-        Parallel::forEach(slabs + summing, [&](std::size_t piece) {
-            if (piece < summing) {
-                sumPlanes(unsummed, first);
-                return;
-            }
-            const std::size_t u0 = first + (piece - summing) * slabPlanes;
-            Sweep w = makeSweep();
-            for (std::size_t u = u0; u < std::min(end, u0 + slabPlanes); ++u) {
-                roots[u].resize(static_cast<std::size_t>(rows - 1) * rowRoots);
-                w.above = firstKth[u];
-                for (int i = 1; i < rows; ++i)
-                    sweepRow(w, static_cast<int>(u), i,
-                             roots[u].data() + static_cast<std::size_t>(i - 1) * rowRoots);
-                progress.stepDone();
-            }
-        });
-        unsummed = first;
+    const std::size_t slabCount = Parallel::pieceCount(planeCount, slabPlanes);
+    // Each written in full before it is read.
+    const std::unique_ptr<T[]> firstRoots(new T[planeCount * rowRoots]);
+    const std::unique_ptr<T[]> firstKth(new T[planeCount * rowRoots]);
+    Sweep sweep = makeSweep();
+    for (std::size_t u = 0; u < planeCount; ++u) {
+        sweepRow(sweep, static_cast<int>(u), 0, firstRoots.get() + u * rowRoots);
+        std::copy(sweep.above.begin(), sweep.above.end(), firstKth.get() + u * rowRoots);
     }
-    sumPlanes(unsummed, planeCount);
+    // The k-th distances of the first row of plane u, for the row after it.
+    auto startPlane = [&](Sweep& w, std::size_t u) {
+        const T* kth = firstKth.get() + u * rowRoots;
+        std::copy(kth, kth + rowRoots, w.above.begin());
+    };
+    long double distanceSum = 0;
+    auto sum = [&distanceSum](const T* roots, std::size_t count) {
+        for (std::size_t r = 0; r < count; ++r)
+            distanceSum += roots[r];
+    };
+    if (Parallel::threadCount() == 1 || slabCount <= 1) {
+        // The slabs one after another on the sweep of the first rows.
+        const std::unique_ptr<T[]> roots(new T[rowRoots]);
+        for (std::size_t u = 0; u < planeCount; ++u) {
+            sum(firstRoots.get() + u * rowRoots, rowRoots);
+            startPlane(sweep, u);
+            for (int i = 1; i < rows; ++i) {
+                sweepRow(sweep, static_cast<int>(u), i, roots.get());
+                sum(roots.get(), rowRoots);
+            }
+            progress.stepDone();
+        }
+    } else {
+        // The roots of plane u's rows 1 on, two batches' planes taken in turn.
+        const std::size_t planeRoots = static_cast<std::size_t>(rows - 1) * rowRoots;
+        const std::unique_ptr<T[]> stored(new T[std::min(planeCount, 2 * batch) * planeRoots]);
+        auto storedOf = [&](std::size_t u) { return stored.get() + u % (2 * batch) * planeRoots; };
+        auto sumPlanes = [&](std::size_t from, std::size_t to) {
+            for (std::size_t u = from; u < to; ++u) {
+                sum(firstRoots.get() + u * rowRoots, rowRoots);
+                sum(storedOf(u), planeRoots);
+            }
+        };
+        // The first plane whose roots are not summed yet.
+        std::size_t unsummed = 0;
+        for (std::size_t from = 0; from < planeCount; from += batch) {
+            const std::size_t end = std::min(planeCount, from + batch);
+            const std::size_t summing = from > unsummed ? 1 : 0;
+            const std::size_t slabs = Parallel::pieceCount(end - from, slabPlanes);
+            Parallel::forEach(slabs + summing, [&](std::size_t piece) {
+                if (piece < summing) {
+                    sumPlanes(unsummed, from);
+                    return;
+                }
+                const std::size_t u0 = from + (piece - summing) * slabPlanes;
+                Sweep w = makeSweep();
+                for (std::size_t u = u0; u < std::min(end, u0 + slabPlanes); ++u) {
+                    startPlane(w, u);
+                    T* roots = storedOf(u);
+                    for (int i = 1; i < rows; ++i)
+                        sweepRow(w, static_cast<int>(u), i,
+                                 roots + static_cast<std::size_t>(i - 1) * rowRoots);
+                    progress.stepDone();
+                }
+            });
+            unsummed = from;
+        }
+        sumPlanes(unsummed, planeCount);
+    }
     progress.send();
     this->notifyFinished("");
     const long double nodes = static_cast<long double>(n) * rows * cols * planes;

@@ -169,9 +169,9 @@ void PoissonDensityEstimator<T>::estimate(VoxelMatrix<T>& density, const Boundin
             if (columns[t]) w.sweeps[t] = std::make_unique<KthDistanceColumns<T>>(*columns[t]);
         return w;
     };
-    // Fills row i of plane u, and writes the root of every k-th distance found there, node by
-    // node and tree by tree, to roots.
-    auto sweepRow = [&](Sweep& w, int u, int i, T* roots) {
+    // Fills row i of plane u, and hands the root of every k-th distance found there, node by
+    // node and tree by tree, to take.
+    auto sweepRow = [&](Sweep& w, int u, int i, auto&& take) {
         // Copies, which the stores below cannot be taken to change.
         const float stepX = dx, stepY = dy, stepZ = dz;
         const int colCount = cols;
@@ -261,7 +261,7 @@ void PoissonDensityEstimator<T>::estimate(VoxelMatrix<T>& density, const Boundin
                                                 kth)))
                     kth = trees_[at]->kthNearestSquaredDistance(p, k, hint);
                 total += cubeOfRoot(kth);
-                *roots++ = std::sqrt(kth);
+                take(std::sqrt(kth));
                 previous[at] = kth;
                 above[at * length + static_cast<std::size_t>(j)] = kth;
                 if (i == 0) firstRow[at * length + static_cast<std::size_t>(j)] = kth;
@@ -278,16 +278,22 @@ void PoissonDensityEstimator<T>::estimate(VoxelMatrix<T>& density, const Boundin
     // more than two batches' are held.
     const std::size_t rowRoots = rowLength * static_cast<std::size_t>(n);
     const std::size_t planeCount = static_cast<std::size_t>(planes);
-    // Slabs of four planes sharing one sweep, in batches of 16 slabs.
-    constexpr std::size_t slabPlanes = 4;
-    constexpr std::size_t batch = 16 * slabPlanes;
+    // Batches of 16 slabs, each of up to four planes sharing one sweep, the slabs thinner
+    // where four planes a slab would store more than about 2^24 roots a batch. Every plane
+    // starts from its own first row, so how the planes are cut changes no result.
+    const std::size_t planeRoots = static_cast<std::size_t>(rows - 1) * rowRoots;
+    const std::size_t slabPlanes = std::clamp<std::size_t>(
+        (std::size_t(1) << 20) / std::max<std::size_t>(planeRoots, 1), 1, 4);
+    const std::size_t batch = 16 * slabPlanes;
     const std::size_t slabCount = Parallel::pieceCount(planeCount, slabPlanes);
+    // Stores the roots handed to it one after another from `to` on.
+    auto storing = [](T* to) { return [to](T root) mutable { *to++ = root; }; };
     // Each written in full before it is read.
     const std::unique_ptr<T[]> firstRoots(new T[planeCount * rowRoots]);
     const std::unique_ptr<T[]> firstKth(new T[planeCount * rowRoots]);
     Sweep sweep = makeSweep();
     for (std::size_t u = 0; u < planeCount; ++u) {
-        sweepRow(sweep, static_cast<int>(u), 0, firstRoots.get() + u * rowRoots);
+        sweepRow(sweep, static_cast<int>(u), 0, storing(firstRoots.get() + u * rowRoots));
         std::copy(sweep.above.begin(), sweep.above.end(), firstKth.get() + u * rowRoots);
     }
     // The k-th distances of the first row of plane u, for the row after it.
@@ -301,20 +307,17 @@ void PoissonDensityEstimator<T>::estimate(VoxelMatrix<T>& density, const Boundin
             distanceSum += roots[r];
     };
     if (Parallel::threadCount() == 1 || slabCount <= 1) {
-        // The slabs one after another on the sweep of the first rows.
-        const std::unique_ptr<T[]> roots(new T[rowRoots]);
+        // The slabs one after another on the sweep of the first rows, summing as they go.
+        auto adding = [&distanceSum](T root) { distanceSum += root; };
         for (std::size_t u = 0; u < planeCount; ++u) {
             sum(firstRoots.get() + u * rowRoots, rowRoots);
             startPlane(sweep, u);
-            for (int i = 1; i < rows; ++i) {
-                sweepRow(sweep, static_cast<int>(u), i, roots.get());
-                sum(roots.get(), rowRoots);
-            }
+            for (int i = 1; i < rows; ++i)
+                sweepRow(sweep, static_cast<int>(u), i, adding);
             progress.stepDone();
         }
     } else {
         // The roots of plane u's rows 1 on, two batches' planes taken in turn.
-        const std::size_t planeRoots = static_cast<std::size_t>(rows - 1) * rowRoots;
         const std::unique_ptr<T[]> stored(new T[std::min(planeCount, 2 * batch) * planeRoots]);
         auto storedOf = [&](std::size_t u) { return stored.get() + u % (2 * batch) * planeRoots; };
         auto sumPlanes = [&](std::size_t from, std::size_t to) {
@@ -341,7 +344,7 @@ void PoissonDensityEstimator<T>::estimate(VoxelMatrix<T>& density, const Boundin
                     T* roots = storedOf(u);
                     for (int i = 1; i < rows; ++i)
                         sweepRow(w, static_cast<int>(u), i,
-                                 roots + static_cast<std::size_t>(i - 1) * rowRoots);
+                                 storing(roots + static_cast<std::size_t>(i - 1) * rowRoots));
                     progress.stepDone();
                 }
             });

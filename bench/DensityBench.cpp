@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bench/DensityBenchSupport.h"
+#include "core/foundation/Parallel.h"
 #include "core/fusion/HistogramDensityEstimator.h"
 #include "core/fusion/PoissonDensityEstimator.h"
 #include "core/geometry/BoundingBox.h"
@@ -24,10 +25,11 @@ namespace {
 using bench::densityBox;
 using bench::QuietConsole;
 
-// Four shapes of 10^4 vertices, k = 5, on a grid of n^3 nodes (Arg n).
+// Four shapes of 10^4 vertices, k = 5, on a grid of n^3 nodes (Args n, threads).
 void BM_PoissonEstimate(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
+    const ThreadCountScope scope(static_cast<int>(state.range(1)));
     std::vector<std::unique_ptr<Vertices<float>>> shapes;
     PoissonDensityEstimator<float> estimator;
     bench::addClouds(estimator, shapes, 4, 10000, 1);
@@ -71,10 +73,11 @@ void addTubeMask(HistogramDensityEstimator<float>& estimator)
     estimator.addMasks({&mesh});
 }
 
-// The tube mask on an n^3 grid (Arg n).
+// The tube mask on an n^3 grid (Args n, threads).
 void BM_ApplyMasks(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
+    const ThreadCountScope scope(static_cast<int>(state.range(1)));
     HistogramDensityEstimator<float> estimator;
     addTubeMask(estimator);
     VoxelMatrix<float> density(n, n, n);
@@ -133,8 +136,14 @@ void BM_MaskLines(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_PoissonEstimate)->Arg(32)->Arg(128)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PoissonEstimate)
+    ->ArgsProduct({{32, 128, 256}, {1, 8}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 BENCHMARK(BM_HistogramEstimate)->Arg(128)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ApplyMasks)->Arg(16)->Arg(64)->Arg(128)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ApplyMasks)
+    ->ArgsProduct({{16, 64, 128, 256}, {1, 8}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 BENCHMARK(BM_MaskLines)->Arg(64)->Arg(128)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ApplyMasksPerNode)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond)->Iterations(1);

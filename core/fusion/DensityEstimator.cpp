@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <memory>
+#include <mutex>
+#include <stdexcept>
 #include <string>
 
 #include "core/foundation/Exception.h"
+#include "core/foundation/Parallel.h"
 #include "core/foundation/Vector.h"
 #include "core/geometry/BoundingBox.h"
 #include "core/geometry/Grid.h"
@@ -150,46 +153,147 @@ void DensityEstimator<T>::cellCentres(Vector<T>& xs, Vector<T>& ys, Vector<T>& z
     gridCoordinates(xs, ys, zs, density, box);
 }
 
+// Named rather than anonymous: the mask step's lambdas, members of the exported template,
+// capture these.
+namespace densitymasks {
+// What one row of the mask step works with: per mask its mesh, its line classifier when the
+// mesh is classified by rows, and the answers of its last line. The first lane works on the
+// masks' own meshes; the others on private copies, as a mesh and its copies sharing a vertex
+// server must stay in one thread.
+template <class T> struct MaskLane {
+    std::vector<std::unique_ptr<TriMesh<T>>> copies;
+    std::vector<const TriMesh<T>*> meshes;
+    std::vector<std::unique_ptr<TriMeshInsideRows<T>>> lines;
+    std::vector<std::vector<char>> answers;
+    Vector<T> point{3};
+};
+
+// A detached copy of the mesh: the same vertices, triangles and lists on a server of its own.
+template <class T> std::unique_ptr<TriMesh<T>> privateCopy(const TriMesh<T>& mesh)
+{
+    auto copy = std::make_unique<TriMesh<T>>(mesh);
+    copy->detach();
+    return copy;
+}
+} // namespace densitymasks
+
 template <class T>
 void DensityEstimator<T>::applyMasks(VoxelMatrix<T>& density, const BoundingBox<T>& box)
 {
+    using densitymasks::MaskLane;
+    using densitymasks::privateCopy;
     const int rows = density.getRows();
     const int cols = density.getCols();
     const int planes = density.getPlanes();
     this->notifyStarted("Applying masks onto density map");
+    if (masks_.empty()) {
+        for (int i = 0; i < rows; ++i)
+            this->notifyProgressed(static_cast<unsigned int>(i), static_cast<unsigned int>(rows));
+        this->notifyFinished("");
+        return;
+    }
     Vector<T> xs, ys, zs;
-    if (!masks_.empty()) gridCoordinates(xs, ys, zs, density, box);
+    gridCoordinates(xs, ys, zs, density, box);
+    const std::size_t count = masks_.size();
     // Masks whose meshes can be classified a line of nodes at a time answer from their line;
     // the others run the per-node test in mask order, as it may throw.
-    std::vector<std::unique_ptr<TriMeshInsideRows<T>>> lines(masks_.size());
-    std::vector<std::vector<char>> answers(masks_.size());
-    for (std::size_t m = 0; m < masks_.size(); ++m)
-        if (masks_[m]->getMesh()) {
-            lines[m] = std::make_unique<TriMeshInsideRows<T>>(*masks_[m]->getMesh(), xs, ys, zs);
-            if (!lines[m]->byRows()) lines[m].reset();
+    MaskLane<T> first;
+    first.meshes.resize(count);
+    first.lines.resize(count);
+    first.answers.resize(count);
+    for (std::size_t m = 0; m < count; ++m) {
+        first.meshes[m] = masks_[m]->getMesh();
+        if (first.meshes[m]) {
+            first.lines[m] = std::make_unique<TriMeshInsideRows<T>>(*first.meshes[m], xs, ys, zs);
+            if (!first.lines[m]->byRows()) first.lines[m].reset();
         }
-    Vector<T> point(3);
-    for (int i = 0; i < rows; ++i) {
-        for (int j = 0; j < cols && !masks_.empty(); ++j) {
-            for (std::size_t m = 0; m < masks_.size(); ++m)
-                if (lines[m]) lines[m]->classify(i, j, answers[m]);
-            for (int k = 0; k < planes; ++k) {
-                point[0] = xs[i];
-                point[1] = ys[j];
-                point[2] = zs[k];
-                for (std::size_t m = 0; m < masks_.size(); ++m) {
-                    const TriMesh<T>* mesh = masks_[m]->getMesh();
-                    if (!mesh) continue;
-                    const bool inside = lines[m] ? answers[m][k] != 0 : mesh->contains(point);
-                    if (inside != masks_[m]->isInside()) {
-                        density(i, j, k) = 0;
-                        break;
-                    }
-                }
-            }
-        }
-        this->notifyProgressed(static_cast<unsigned int>(i), static_cast<unsigned int>(rows));
     }
+
+    // Bands of rows of about 16k nodes.
+    const std::size_t rowNodes = static_cast<std::size_t>(cols) * static_cast<std::size_t>(planes);
+    const std::size_t band =
+        std::max<std::size_t>(1, (std::size_t{1} << 14) / std::max<std::size_t>(1, rowNodes));
+    // Each band takes an idle lane; bands that find none make lanes, one at a time, from
+    // copies made here, so that the masks' own meshes stay with the first lane.
+    std::vector<std::unique_ptr<TriMesh<T>>> sources(count);
+    if (Parallel::threadCount() > 1 &&
+        Parallel::pieceCount(static_cast<std::size_t>(rows), band) > 1)
+        for (std::size_t m = 0; m < count; ++m)
+            if (first.meshes[m]) sources[m] = privateCopy(*first.meshes[m]);
+    std::mutex laneMutex;
+    std::vector<std::unique_ptr<MaskLane<T>>> lanes;
+    std::vector<MaskLane<T>*> idle{&first};
+    auto takeLane = [&]() -> MaskLane<T>* {
+        std::unique_ptr<MaskLane<T>> lane;
+        {
+            const std::lock_guard<std::mutex> lock(laneMutex);
+            if (!idle.empty()) {
+                MaskLane<T>* free = idle.back();
+                idle.pop_back();
+                return free;
+            }
+            lane = std::make_unique<MaskLane<T>>();
+            lane->copies.resize(count);
+            for (std::size_t m = 0; m < count; ++m)
+                if (first.meshes[m]) {
+                    if (!sources[m]) throw std::logic_error("A mask row without a mesh copy");
+                    lane->copies[m] = privateCopy(*sources[m]);
+                }
+        }
+        lane->meshes.resize(count);
+        lane->lines.resize(count);
+        lane->answers.resize(count);
+        for (std::size_t m = 0; m < count; ++m) {
+            lane->meshes[m] = lane->copies[m].get();
+            if (first.lines[m])
+                lane->lines[m] =
+                    std::make_unique<TriMeshInsideRows<T>>(*lane->meshes[m], xs, ys, zs);
+        }
+        MaskLane<T>* made = lane.get();
+        const std::lock_guard<std::mutex> lock(laneMutex);
+        lanes.push_back(std::move(lane));
+        return made;
+    };
+    auto giveBack = [&](MaskLane<T>* lane) {
+        const std::lock_guard<std::mutex> lock(laneMutex);
+        idle.push_back(lane);
+    };
+
+    StepProgress progress(*this, static_cast<unsigned int>(rows));
+    Parallel::forRanges(
+        static_cast<std::size_t>(rows), band, [&](std::size_t begin, std::size_t end) {
+            MaskLane<T>* lane = takeLane();
+            try {
+                Vector<T>& point = lane->point;
+                for (int i = static_cast<int>(begin); i < static_cast<int>(end); ++i) {
+                    for (int j = 0; j < cols; ++j) {
+                        for (std::size_t m = 0; m < count; ++m)
+                            if (lane->lines[m]) lane->lines[m]->classify(i, j, lane->answers[m]);
+                        for (int k = 0; k < planes; ++k) {
+                            point[0] = xs[i];
+                            point[1] = ys[j];
+                            point[2] = zs[k];
+                            for (std::size_t m = 0; m < count; ++m) {
+                                const TriMesh<T>* mesh = lane->meshes[m];
+                                if (!mesh) continue;
+                                const bool inside = lane->lines[m] ? lane->answers[m][k] != 0
+                                                                   : mesh->contains(point);
+                                if (inside != masks_[m]->isInside()) {
+                                    density(i, j, k) = 0;
+                                    break;
+                                }
+                            }
+                        }
+                    }
+                    progress.stepDone();
+                }
+            } catch (...) {
+                giveBack(lane);
+                throw;
+            }
+            giveBack(lane);
+        });
+    progress.send();
     this->notifyFinished("");
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numeric>
 
 namespace voxira {
@@ -90,11 +91,12 @@ template <class T> KthDistanceColumns<T>::KthDistanceColumns(const T* coordinate
     std::iota(order.begin(), order.end(), 0);
     std::sort(order.begin(), order.end(), [ys](int a, int b) { return ys[a] < ys[b]; });
 
+    std::vector<Level> levels;
     int finest = 1;
     while (finest < finestCells && static_cast<long long>(2 * finest) * (2 * finest) <= count)
         finest *= 2;
     for (int cells = std::max(1, finest >> levelSpan); cells <= finest; cells *= 2) {
-        Level& level = levels_.emplace_back();
+        Level& level = levels.emplace_back();
         level.nx = extentX > 0 ? cells : 1;
         level.nz = extentZ > 0 ? cells : 1;
         level.scaleX = extentX > 0 ? static_cast<Wide>(cells) / extentX : 0;
@@ -121,6 +123,7 @@ template <class T> KthDistanceColumns<T>::KthDistanceColumns(const T* coordinate
             level.z[at] = zs[i];
         }
     }
+    levels_ = std::make_shared<const std::vector<Level>>(std::move(levels));
 }
 
 // The cell of a coordinate, a monotone function of it, so that the cells of the ends of an
@@ -149,10 +152,11 @@ bool KthDistanceColumns<T>::gather(T x0, T z0, T first, T last, T bound, int bud
     if (!(reach < std::numeric_limits<Wide>::infinity())) return false;
 
     // The finest level whose cells are not much narrower than the reach.
-    std::size_t chosen = levels_.size() - 1;
-    while (chosen > 0 && levels_[chosen].width < reach * 0.5)
+    const std::vector<Level>& levels = *levels_;
+    std::size_t chosen = levels.size() - 1;
+    while (chosen > 0 && levels[chosen].width < reach * 0.5)
         --chosen;
-    const Level& level = levels_[chosen];
+    const Level& level = levels[chosen];
     const int x1 = cellX(level, static_cast<Wide>(x0) - reach);
     const int x2 = cellX(level, static_cast<Wide>(x0) + reach);
     const int z1 = cellZ(level, static_cast<Wide>(z0) - reach);
@@ -165,7 +169,7 @@ bool KthDistanceColumns<T>::gather(T x0, T z0, T first, T last, T bound, int bud
     const T* zs = level.z.data();
     // Room for every point the budget lets the loop look at, and one more written past the
     // kept ones.
-    const std::size_t room = std::min(static_cast<std::size_t>(budget), levels_[0].y.size()) + 1;
+    const std::size_t room = std::min(static_cast<std::size_t>(budget), levels[0].y.size()) + 1;
     if (gatheredY_.size() < room) {
         gatheredX_.resize(room);
         gatheredY_.resize(room);

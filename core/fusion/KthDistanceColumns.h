@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <type_traits>
 #include <vector>
 
@@ -21,6 +22,9 @@ namespace voxira {
 // lower bound of the rounded distance, so no point whose distance is at most B is left out: a
 // node's answer is the k-th smallest distance over all the points whenever that is at most its
 // bound, whatever order the points are met in. For finite coordinates and finite nodes.
+//
+// A copy shares the columns, which never change, and gathers on its own: copies of one object
+// may sweep different lines at once.
 template <class T> class KthDistanceColumns {
 public:
     // Copies count points given axis by axis (point i at coordinates[i], coordinates[count + i],
@@ -64,7 +68,7 @@ private:
 
     Wide lowX_ = 0;
     Wide lowZ_ = 0;
-    std::vector<Level> levels_;
+    std::shared_ptr<const std::vector<Level>> levels_;
     // The gathered points: the rounded squares of their differences to the line on the first
     // and third axes, and their second coordinates.
     std::vector<T> gatheredX_, gatheredY_, gatheredZ_;

@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "core/foundation/Exception.h"
+#include "core/foundation/Parallel.h"
 #include "core/foundation/Vector.h"
 #include "core/fusion/KthDistanceColumns.h"
 #include "core/geometry/BoundingBox.h"
@@ -88,8 +89,9 @@ void PoissonDensityEstimator<T>::estimate(VoxelMatrix<T>& density, const Boundin
 
     this->notifyStarted("Poisson density estimation");
     // Each tree's search starts from a bound taken from an earlier node: the k-th distance at
-    // the previous node of the row, or at the first node of the previous row or plane, grown by
-    // the spacing between them (the k-th distance moves no faster than its point).
+    // the previous node of the row, or at the first node of the previous row or plane of the
+    // slab, grown by the spacing between them (the k-th distance moves no faster than its
+    // point). A bound narrows a search, never changes its answer.
     const double slack =
         1e-5 *
         (1 + std::abs(static_cast<double>(min[0])) + std::abs(static_cast<double>(min[1])) +
@@ -122,114 +124,235 @@ void PoissonDensityEstimator<T>::estimate(VoxelMatrix<T>& density, const Boundin
     const long long perNode = 32 + 8LL * k_;
     const int nodeBudget =
         static_cast<int>(std::min<long long>(perNode, std::numeric_limits<int>::max()));
-    // The second coordinate of each node of a row, summed as the loop sums it.
-    std::vector<T> ys(static_cast<std::size_t>(cols));
-    {
-        T y = min[1];
-        for (int j = 0; j < cols; ++j) {
-            ys[static_cast<std::size_t>(j)] = y;
-            y += dy;
+    // The coordinates of the nodes along each axis, summed node after node from the box's
+    // minimum.
+    auto nodeCoordinates = [](T from, float step, int count) {
+        std::vector<T> at(static_cast<std::size_t>(count));
+        T x = from;
+        for (std::size_t i = 0; i < at.size(); ++i) {
+            at[i] = x;
+            x += step;
         }
-    }
+        return at;
+    };
+    const std::vector<T> xs = nodeCoordinates(min[0], dx, rows);
+    const std::vector<T> ys = nodeCoordinates(min[1], dy, cols);
+    const std::vector<T> zs = nodeCoordinates(min[2], dz, planes);
     const std::size_t rowLength = static_cast<std::size_t>(cols);
-    // Per tree and node of a row: the k-th distance at the row before and at the first row of
-    // the plane before.
-    std::vector<T> above(static_cast<std::size_t>(n) * rowLength);
-    std::vector<T> firstRow(static_cast<std::size_t>(n) * rowLength);
-    std::vector<int> stretchEnd(static_cast<std::size_t>(n));
-    std::vector<T> stretchBound(static_cast<std::size_t>(n));
-    std::vector<char> gathered(static_cast<std::size_t>(n));
     constexpr T unbounded = std::numeric_limits<T>::max();
-    std::vector<T> previous(static_cast<std::size_t>(n));
-    Vector<T> p(3);
-    long double distanceSum = 0;
-    p[2] = min[2];
-    for (int u = 0; u < planes; ++u) {
-        p[0] = min[0];
-        for (int i = 0; i < rows; ++i) {
-            p[1] = min[1];
-            const bool lineFinite = std::isfinite(p[0]) && std::isfinite(p[2]);
-            std::fill(stretchEnd.begin(), stretchEnd.end(), 0);
-            // The bound at node j of this row from the row before.
-            auto fromAbove = [&](std::size_t t, int j) {
-                const std::size_t at = t * rowLength + static_cast<std::size_t>(j);
-                if (i > 0) return grown(above[at], dx);
-                if (u > 0) return grown(firstRow[at], dz);
-                return unbounded;
+    using StepProgress = typename DensityEstimator<T>::StepProgress;
+    StepProgress progress(*this, static_cast<unsigned int>(planes));
+
+    // What a sweep of rows carries from row to row: per tree and node of a row the k-th
+    // distance at the row before and at the first row of the plane before, the stretches
+    // being answered, the k-th distance at the node before, and gathers of its own over the
+    // shared columns.
+    struct Sweep {
+        std::vector<T> above, firstRow;
+        std::vector<int> stretchEnd;
+        std::vector<T> stretchBound;
+        std::vector<char> gathered;
+        std::vector<T> previous;
+        std::vector<std::unique_ptr<KthDistanceColumns<T>>> sweeps;
+        Vector<T> p{3};
+    };
+    auto makeSweep = [&]() {
+        Sweep w;
+        w.above.resize(static_cast<std::size_t>(n) * rowLength);
+        w.firstRow.resize(static_cast<std::size_t>(n) * rowLength);
+        w.stretchEnd.resize(static_cast<std::size_t>(n));
+        w.stretchBound.resize(static_cast<std::size_t>(n));
+        w.gathered.resize(static_cast<std::size_t>(n));
+        w.previous.resize(static_cast<std::size_t>(n));
+        w.sweeps.resize(columns.size());
+        for (std::size_t t = 0; t < columns.size(); ++t)
+            if (columns[t]) w.sweeps[t] = std::make_unique<KthDistanceColumns<T>>(*columns[t]);
+        return w;
+    };
+    // Fills row i of plane u, and hands the root of every k-th distance found there, node by
+    // node and tree by tree, to take.
+    auto sweepRow = [&](Sweep& w, int u, int i, auto&& take) {
+        // Copies, which the stores below cannot be taken to change.
+        const float stepX = dx, stepY = dy, stepZ = dz;
+        const int colCount = cols;
+        const int treeCount = n;
+        const float constant = c;
+        const int budget = nodeBudget;
+        const long long nodeLooks = perNode;
+        const std::size_t length = rowLength;
+        const int k = k_;
+        std::vector<T>& above = w.above;
+        std::vector<T>& firstRow = w.firstRow;
+        std::vector<int>& stretchEnd = w.stretchEnd;
+        std::vector<T>& stretchBound = w.stretchBound;
+        std::vector<char>& gathered = w.gathered;
+        std::vector<T>& previous = w.previous;
+        std::vector<std::unique_ptr<KthDistanceColumns<T>>>& sweeps = w.sweeps;
+        Vector<T>& p = w.p;
+        p[2] = zs[static_cast<std::size_t>(u)];
+        p[0] = xs[static_cast<std::size_t>(i)];
+        p[1] = min[1];
+        const bool lineFinite = std::isfinite(p[0]) && std::isfinite(p[2]);
+        std::fill(stretchEnd.begin(), stretchEnd.end(), 0);
+        // The bound at node j of this row from the row before.
+        auto fromAbove = [&](std::size_t t, int j) {
+            const std::size_t at = t * length + static_cast<std::size_t>(j);
+            if (i > 0) return grown(above[at], stepX);
+            if (u > 0) return grown(firstRow[at], stepZ);
+            return unbounded;
+        };
+        // Plans the stretch of tree `at` that starts at node j and gathers its points.
+        auto planStretch = [&](std::size_t at, KthDistanceColumns<T>* sweep, int j,
+                               bool nodeFinite) {
+            // A stretch from this node while the bounds of its nodes, from the row
+            // before or grown along the row from the node before the stretch, stay
+            // within a factor of four of its first, at most about four times its
+            // reach long; nodes more than half a reach apart share too little to
+            // gather for.
+            auto boundAt = [&](int e) {
+                const T chained =
+                    j > 0 ? grown(previous[at], stepY * static_cast<float>(e - j + 1)) : unbounded;
+                return std::min(fromAbove(at, e), chained);
             };
-            // Plans the stretch of tree `at` that starts at node j and gathers its points.
-            auto planStretch = [&](std::size_t at, KthDistanceColumns<T>* sweep, int j,
-                                   bool nodeFinite) {
-                // A stretch from this node while the bounds of its nodes, from the row
-                // before or grown along the row from the node before the stretch, stay
-                // within a factor of four of its first, at most about four times its
-                // reach long; nodes more than half a reach apart share too little to
-                // gather for.
-                auto boundAt = [&](int e) {
-                    const T chained =
-                        j > 0 ? grown(previous[at], dy * static_cast<float>(e - j + 1)) : unbounded;
-                    return std::min(fromAbove(at, e), chained);
-                };
-                int end = j + 1;
-                bool ready = false;
-                const T start = boundAt(j);
-                const double steps = dy != 0 ? 4 * std::sqrt(static_cast<double>(start)) /
-                                                   std::abs(static_cast<double>(dy))
-                                             : 64.0;
-                T bound = start;
-                if (nodeFinite && start < unbounded && steps >= 8) {
-                    const int longest = static_cast<int>(std::clamp(steps, 1.0, 64.0));
-                    T first = ys[static_cast<std::size_t>(j)];
-                    T last = first;
-                    while (end < cols && end - j < longest) {
-                        const T next = boundAt(end);
-                        const T y = ys[static_cast<std::size_t>(end)];
-                        if (!(next <= 4 * start && start <= 4 * next) || !std::isfinite(y)) break;
-                        bound = std::max(bound, next);
-                        first = std::min(first, y);
-                        last = std::max(last, y);
-                        ++end;
-                    }
-                    ready = sweep->gather(
-                        p[0], p[2], first, last, bound,
-                        static_cast<int>(std::min<long long>(256 + perNode * (end - j),
-                                                             std::numeric_limits<int>::max())));
+            int end = j + 1;
+            bool ready = false;
+            const T start = boundAt(j);
+            const double steps = stepY != 0 ? 4 * std::sqrt(static_cast<double>(start)) /
+                                                  std::abs(static_cast<double>(stepY))
+                                            : 64.0;
+            T bound = start;
+            if (nodeFinite && start < unbounded && steps >= 8) {
+                const int longest = static_cast<int>(std::clamp(steps, 1.0, 64.0));
+                T first = ys[static_cast<std::size_t>(j)];
+                T last = first;
+                while (end < colCount && end - j < longest) {
+                    const T next = boundAt(end);
+                    const T y = ys[static_cast<std::size_t>(end)];
+                    if (!(next <= 4 * start && start <= 4 * next) || !std::isfinite(y)) break;
+                    bound = std::max(bound, next);
+                    first = std::min(first, y);
+                    last = std::max(last, y);
+                    ++end;
                 }
-                stretchEnd[at] = end;
-                stretchBound[at] = bound;
-                gathered[at] = ready;
-            };
-            for (int j = 0; j < cols; ++j) {
-                const bool nodeFinite = lineFinite && std::isfinite(p[1]);
-                T total = 0;
-                for (int t = 0; t < n; ++t) {
-                    const std::size_t at = static_cast<std::size_t>(t);
-                    // The row before's bound, and along the row the previous node's.
-                    const T upper = fromAbove(at, j);
-                    const T hint = j > 0 ? std::min(grown(previous[at], dy), upper) : upper;
-                    KthDistanceColumns<T>* sweep = columns[at].get();
-                    if (sweep && j >= stretchEnd[at]) planStretch(at, sweep, j, nodeFinite);
-                    T kth;
-                    // The gather holds every point within its own bound, which may be below
-                    // the node's.
-                    if (!(nodeFinite && sweep && gathered[at] &&
-                          sweep->kthSquaredDistance(p[1], k_, std::min(hint, stretchBound[at]),
-                                                    nodeBudget, kth)))
-                        kth = trees_[at]->kthNearestSquaredDistance(p, k_, hint);
-                    total += cubeOfRoot(kth);
-                    distanceSum += std::sqrt(kth);
-                    previous[at] = kth;
-                    above[at * rowLength + static_cast<std::size_t>(j)] = kth;
-                    if (i == 0) firstRow[at * rowLength + static_cast<std::size_t>(j)] = kth;
-                }
-                density(i, j, u) = static_cast<T>(c) / total;
-                p[1] += dy;
+                ready = sweep->gather(
+                    p[0], p[2], first, last, bound,
+                    static_cast<int>(std::min<long long>(256 + nodeLooks * (end - j),
+                                                         std::numeric_limits<int>::max())));
             }
-            p[0] += dx;
+            stretchEnd[at] = end;
+            stretchBound[at] = bound;
+            gathered[at] = ready;
+        };
+        for (int j = 0; j < colCount; ++j) {
+            const bool nodeFinite = lineFinite && std::isfinite(p[1]);
+            T total = 0;
+            for (int t = 0; t < treeCount; ++t) {
+                const std::size_t at = static_cast<std::size_t>(t);
+                // The row before's bound, and along the row the previous node's.
+                const T upper = fromAbove(at, j);
+                const T hint = j > 0 ? std::min(grown(previous[at], stepY), upper) : upper;
+                KthDistanceColumns<T>* sweep = sweeps[at].get();
+                if (sweep && j >= stretchEnd[at]) planStretch(at, sweep, j, nodeFinite);
+                T kth;
+                // The gather holds every point within its own bound, which may be below
+                // the node's.
+                if (!(nodeFinite && sweep && gathered[at] &&
+                      sweep->kthSquaredDistance(p[1], k, std::min(hint, stretchBound[at]), budget,
+                                                kth)))
+                    kth = trees_[at]->kthNearestSquaredDistance(p, k, hint);
+                total += cubeOfRoot(kth);
+                take(std::sqrt(kth));
+                previous[at] = kth;
+                above[at * length + static_cast<std::size_t>(j)] = kth;
+                if (i == 0) firstRow[at * length + static_cast<std::size_t>(j)] = kth;
+            }
+            density(i, j, u) = static_cast<T>(constant) / total;
+            p[1] += stepY;
         }
-        p[2] += dz;
-        this->notifyProgressed(static_cast<unsigned int>(u), static_cast<unsigned int>(planes));
+    };
+
+    // The first row of every plane in turn, each bounded from the one before; then the other
+    // rows in slabs of planes, each plane from its first row. The roots are summed in the
+    // order of the nodes: as they come where the slabs run one after another on this thread,
+    // else from where the slabs stored them, a batch's while the next batch runs, so that no
+    // more than two batches' are held.
+    const std::size_t rowRoots = rowLength * static_cast<std::size_t>(n);
+    const std::size_t planeCount = static_cast<std::size_t>(planes);
+    // Batches of 16 slabs, each of up to four planes sharing one sweep, the slabs thinner
+    // where four planes a slab would store more than about 2^24 roots a batch. Every plane
+    // starts from its own first row, so how the planes are cut changes no result.
+    const std::size_t planeRoots = static_cast<std::size_t>(rows - 1) * rowRoots;
+    const std::size_t slabPlanes = std::clamp<std::size_t>(
+        (std::size_t(1) << 20) / std::max<std::size_t>(planeRoots, 1), 1, 4);
+    const std::size_t batch = 16 * slabPlanes;
+    const std::size_t slabCount = Parallel::pieceCount(planeCount, slabPlanes);
+    // Stores the roots handed to it one after another from `to` on.
+    auto storing = [](T* to) { return [to](T root) mutable { *to++ = root; }; };
+    // Each written in full before it is read.
+    const std::unique_ptr<T[]> firstRoots(new T[planeCount * rowRoots]);
+    const std::unique_ptr<T[]> firstKth(new T[planeCount * rowRoots]);
+    Sweep sweep = makeSweep();
+    for (std::size_t u = 0; u < planeCount; ++u) {
+        sweepRow(sweep, static_cast<int>(u), 0, storing(firstRoots.get() + u * rowRoots));
+        std::copy(sweep.above.begin(), sweep.above.end(), firstKth.get() + u * rowRoots);
     }
+    // The k-th distances of the first row of plane u, for the row after it.
+    auto startPlane = [&](Sweep& w, std::size_t u) {
+        const T* kth = firstKth.get() + u * rowRoots;
+        std::copy(kth, kth + rowRoots, w.above.begin());
+    };
+    long double distanceSum = 0;
+    auto sum = [&distanceSum](const T* roots, std::size_t count) {
+        for (std::size_t r = 0; r < count; ++r)
+            distanceSum += roots[r];
+    };
+    if (Parallel::threadCount() == 1 || slabCount <= 1) {
+        // The slabs one after another on the sweep of the first rows, summing as they go.
+        auto adding = [&distanceSum](T root) { distanceSum += root; };
+        for (std::size_t u = 0; u < planeCount; ++u) {
+            sum(firstRoots.get() + u * rowRoots, rowRoots);
+            startPlane(sweep, u);
+            for (int i = 1; i < rows; ++i)
+                sweepRow(sweep, static_cast<int>(u), i, adding);
+            progress.stepDone();
+        }
+    } else {
+        // The roots of plane u's rows 1 on, two batches' planes taken in turn.
+        const std::unique_ptr<T[]> stored(new T[std::min(planeCount, 2 * batch) * planeRoots]);
+        auto storedOf = [&](std::size_t u) { return stored.get() + u % (2 * batch) * planeRoots; };
+        auto sumPlanes = [&](std::size_t from, std::size_t to) {
+            for (std::size_t u = from; u < to; ++u) {
+                sum(firstRoots.get() + u * rowRoots, rowRoots);
+                sum(storedOf(u), planeRoots);
+            }
+        };
+        // The first plane whose roots are not summed yet.
+        std::size_t unsummed = 0;
+        for (std::size_t from = 0; from < planeCount; from += batch) {
+            const std::size_t end = std::min(planeCount, from + batch);
+            const std::size_t summing = from > unsummed ? 1 : 0;
+            const std::size_t slabs = Parallel::pieceCount(end - from, slabPlanes);
+            Parallel::forEach(slabs + summing, [&](std::size_t piece) {
+                if (piece < summing) {
+                    sumPlanes(unsummed, from);
+                    return;
+                }
+                const std::size_t u0 = from + (piece - summing) * slabPlanes;
+                Sweep w = makeSweep();
+                for (std::size_t u = u0; u < std::min(end, u0 + slabPlanes); ++u) {
+                    startPlane(w, u);
+                    T* roots = storedOf(u);
+                    for (int i = 1; i < rows; ++i)
+                        sweepRow(w, static_cast<int>(u), i,
+                                 storing(roots + static_cast<std::size_t>(i - 1) * rowRoots));
+                    progress.stepDone();
+                }
+            });
+            unsummed = from;
+        }
+        sumPlanes(unsummed, planeCount);
+    }
+    progress.send();
     this->notifyFinished("");
     const long double nodes = static_cast<long double>(n) * rows * cols * planes;
     std::cout << "Average distance to kth nearest neighbor: " << static_cast<T>(distanceSum / nodes)

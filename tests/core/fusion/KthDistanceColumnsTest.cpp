@@ -62,8 +62,8 @@ TYPED_TEST(KthDistanceColumnsTest, AnswerIsTheKthDistanceExactlyWhenWithinTheBou
     const std::vector<kc::Cloud> clouds = {
         {"random", kdtest::randomPoints(500, 3, 11, 10), lines, ys},
         {"on the integer grid, with duplicates", kdtest::gridPoints(300, 3, 12), lines, ys},
-        {"one point", Points{{1, 2, 3}}, lines, ys},
-        {"on the line", Points{{0, 0, 0}, {0, 1, 0}, {0, 1, 0}, {0, 2, 0}, {0, -0.0, 0}}, lines,
+        {"one point", kc::Points{{1, 2, 3}}, lines, ys},
+        {"on the line", kc::Points{{0, 0, 0}, {0, 1, 0}, {0, 1, 0}, {0, 2, 0}, {0, -0.0, 0}}, lines,
          ys},
         {"in one plane", {{0, 0, 0}, {1, 5, 0}, {2, 1, 0}, {3, 3, 0}, {4, 4, 0}}, lines, ys},
         {"tiny",

@@ -99,9 +99,7 @@ void BM_LabellingRandom(benchmark::State& state)
     runInPlace(state, randomForeground(static_cast<int>(state.range(0))), f);
     state.counters["labels"] = f.getNumLabels();
 }
-BENCHMARK(BM_LabellingRandom)
-    ->ArgsProduct({{128, kSide}, {1, 8}})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LabellingRandom)->ArgsProduct({{128, kSide}, {1, 8}})->Unit(benchmark::kMillisecond);
 
 void BM_LabellingBlobs(benchmark::State& state)
 {

@@ -6,9 +6,12 @@
 #include <algorithm>
 #include <limits>
 #include <random>
+#include <string>
 #include <type_traits>
 
+#include "core/foundation/Parallel.h"
 #include "tests/core/filters/OperatorTestSupport.h"
+#include "tests/support/ThreadCounts.h"
 
 using namespace voxira;
 using namespace voxira::optest;
@@ -291,4 +294,117 @@ TYPED_TEST(MorphologyTyped, MatchesBruteForce)
                 EXPECT_TRUE(sameValues(v, bruteForce(erode, f, s, o.start())));
             }
         }
+}
+
+namespace {
+using voxira::testing::atEveryThreadCount;
+using voxira::testing::kThreadCounts;
+
+template <class T> class MorphologySlabs : public ::testing::Test {
+};
+using SlabMorphologyTypes = ::testing::Types<int, float, double>;
+TYPED_TEST_SUITE(MorphologySlabs, SlabMorphologyTypes);
+
+template <class T> std::vector<long double> morphed(Operator<T>& o, VoxelMatrix<T> v)
+{
+    o.op().apply(v);
+    return elements(v);
+}
+} // namespace
+
+// Volumes of many slabs of planes, with elements thinner and thicker than a slab, against
+// the definition; floating volumes hold NaNs, infinities and zeros of both signs.
+TYPED_TEST(MorphologySlabs, VolumesAtEveryThreadCount)
+{
+    using T = TypeParam;
+    std::mt19937 e(61u);
+    const struct {
+        int rows, cols, planes;
+        int a, b, c;
+    } cases[] = {{13, 17, 1200, 3, 3, 3},
+                 {13, 17, 1200, 1, 1, 7},
+                 {11, 9, 700, 3, 5, 1},
+                 {260, 260, 12, 1, 3, 7},
+                 {1, 3, 40000, 1, 1, 5}};
+    for (const auto& c : cases) {
+        std::uniform_int_distribution<int> value(-50, 200);
+        std::uniform_int_distribution<int> weight(-6, 9);
+        std::uniform_int_distribution<int> special(0, 40);
+        const VoxelMatrix<T> f = makeVolume<T>(
+            c.rows, c.cols, c.planes, [&](int, int, int) { return static_cast<double>(value(e)); });
+        VoxelMatrix<T> input = f;
+        if constexpr (std::is_floating_point_v<T>)
+            for (int k = 0; k < c.planes; ++k)
+                for (int i = 0; i < c.rows; ++i)
+                    for (int j = 0; j < c.cols; ++j)
+                        switch (special(e)) {
+                        case 0:
+                            input(i, j, k) = std::numeric_limits<T>::quiet_NaN();
+                            break;
+                        case 1:
+                            input(i, j, k) = std::numeric_limits<T>::infinity();
+                            break;
+                        case 2:
+                            input(i, j, k) = -std::numeric_limits<T>::infinity();
+                            break;
+                        case 3:
+                            input(i, j, k) = T(-0.0);
+                            break;
+                        case 4:
+                            input(i, j, k) = T(0);
+                            break;
+                        default:
+                            break;
+                        }
+        const VoxelMatrix<T> s =
+            makeVolume<T>(c.a, c.b, c.c, [&](int, int, int) { return weight(e); });
+        for (bool erode : {true, false}) {
+            SCOPED_TRACE(::testing::Message() << c.rows << "x" << c.cols << "x" << c.planes << " "
+                                              << c.a << c.b << c.c << " " << erode);
+            Operator<T> o(erode);
+            o.set(s);
+            const VoxelMatrix<T> expected = bruteForce(erode, input, s, o.start());
+            for (const int threads : kThreadCounts) {
+                ThreadCountScope scope(threads);
+                VoxelMatrix<T> v = input;
+                o.op().apply(v);
+                EXPECT_TRUE(sameValues(v, expected)) << threads << " threads";
+            }
+        }
+    }
+}
+
+// Progress rises on the calling thread up to its total; one thread reports every step.
+TYPED_TEST(MorphologySlabs, ProgressAtEveryThreadCount)
+{
+    using T = TypeParam;
+    const VoxelMatrix<T> input =
+        makeVolume<T>(13, 17, 1200, [](int i, int j, int k) { return (i * 7 + j * 3 + k) % 11; });
+    for (bool erode : {true, false}) {
+        const auto events = atEveryThreadCount([&] {
+            Operator<T> o(erode);
+            o.set(flat<T>(3, 3, 3));
+            Recorder r;
+            o.op().attach(&r);
+            VoxelMatrix<T> v = input;
+            o.op().apply(v);
+            return r.events;
+        });
+        for (const auto& got : events) {
+            ASSERT_GE(got.size(), 3u);
+            EXPECT_EQ(got.front(), "started");
+            EXPECT_EQ(got.back(), "finished");
+            const std::string& lastStep = got[got.size() - 2];
+            const std::string total = lastStep.substr(lastStep.find('/') + 1);
+            EXPECT_EQ(lastStep, total + "/" + total);
+            int last = 0;
+            for (std::size_t i = 1; i + 1 < got.size(); ++i) {
+                const int done = std::stoi(got[i]);
+                EXPECT_GT(done, last);
+                EXPECT_EQ(got[i].substr(got[i].find('/') + 1), total);
+                last = done;
+            }
+        }
+        EXPECT_EQ(events[0].size(), std::stoul(events[0][events[0].size() - 2]) + 2);
+    }
 }

@@ -44,7 +44,7 @@ int labellingSlab(int count, long long size)
 
 } // namespace
 
-// Outside the anonymous namespace: the lambdas of the members above capture them.
+// Outside the anonymous namespace: the lambdas of ComponentLabelling's members capture them.
 namespace detail {
 
 // The provisional labels of one scan: a table in which every parent is smaller than its

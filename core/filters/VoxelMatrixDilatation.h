@@ -21,9 +21,7 @@ public:
     void setStructElt(const VoxelMatrix<T>& element);
     const VoxelMatrix<T>& getStructElt() const { return structElt_; }
 
-    // Reports progress once per (row, column) pair; never polls the cancel flag. A large
-    // volume is done in slabs of planes at once, each reporting once per row from the
-    // calling thread.
+    // Reports progress once per (row, column) pair; never polls the cancel flag.
     void apply(VoxelMatrix<T>& volume) override;
 
 private:

@@ -1,6 +1,5 @@
 #include "core/filters/VoxelMatrixMorphology.h"
 
-#include <algorithm>
 #include <limits>
 #include <type_traits>
 #include <vector>
@@ -48,6 +47,9 @@ template <bool Erode, class T> void accumulate(T* acc, const T* w, T weight, int
     }
 }
 
+// Output voxels of one row's piece of planes, at least.
+constexpr long long morphologyPieceVoxels = 2048;
+
 } // namespace
 
 template <class T> void checkStructuringElement(const VoxelMatrix<T>& element, const char* where)
@@ -61,42 +63,27 @@ template <class T> void checkStructuringElement(const VoxelMatrix<T>& element, c
         throwError<SizeError>(where, "Structuring element with even size(s)");
 }
 
-namespace {
-
-// Output voxels of a slab of planes of a parallel run, at least.
-constexpr long long morphologySlabVoxels = 1 << 15;
-// Slabs of a parallel run, at most.
-constexpr long long morphologyMaxSlabs = 32;
-
-int morphologySlab(int planes, long long planeSize)
-{
-    const long long bySize = (morphologySlabVoxels + planeSize - 1) / planeSize;
-    const long long byCount = (planes + morphologyMaxSlabs - 1) / morphologyMaxSlabs;
-    return static_cast<int>(std::min<long long>(planes, std::max(bySize, byCount)));
-}
-
-// The results of planes [first, end) of the volume, in place: `source` holds, for each of
-// the planes first - hc to end + hc - 1, the input plane (null outside the volume). Planes
-// of the slab are read before they are overwritten. rowDone(i) follows each row.
 template <bool Erode, class T>
-void morphologyPlanes(VoxelMatrix<T>& volume, const VoxelMatrix<T>& element, VoxelMatrix<T>& padded,
-                      T start, int first, int end, const std::vector<const PixelMatrix<T>*>& source,
-                      FunctionRef<void(int)> rowDone)
+void greyMorphology(VoxelMatrix<T>& volume, const VoxelMatrix<T>& element, VoxelMatrix<T>& padded,
+                    T start, ProgressSubject& progress)
 {
     const int rows = volume.getRows();
     const int cols = volume.getCols();
+    const int planes = volume.getPlanes();
     const int a = element.getRows();
     const int b = element.getCols();
     const int c = element.getPlanes();
     const int ha = (a - 1) / 2;
     const int hb = (b - 1) / 2;
+    const int hc = (c - 1) / 2;
 
-    // The working copy is the slab padded with `start` by ha rows, hb columns and hc planes
+    progress.notifyStarted("");
+    // The working copy is the volume padded with `start` by ha rows, hb columns and hc planes
     // on each side. Only the a padded rows that the current row of results reads are held, in
     // a ring: padded row r lives in slot r % a. Every row is copied in before the volume row
     // it came from is overwritten, and the padding removes every bounds test below.
     const int paddedCols = cols + b;
-    const int paddedPlanes = end - first + c;
+    const int paddedPlanes = planes + c;
     padded.setSize(a, paddedCols, paddedPlanes);
     padded.fill(start);
     auto load = [&](int r) {
@@ -104,10 +91,10 @@ void morphologyPlanes(VoxelMatrix<T>& volume, const VoxelMatrix<T>& element, Vox
         const int slot = r % a;
         for (int kp = 0; kp < paddedPlanes; ++kp) {
             T* dst = padded[kp][slot].getData();
-            const PixelMatrix<T>* plane = source[static_cast<std::size_t>(kp)];
-            if (row >= 0 && row < rows && plane != nullptr) {
+            const int k = kp - hc;
+            if (row >= 0 && row < rows && k >= 0 && k < planes) {
                 // The padding columns of a slot only ever hold `start`.
-                const T* src = (*plane)[row].getData();
+                const T* src = volume[k][row].getData();
                 for (int j = 0; j < cols; ++j)
                     dst[hb + j] = src[j];
             } else {
@@ -121,93 +108,34 @@ void morphologyPlanes(VoxelMatrix<T>& volume, const VoxelMatrix<T>& element, Vox
             load(r);
 
     // A whole row of results at a time: each element entry sweeps a contiguous run of a
-    // padded row. The order of the entries does not change a minimum or maximum.
-    std::vector<T> acc(cols > 0 ? cols : 0);
+    // padded row. The order of the entries does not change a minimum or maximum. The planes
+    // of a row are done in pieces at once, which read the ring only.
+    const unsigned int total = static_cast<unsigned int>(rows) * static_cast<unsigned int>(cols);
+    const std::size_t grain =
+        cols > 0 ? static_cast<std::size_t>((morphologyPieceVoxels + cols - 1) / cols) : 1;
     for (int i = 0; i < rows; ++i) {
         if (a > 0) load(i + a - 1);
-        for (int k = first; k < end; ++k) {
-            for (int j = 0; j < cols; ++j)
-                acc[j] = start;
-            for (int kk = 0; kk < c; ++kk)
-                for (int ii = 0; ii < a; ++ii) {
-                    const T* w = padded[k - first + kk][(i + ii) % a].getData();
-                    const T* weights = element[kk][ii].getData();
-                    for (int jj = 0; jj < b; ++jj)
-                        accumulate<Erode>(acc.data(), w + jj, weights[jj], cols);
+        Parallel::forRanges(
+            static_cast<std::size_t>(planes), grain, [&](std::size_t first, std::size_t end) {
+                std::vector<T> acc(cols > 0 ? cols : 0);
+                for (int k = static_cast<int>(first); k < static_cast<int>(end); ++k) {
+                    for (int j = 0; j < cols; ++j)
+                        acc[j] = start;
+                    for (int kk = 0; kk < c; ++kk)
+                        for (int ii = 0; ii < a; ++ii) {
+                            const T* w = padded[k + kk][(i + ii) % a].getData();
+                            const T* weights = element[kk][ii].getData();
+                            for (int jj = 0; jj < b; ++jj)
+                                accumulate<Erode>(acc.data(), w + jj, weights[jj], cols);
+                        }
+                    T* out = volume[k][i].getData();
+                    for (int j = 0; j < cols; ++j)
+                        out[j] = acc[j];
                 }
-            T* out = volume[k][i].getData();
-            for (int j = 0; j < cols; ++j)
-                out[j] = acc[j];
-        }
-        rowDone(i);
+            });
+        for (int j = 0; j < cols; ++j)
+            progress.notifyProgressed(static_cast<unsigned int>(i) * cols + j + 1, total);
     }
-}
-
-} // namespace
-
-template <bool Erode, class T>
-void greyMorphology(VoxelMatrix<T>& volume, const VoxelMatrix<T>& element, VoxelMatrix<T>& padded,
-                    T start, ProgressSubject& progress)
-{
-    const int rows = volume.getRows();
-    const int cols = volume.getCols();
-    const int planes = volume.getPlanes();
-    const int hc = (element.getPlanes() - 1) / 2;
-    const int c = element.getPlanes();
-    // The input plane k, or null outside the volume.
-    auto inputPlane = [&](int k) -> const PixelMatrix<T>* {
-        return k >= 0 && k < planes ? &volume[k] : nullptr;
-    };
-
-    progress.notifyStarted("");
-    const long long planeSize = static_cast<long long>(rows) * cols;
-    const int slab = planeSize > 0 && planes > 0 ? morphologySlab(planes, planeSize) : planes;
-    const int slabs = slab > 0 ? (planes + slab - 1) / slab : 1;
-    if (slabs <= 1) {
-        std::vector<const PixelMatrix<T>*> source(static_cast<std::size_t>(planes + c));
-        for (int kp = 0; kp < planes + c; ++kp)
-            source[static_cast<std::size_t>(kp)] = inputPlane(kp - hc);
-        const unsigned int total =
-            static_cast<unsigned int>(rows) * static_cast<unsigned int>(cols);
-        morphologyPlanes<Erode>(volume, element, padded, start, 0, planes, source, [&](int i) {
-            for (int j = 0; j < cols; ++j)
-                progress.notifyProgressed(static_cast<unsigned int>(i) * cols + j + 1, total);
-        });
-        progress.notifyFinished("");
-        padded.setSize(0, 0, 0);
-        return;
-    }
-
-    // Slabs of planes at once: the input planes next to a slab that another slab overwrites
-    // are copied first.
-    std::vector<std::vector<PixelMatrix<T>>> halo(static_cast<std::size_t>(slabs));
-    Parallel::forEach(halo.size(), [&](std::size_t s) {
-        const int first = static_cast<int>(s) * slab;
-        const int end = std::min(planes, first + slab);
-        for (int k = std::max(0, first - hc); k < first; ++k)
-            halo[s].push_back(volume[k]);
-        for (int k = end; k < std::min(planes, end + hc); ++k)
-            halo[s].push_back(volume[k]);
-    });
-    PieceProgress done(&progress,
-                       static_cast<unsigned int>(slabs) * static_cast<unsigned int>(rows));
-    Parallel::forEach(halo.size(), [&](std::size_t s) {
-        const int first = static_cast<int>(s) * slab;
-        const int end = std::min(planes, first + slab);
-        std::vector<const PixelMatrix<T>*> source(static_cast<std::size_t>(end - first + c));
-        std::size_t copied = 0;
-        for (int kp = 0; kp < end - first + c; ++kp) {
-            // The last padded plane is never read.
-            const int k = first + kp - hc;
-            const PixelMatrix<T>* plane = k < end + hc ? inputPlane(k) : nullptr;
-            if (plane != nullptr && (k < first || k >= end)) plane = &halo[s][copied++];
-            source[static_cast<std::size_t>(kp)] = plane;
-        }
-        VoxelMatrix<T> ring;
-        morphologyPlanes<Erode>(volume, element, ring, start, first, end, source,
-                                [&](int) { done.pieceDone(); });
-    });
-    done.finish();
     progress.notifyFinished("");
     padded.setSize(0, 0, 0);
 }

@@ -300,21 +300,16 @@ namespace {
 using voxira::testing::atEveryThreadCount;
 using voxira::testing::kThreadCounts;
 
-template <class T> class MorphologySlabs : public ::testing::Test {
+template <class T> class MorphologyPieces : public ::testing::Test {
 };
-using SlabMorphologyTypes = ::testing::Types<int, float, double>;
-TYPED_TEST_SUITE(MorphologySlabs, SlabMorphologyTypes);
+using PieceMorphologyTypes = ::testing::Types<int, float, double>;
+TYPED_TEST_SUITE(MorphologyPieces, PieceMorphologyTypes);
 
-template <class T> std::vector<long double> morphed(Operator<T>& o, VoxelMatrix<T> v)
-{
-    o.op().apply(v);
-    return elements(v);
-}
 } // namespace
 
-// Volumes of many slabs of planes, with elements thinner and thicker than a slab, against
-// the definition; floating volumes hold NaNs, infinities and zeros of both signs.
-TYPED_TEST(MorphologySlabs, VolumesAtEveryThreadCount)
+// Volumes whose rows have many pieces of planes, with elements thinner and thicker than a
+// piece, against the definition; floating volumes hold NaNs, infinities and zeros of both signs.
+TYPED_TEST(MorphologyPieces, VolumesAtEveryThreadCount)
 {
     using T = TypeParam;
     std::mt19937 e(61u);
@@ -374,12 +369,12 @@ TYPED_TEST(MorphologySlabs, VolumesAtEveryThreadCount)
     }
 }
 
-// Progress rises on the calling thread up to its total; one thread reports every step.
-TYPED_TEST(MorphologySlabs, ProgressAtEveryThreadCount)
+// Every (row, column) step at every thread count, as from one thread.
+TYPED_TEST(MorphologyPieces, ProgressAtEveryThreadCount)
 {
     using T = TypeParam;
     const VoxelMatrix<T> input =
-        makeVolume<T>(13, 17, 1200, [](int i, int j, int k) { return (i * 7 + j * 3 + k) % 11; });
+        makeVolume<T>(9, 11, 1200, [](int i, int j, int k) { return (i * 7 + j * 3 + k) % 11; });
     for (bool erode : {true, false}) {
         const auto events = atEveryThreadCount([&] {
             Operator<T> o(erode);
@@ -390,21 +385,7 @@ TYPED_TEST(MorphologySlabs, ProgressAtEveryThreadCount)
             o.op().apply(v);
             return r.events;
         });
-        for (const auto& got : events) {
-            ASSERT_GE(got.size(), 3u);
-            EXPECT_EQ(got.front(), "started");
-            EXPECT_EQ(got.back(), "finished");
-            const std::string& lastStep = got[got.size() - 2];
-            const std::string total = lastStep.substr(lastStep.find('/') + 1);
-            EXPECT_EQ(lastStep, total + "/" + total);
-            int last = 0;
-            for (std::size_t i = 1; i + 1 < got.size(); ++i) {
-                const int done = std::stoi(got[i]);
-                EXPECT_GT(done, last);
-                EXPECT_EQ(got[i].substr(got[i].find('/') + 1), total);
-                last = done;
-            }
-        }
-        EXPECT_EQ(events[0].size(), std::stoul(events[0][events[0].size() - 2]) + 2);
+        for (const auto& got : events)
+            EXPECT_EQ(got, steps(9 * 11));
     }
 }

@@ -18,7 +18,7 @@ const char* const tooManyMessage = "Too many components for the element type";
 // Elements of a slab of planes (a band of rows) of a parallel run, at least.
 constexpr long long labellingSlabElements = 1 << 15;
 // Slabs (bands) of a parallel run, at most.
-constexpr long long labellingMaxSlabs = 16;
+constexpr long long labellingMaxSlabs = 8;
 
 // The largest provisional label that T stores exactly and that the table, indexed by int,
 // can hold.

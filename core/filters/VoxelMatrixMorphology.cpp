@@ -50,6 +50,32 @@ template <bool Erode, class T> void accumulate(T* acc, const T* w, T weight, int
 // Output voxels of one row's piece of planes, at least.
 constexpr long long morphologyPieceVoxels = 2048;
 
+// Row i of planes [first, end) of the results, from the ring of padded rows.
+template <bool Erode, class T>
+void resultRows(VoxelMatrix<T>& volume, const VoxelMatrix<T>& element, const VoxelMatrix<T>& padded,
+                T start, int i, int first, int end)
+{
+    const int cols = volume.getCols();
+    const int a = element.getRows();
+    const int b = element.getCols();
+    const int c = element.getPlanes();
+    std::vector<T> acc(cols > 0 ? cols : 0);
+    for (int k = first; k < end; ++k) {
+        for (int j = 0; j < cols; ++j)
+            acc[j] = start;
+        for (int kk = 0; kk < c; ++kk)
+            for (int ii = 0; ii < a; ++ii) {
+                const T* w = padded[k + kk][(i + ii) % a].getData();
+                const T* weights = element[kk][ii].getData();
+                for (int jj = 0; jj < b; ++jj)
+                    accumulate<Erode>(acc.data(), w + jj, weights[jj], cols);
+            }
+        T* out = volume[k][i].getData();
+        for (int j = 0; j < cols; ++j)
+            out[j] = acc[j];
+    }
+}
+
 } // namespace
 
 template <class T> void checkStructuringElement(const VoxelMatrix<T>& element, const char* where)
@@ -115,24 +141,11 @@ void greyMorphology(VoxelMatrix<T>& volume, const VoxelMatrix<T>& element, Voxel
         cols > 0 ? static_cast<std::size_t>((morphologyPieceVoxels + cols - 1) / cols) : 1;
     for (int i = 0; i < rows; ++i) {
         if (a > 0) load(i + a - 1);
-        Parallel::forRanges(
-            static_cast<std::size_t>(planes), grain, [&](std::size_t first, std::size_t end) {
-                std::vector<T> acc(cols > 0 ? cols : 0);
-                for (int k = static_cast<int>(first); k < static_cast<int>(end); ++k) {
-                    for (int j = 0; j < cols; ++j)
-                        acc[j] = start;
-                    for (int kk = 0; kk < c; ++kk)
-                        for (int ii = 0; ii < a; ++ii) {
-                            const T* w = padded[k + kk][(i + ii) % a].getData();
-                            const T* weights = element[kk][ii].getData();
-                            for (int jj = 0; jj < b; ++jj)
-                                accumulate<Erode>(acc.data(), w + jj, weights[jj], cols);
-                        }
-                    T* out = volume[k][i].getData();
-                    for (int j = 0; j < cols; ++j)
-                        out[j] = acc[j];
-                }
-            });
+        Parallel::forRanges(static_cast<std::size_t>(planes), grain,
+                            [&](std::size_t first, std::size_t end) {
+                                resultRows<Erode>(volume, element, padded, start, i,
+                                                  static_cast<int>(first), static_cast<int>(end));
+                            });
         for (int j = 0; j < cols; ++j)
             progress.notifyProgressed(static_cast<unsigned int>(i) * cols + j + 1, total);
     }

@@ -11,6 +11,7 @@
 #include "core/filters/SeparableFilter.h"
 #include "core/filters/VoxelMatrixDilatation.h"
 #include "core/filters/VoxelMatrixErosion.h"
+#include "core/foundation/Parallel.h"
 
 using namespace voxira;
 using voxira::bench::cube;
@@ -20,34 +21,40 @@ namespace {
 
 constexpr int kSide = 256;
 
-const VoxelMatrix<double>& randomForeground()
+const VoxelMatrix<double>& randomForeground(int n)
 {
-    static const VoxelMatrix<double> v = [] {
+    static const VoxelMatrix<double> big = [] {
         std::mt19937 e(1u);
         std::bernoulli_distribution on(0.3);
         return cube(kSide, [&](int, int, int) { return on(e) ? 1.0 : 0.0; });
     }();
-    return v;
+    static const VoxelMatrix<double> small = big.getBlock(0, 127, 0, 127, 0, 127);
+    return n == kSide ? big : small;
 }
 
-// Eight balls of radius 40 that touch here and there.
-const VoxelMatrix<double>& largeBlobs()
+// Eight balls of radius 40 (20 in the small cube) that touch here and there.
+VoxelMatrix<double> blobs(int n)
 {
-    static const VoxelMatrix<double> v = [] {
-        std::mt19937 e(2u);
-        std::uniform_int_distribution<int> centre(40, kSide - 41);
-        std::vector<std::array<int, 3>> centres(8);
-        for (auto& c : centres)
-            c = {centre(e), centre(e), centre(e)};
-        return cube(kSide, [&](int i, int j, int k) {
-            for (const auto& c : centres) {
-                const int di = i - c[0], dj = j - c[1], dk = k - c[2];
-                if (di * di + dj * dj + dk * dk <= 1600) return 1.0;
-            }
-            return 0.0;
-        });
-    }();
-    return v;
+    std::mt19937 e(2u);
+    const int r = n * 40 / kSide;
+    std::uniform_int_distribution<int> centre(r, n - r - 1);
+    std::vector<std::array<int, 3>> centres(8);
+    for (auto& c : centres)
+        c = {centre(e), centre(e), centre(e)};
+    return cube(n, [&](int i, int j, int k) {
+        for (const auto& c : centres) {
+            const int di = i - c[0], dj = j - c[1], dk = k - c[2];
+            if (di * di + dj * dj + dk * dk <= r * r) return 1.0;
+        }
+        return 0.0;
+    });
+}
+
+const VoxelMatrix<double>& largeBlobs(int n)
+{
+    static const VoxelMatrix<double> big = blobs(kSide);
+    static const VoxelMatrix<double> small = blobs(128);
+    return n == kSide ? big : small;
 }
 
 const VoxelMatrix<double>& ramp(int n)
@@ -84,21 +91,24 @@ VoxelMatrix<double> element(int side, bool ball)
     return s;
 }
 
+// Args: volume side, threads.
 void BM_LabellingRandom(benchmark::State& state)
 {
+    ThreadCountScope scope(static_cast<int>(state.range(1)));
     ComponentLabelling<double> f;
-    runInPlace(state, randomForeground(), f);
+    runInPlace(state, randomForeground(static_cast<int>(state.range(0))), f);
     state.counters["labels"] = f.getNumLabels();
 }
-BENCHMARK(BM_LabellingRandom)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LabellingRandom)->ArgsProduct({{128, kSide}, {1, 8}})->Unit(benchmark::kMillisecond);
 
 void BM_LabellingBlobs(benchmark::State& state)
 {
+    ThreadCountScope scope(static_cast<int>(state.range(1)));
     ComponentLabelling<double> f;
-    runInPlace(state, largeBlobs(), f);
+    runInPlace(state, largeBlobs(static_cast<int>(state.range(0))), f);
     state.counters["labels"] = f.getNumLabels();
 }
-BENCHMARK(BM_LabellingBlobs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LabellingBlobs)->ArgsProduct({{128, kSide}, {1, 8}})->Unit(benchmark::kMillisecond);
 
 // Arg: sigma (1 gives 5 taps, 2 gives 9).
 void BM_SeparableGaussian(benchmark::State& state)
@@ -113,9 +123,10 @@ void BM_SeparableGaussian(benchmark::State& state)
 }
 BENCHMARK(BM_SeparableGaussian)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
-// Args: element side, ball (1) or flat (0), volume side.
+// Args: element side, ball (1) or flat (0), volume side, threads.
 template <class Op> void morphology(benchmark::State& state)
 {
+    ThreadCountScope scope(static_cast<int>(state.range(3)));
     Op op;
     op.setStructElt(element(static_cast<int>(state.range(0)), state.range(1) != 0));
     runInPlace(state, ramp(static_cast<int>(state.range(2))), op);
@@ -129,7 +140,13 @@ void BM_Dilatation(benchmark::State& state)
 {
     morphology<VoxelMatrixDilatation<double>>(state);
 }
-BENCHMARK(BM_Erosion)->Args({3, 0, kSide})->Args({7, 1, 128})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Dilatation)->Args({3, 0, kSide})->Args({7, 1, 128})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Erosion)
+    ->ArgsProduct({{3}, {0}, {128, kSide}, {1, 8}})
+    ->ArgsProduct({{7}, {1}, {128}, {1, 8}})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Dilatation)
+    ->ArgsProduct({{3}, {0}, {128, kSide}, {1, 8}})
+    ->ArgsProduct({{7}, {1}, {128}, {1, 8}})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -13,6 +13,10 @@ namespace voxira {
 // parent is smaller than its child, so one ascending pass resolves them.
 // A run that would make more provisional labels than the element type holds exactly throws
 // RangeError; the matrix then holds provisional labels, as after a cancelled 3-D run.
+// A large matrix with fewer elements than that limit is labelled in slabs of planes (bands of
+// rows) at once, each with labels of its own, whose touching components are joined across
+// the faces afterwards; the numbering is the same. Such a run polls the cancel flag at the
+// start of each slab and counts its progress in planes as the slabs finish them.
 template <class T>
 class ComponentLabelling : public PixelMatrixProcessing<T>, public VoxelMatrixProcessing<T> {
 public:
@@ -29,28 +33,7 @@ public:
     int getNumLabels() const { return labelCount_; }
 
 private:
-    // Sets the growth step, sizes the table and clears the count.
-    void startRun(long long growthStep, const char* where);
-    int newLabel();
-    int rootOf(int label);
-    // The smaller of the roots of a and b, made the parent of the other.
-    int joinLabels(int a, int b);
-    // The smallest of the three roots, made the parent of the other two.
-    int mergeLabels(int a, int b, int c);
-    // The label of a foreground element from its prior neighbours (0 where there is none).
-    int labelOf(int up, int left);
-    int labelOf(int up, int left, int back);
-    // Labels the row `cur` whose prior rows `up` and `back` are read where present.
-    template <bool HasUp, bool HasBack> void labelRow(T* cur, const T* up, const T* back, int cols);
-    // Turns the table into component numbers and the count into the number of components.
-    void resolve();
-    void renumberRow(T* x, int cols) const;
-
-    Vector<int> table_;
     int labelCount_ = 0;
-    int growthStep_ = 0;
-    // The where text of the limit error of the current run.
-    const char* runWhere_ = "";
 };
 
 #define VOXIRA_EXTERN_COMPONENT_LABELLING(T) extern template class ComponentLabelling<T>;

@@ -10,6 +10,8 @@ template <class T> class Curve;
 // Two-level thresholding in place: an element below the threshold becomes the low value and
 // any other element (a NaN too) the high value, the two outputs exchanged when highAbove is
 // false. Progress is reported once per row (in a volume, per row index over all planes).
+// Large matrices are thresholded in bands of rows at once; the rows done are then reported
+// from the calling thread only, so some counts may be skipped.
 template <class T>
 class Thresholding : public PixelMatrixProcessing<T>, public VoxelMatrixProcessing<T> {
 public:

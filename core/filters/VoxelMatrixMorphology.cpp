@@ -4,6 +4,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "core/foundation/Parallel.h"
 #include "core/imaging/VoxelMatrixProcessing.h"
 
 namespace voxira::detail {
@@ -43,6 +44,35 @@ template <bool Erode, class T> void accumulate(T* acc, const T* w, T weight, int
             acc[j] = d < acc[j] ? d : acc[j];
         else
             acc[j] = d > acc[j] ? d : acc[j];
+    }
+}
+
+// Output voxels of one row's piece of planes, at least.
+constexpr long long morphologyPieceVoxels = 2048;
+
+// Row i of planes [first, end) of the results, from the ring of padded rows.
+template <bool Erode, class T>
+void resultRows(VoxelMatrix<T>& volume, const VoxelMatrix<T>& element, const VoxelMatrix<T>& padded,
+                T start, int i, int first, int end)
+{
+    const int cols = volume.getCols();
+    const int a = element.getRows();
+    const int b = element.getCols();
+    const int c = element.getPlanes();
+    std::vector<T> acc(cols > 0 ? cols : 0);
+    for (int k = first; k < end; ++k) {
+        for (int j = 0; j < cols; ++j)
+            acc[j] = start;
+        for (int kk = 0; kk < c; ++kk)
+            for (int ii = 0; ii < a; ++ii) {
+                const T* w = padded[k + kk][(i + ii) % a].getData();
+                const T* weights = element[kk][ii].getData();
+                for (int jj = 0; jj < b; ++jj)
+                    accumulate<Erode>(acc.data(), w + jj, weights[jj], cols);
+            }
+        T* out = volume[k][i].getData();
+        for (int j = 0; j < cols; ++j)
+            out[j] = acc[j];
     }
 }
 
@@ -104,25 +134,18 @@ void greyMorphology(VoxelMatrix<T>& volume, const VoxelMatrix<T>& element, Voxel
             load(r);
 
     // A whole row of results at a time: each element entry sweeps a contiguous run of a
-    // padded row. The order of the entries does not change a minimum or maximum.
-    std::vector<T> acc(cols > 0 ? cols : 0);
+    // padded row. The order of the entries does not change a minimum or maximum. The planes
+    // of a row are done in pieces at once, which read the ring only.
     const unsigned int total = static_cast<unsigned int>(rows) * static_cast<unsigned int>(cols);
+    const std::size_t grain =
+        cols > 0 ? static_cast<std::size_t>((morphologyPieceVoxels + cols - 1) / cols) : 1;
     for (int i = 0; i < rows; ++i) {
         if (a > 0) load(i + a - 1);
-        for (int k = 0; k < planes; ++k) {
-            for (int j = 0; j < cols; ++j)
-                acc[j] = start;
-            for (int kk = 0; kk < c; ++kk)
-                for (int ii = 0; ii < a; ++ii) {
-                    const T* w = padded[k + kk][(i + ii) % a].getData();
-                    const T* weights = element[kk][ii].getData();
-                    for (int jj = 0; jj < b; ++jj)
-                        accumulate<Erode>(acc.data(), w + jj, weights[jj], cols);
-                }
-            T* out = volume[k][i].getData();
-            for (int j = 0; j < cols; ++j)
-                out[j] = acc[j];
-        }
+        Parallel::forRanges(static_cast<std::size_t>(planes), grain,
+                            [&](std::size_t first, std::size_t end) {
+                                resultRows<Erode>(volume, element, padded, start, i,
+                                                  static_cast<int>(first), static_cast<int>(end));
+                            });
         for (int j = 0; j < cols; ++j)
             progress.notifyProgressed(static_cast<unsigned int>(i) * cols + j + 1, total);
     }

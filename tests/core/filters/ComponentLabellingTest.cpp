@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <deque>
 #include <limits>
 #include <random>
 #include <vector>
 
+#include "core/foundation/Parallel.h"
 #include "tests/core/filters/OperatorTestSupport.h"
+#include "tests/support/ThreadCounts.h"
 
 using namespace voxira;
 using namespace voxira::optest;
@@ -336,4 +340,316 @@ TYPED_TEST(LabellingTyped, MatchesAFloodFill)
             EXPECT_EQ(elements(v), want);
             EXPECT_EQ(f.getNumLabels(), count);
         }
+}
+
+namespace {
+using voxira::testing::atEveryThreadCount;
+using voxira::testing::kThreadCounts;
+
+template <class T> class LabellingSlabs : public ::testing::Test {
+};
+using SlabLabelTypes = ::testing::Types<int, float, double>;
+TYPED_TEST_SUITE(LabellingSlabs, SlabLabelTypes);
+
+// Many slabs of planes (bands of rows) for the parallel runs, the last one shorter.
+constexpr int kSlabRows = 17, kSlabCols = 19, kSlabPlanes = 700;
+
+struct LabelledVolume {
+    std::vector<long double> voxels;
+    int count;
+    bool operator==(const LabelledVolume& o) const
+    {
+        return count == o.count && voxels == o.voxels;
+    }
+};
+
+// Cancels its subject once it reports at least the given step done (a parallel run may
+// report several steps at once).
+class CancelFrom : public Recorder {
+public:
+    explicit CancelFrom(unsigned int done) : done_(done) {}
+    void subjectProgressed(unsigned int done, unsigned int total) override
+    {
+        Recorder::subjectProgressed(done, total);
+        if (done >= done_) getCurrentSubject()->cancel();
+    }
+
+private:
+    unsigned int done_;
+};
+
+template <class T> LabelledVolume labelled(VoxelMatrix<T> v)
+{
+    ComponentLabelling<T> f;
+    f.apply(v);
+    return {elements(v), f.getNumLabels()};
+}
+
+template <class T> LabelledVolume labelled(PixelMatrix<T> m)
+{
+    ComponentLabelling<T> f;
+    f.apply(m);
+    return {elements(m), f.getNumLabels()};
+}
+
+// The sequential scan as it was before slabs: provisional labels in the scan's order, a table
+// whose parents are smaller than their children, one ascending pass to resolve it.
+template <class T> LabelledVolume scanLabelled(const VoxelMatrix<T>& v)
+{
+    const int R = v.getRows(), C = v.getCols(), P = v.getPlanes();
+    std::vector<int> label(static_cast<std::size_t>(R) * C * P, 0);
+    std::vector<int> parent{0};
+    auto at = [&](int i, int j, int k) -> int& {
+        return label[(static_cast<std::size_t>(k) * R + i) * C + j];
+    };
+    auto root = [&](int l) {
+        while (parent[l] != l)
+            l = parent[l];
+        return l;
+    };
+    auto visit = [&](int i, int j, int k, bool up, bool back) {
+        if (v(i, j, k) == T(0)) return;
+        int m = 0;
+        const int near[3] = {j > 0 ? at(i, j - 1, k) : 0, up ? at(i - 1, j, k) : 0,
+                             back ? at(i, j, k - 1) : 0};
+        for (int n : near)
+            if (n != 0) m = m == 0 ? root(n) : std::min(m, root(n));
+        if (m == 0) {
+            m = static_cast<int>(parent.size());
+            parent.push_back(m);
+        }
+        for (int n : near)
+            if (n != 0) parent[root(n)] = m;
+        at(i, j, k) = m;
+    };
+    for (int i = 0; i < R; ++i)
+        for (int j = 0; j < C; ++j)
+            visit(i, j, 0, i > 0, false);
+    for (int k = 1; k < P; ++k)
+        for (int j = 0; j < C; ++j)
+            visit(0, j, k, false, true);
+    for (int k = 1; k < P; ++k)
+        for (int i = 1; i < R; ++i)
+            for (int j = 0; j < C; ++j)
+                visit(i, j, k, true, true);
+    int absorbed = 0;
+    const int made = static_cast<int>(parent.size()) - 1;
+    for (int l = 1; l <= made; ++l) {
+        if (parent[l] == l)
+            parent[l] = l - absorbed;
+        else {
+            parent[l] = parent[parent[l]];
+            ++absorbed;
+        }
+    }
+    LabelledVolume r{{}, made - absorbed};
+    r.voxels.reserve(label.size());
+    for (int l : label)
+        r.voxels.push_back(parent[l]);
+    return r;
+}
+
+// Balls of radius 3 to 12 at random centres, some touching.
+template <class T> VoxelMatrix<T> ballVolume(int R, int C, int P, int balls, std::mt19937& e)
+{
+    std::vector<std::array<int, 4>> centres;
+    for (int b = 0; b < balls; ++b)
+        centres.push_back({std::uniform_int_distribution<int>(0, R - 1)(e),
+                           std::uniform_int_distribution<int>(0, C - 1)(e),
+                           std::uniform_int_distribution<int>(0, P - 1)(e),
+                           std::uniform_int_distribution<int>(3, 12)(e)});
+    return makeVolume<T>(R, C, P, [&](int i, int j, int k) {
+        for (const auto& c : centres) {
+            const int di = i - c[0], dj = j - c[1], dk = k - c[2];
+            if (di * di + dj * dj + dk * dk <= c[3] * c[3]) return 2;
+        }
+        return 0;
+    });
+}
+
+template <class T> std::vector<std::pair<const char*, VoxelMatrix<T>>> slabbedVolumes()
+{
+    const int R = kSlabRows, C = kSlabCols, P = kSlabPlanes;
+    std::mt19937 e(31u);
+    std::vector<std::pair<const char*, VoxelMatrix<T>>> cases;
+    for (const auto& d : {std::pair{"random 0.1", 0.1}, std::pair{"random 0.3", 0.3},
+                          std::pair{"random 0.5", 0.5}, std::pair{"random 0.8", 0.8}})
+        cases.emplace_back(d.first, randomVolume<T>(R, C, P, d.second, e));
+    cases.emplace_back("balls", ballVolume<T>(R, C, P, 60, e));
+    // Teeth through every plane, joined only by the last plane, with dots between them.
+    cases.emplace_back("comb", makeVolume<T>(R, C, P, [&](int i, int j, int k) {
+                           if (k == P - 1) return 1;
+                           if (i % 4 == 0 && j % 4 == 0) return 1;
+                           return i % 4 == 2 && j % 4 == 2 && k % 5 == 0 ? 1 : 0;
+                       }));
+    // Two interleaved helices of 3 x 3 squares that advance one plane at a time.
+    cases.emplace_back("helices", makeVolume<T>(R, C, P, [&](int i, int j, int k) {
+                           for (int h = 0; h < 2; ++h) {
+                               const double t = 0.15 * k + h * 3.14159;
+                               const int ci = 8 + static_cast<int>(std::lround(6 * std::cos(t)));
+                               const int cj = 9 + static_cast<int>(std::lround(6 * std::sin(t)));
+                               if (std::abs(i - ci) <= 1 && std::abs(j - cj) <= 1) return 1;
+                           }
+                           return 0;
+                       }));
+    // The outer faces of the volume, and sparse voxels inside.
+    cases.emplace_back("shell", makeVolume<T>(R, C, P, [&](int i, int j, int k) {
+                           if (i == 0 || j == 0 || k == 0 || i == R - 1 || j == C - 1 || k == P - 1)
+                               return 5;
+                           return std::bernoulli_distribution(0.15)(e) ? 5 : 0;
+                       }));
+    cases.emplace_back("all foreground", makeVolume<T>(R, C, P, [](int, int, int) { return 1; }));
+    cases.emplace_back("empty", makeVolume<T>(R, C, P, [](int, int, int) { return 0; }));
+    // Foreground near the first and the last plane only, and one plane in the middle.
+    cases.emplace_back("empty slabs", makeVolume<T>(R, C, P, [&](int, int, int k) {
+                           const bool on = k < 6 || k > P - 7 || k == P / 2;
+                           return on && std::bernoulli_distribution(0.5)(e) ? 1 : 0;
+                       }));
+    return cases;
+}
+} // namespace
+
+TYPED_TEST(LabellingSlabs, VolumesAtEveryThreadCount)
+{
+    using T = TypeParam;
+    for (const auto& c : slabbedVolumes<T>()) {
+        SCOPED_TRACE(c.first);
+        const VoxelMatrix<T>& input = c.second;
+        const LabelledVolume expected = scanLabelled(input);
+        const auto results = atEveryThreadCount([&] { return labelled(input); });
+        for (std::size_t t = 0; t < results.size(); ++t)
+            EXPECT_TRUE(results[t] == expected) << "differs at " << kThreadCounts[t] << " threads";
+    }
+}
+
+TYPED_TEST(LabellingSlabs, ImagesAtEveryThreadCount)
+{
+    using T = TypeParam;
+    std::mt19937 e(41u);
+    std::vector<std::pair<const char*, PixelMatrix<T>>> cases;
+    for (const auto& d : {std::pair{"random 0.3", 0.3}, std::pair{"random 0.6", 0.6}})
+        cases.emplace_back(d.first, randomVolume<T>(401, 503, 1, d.second, e)[0]);
+    // Columns joined only by the last row; a square spiral that crosses every band.
+    cases.emplace_back("comb", makeVolume<T>(401, 503, 1, [](int i, int j, int) {
+                           return i == 400 || j % 3 == 0 ? 1 : 0;
+                       })[0]);
+    cases.emplace_back("spiral", makeVolume<T>(401, 503, 1, [](int i, int j, int) {
+                           const int ring = std::min({i, j, 400 - i, 502 - j});
+                           if (ring % 2 == 1) return 0;
+                           // Each ring opens at its top left, where it meets the next.
+                           return i == ring && j == ring - 1 ? 0 : 1;
+                       })[0]);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        const PixelMatrix<T>& input = c.second;
+        VoxelMatrix<T> asVolume(input.getRows(), input.getCols(), 1);
+        asVolume[0] = input;
+        const LabelledVolume expected = scanLabelled(asVolume);
+        const auto results = atEveryThreadCount([&] { return labelled(input); });
+        for (std::size_t t = 0; t < results.size(); ++t)
+            EXPECT_TRUE(results[t] == expected) << "differs at " << kThreadCounts[t] << " threads";
+    }
+}
+
+// Progress in planes, rising, on the calling thread; every plane when one thread runs.
+TYPED_TEST(LabellingSlabs, ProgressAtEveryThreadCount)
+{
+    using T = TypeParam;
+    std::mt19937 e(43u);
+    const VoxelMatrix<T> input = randomVolume<T>(kSlabRows, kSlabCols, kSlabPlanes, 0.4, e);
+    const auto events = atEveryThreadCount([&] {
+        ComponentLabelling<T> f;
+        Recorder r;
+        f.attach(&r);
+        VoxelMatrix<T> v = input;
+        f.apply(v);
+        return r.events;
+    });
+    EXPECT_EQ(events[0], steps(kSlabPlanes));
+    for (const auto& got : events) {
+        ASSERT_GE(got.size(), 3u);
+        EXPECT_EQ(got.front(), "started");
+        EXPECT_EQ(got[got.size() - 2],
+                  std::to_string(kSlabPlanes) + "/" + std::to_string(kSlabPlanes));
+        EXPECT_EQ(got.back(), "finished");
+        int last = 0;
+        for (std::size_t i = 1; i + 1 < got.size(); ++i) {
+            const int done = std::stoi(got[i]);
+            EXPECT_GT(done, last);
+            last = done;
+        }
+    }
+}
+
+// Cancelled before the start, a run labels plane 0 alone, as the sequential scan does;
+// cancelled on the way it stops without finishing, and the next run is complete.
+TYPED_TEST(LabellingSlabs, CancelAtEveryThreadCount)
+{
+    using T = TypeParam;
+    std::mt19937 e(47u);
+    const VoxelMatrix<T> input = randomVolume<T>(kSlabRows, kSlabCols, kSlabPlanes, 0.4, e);
+    PixelMatrix<T> plane0 = input[0];
+    ComponentLabelling<T> planar;
+    planar.apply(plane0);
+
+    const auto before = atEveryThreadCount([&] {
+        ComponentLabelling<T> f;
+        Recorder r;
+        f.attach(&r);
+        f.cancel();
+        VoxelMatrix<T> v = input;
+        f.apply(v);
+        EXPECT_EQ(r.events, (std::vector<std::string>{"started", "1/700"}));
+        return std::pair{elements(v), f.getNumLabels()};
+    });
+    for (const auto& got : before)
+        EXPECT_TRUE(got == before[0]);
+    std::vector<long double> rest = elements(input);
+    VoxelMatrix<T> firstOnly = input;
+    for (int k = 1; k < kSlabPlanes; ++k)
+        firstOnly[k].fill(T(0));
+    int provisional = 0;
+    floodLabels(firstOnly, provisional);
+    EXPECT_GE(before[0].second, provisional);
+    const std::size_t planeSize = static_cast<std::size_t>(kSlabRows) * kSlabCols;
+    EXPECT_TRUE(
+        std::equal(rest.begin() + planeSize, rest.end(), before[0].first.begin() + planeSize));
+    for (std::size_t n = 0; n < planeSize; ++n)
+        EXPECT_EQ(before[0].first[n] == 0, rest[n] == 0);
+
+    const LabelledVolume expected = scanLabelled(input);
+    for (const int threads : kThreadCounts) {
+        SCOPED_TRACE(threads);
+        ThreadCountScope scope(threads);
+        CancelFrom c(kSlabPlanes / 2);
+        ComponentLabelling<T> f;
+        f.attach(&c);
+        VoxelMatrix<T> v = input;
+        f.apply(v);
+        EXPECT_TRUE(f.isCanceled());
+        EXPECT_NE(c.events.back(), "finished");
+        f.resetCanceled();
+        f.detach(&c);
+        v = input;
+        f.apply(v);
+        EXPECT_TRUE((LabelledVolume{elements(v), f.getNumLabels()} == expected));
+    }
+}
+
+// Types that cannot hold a label per voxel keep the sequential scan, and its limit.
+TEST(LabellingSlabsShort, LargeVolumesAtEveryThreadCount)
+{
+    std::mt19937 e(53u);
+    const VoxelMatrix<short> balls = ballVolume<short>(kSlabRows, kSlabCols, kSlabPlanes, 60, e);
+    const LabelledVolume expected = scanLabelled(balls);
+    for (const auto& got : atEveryThreadCount([&] { return labelled(balls); }))
+        EXPECT_TRUE(got == expected);
+    const VoxelMatrix<short> dense = checkerboard<short>(kSlabRows, kSlabCols, kSlabPlanes);
+    for (const int threads : kThreadCounts) {
+        ThreadCountScope scope(threads);
+        ComponentLabelling<short> f;
+        VoxelMatrix<short> v = dense;
+        expectError<RangeError>([&] { f.apply(v); }, kVoxelWhere, kTooMany);
+        EXPECT_EQ(f.getNumLabels(), 32767);
+    }
 }

@@ -5,7 +5,9 @@
 #include <utility>
 #include <vector>
 
+#include "core/foundation/Parallel.h"
 #include "tests/core/filters/OperatorTestSupport.h"
+#include "tests/support/ThreadCounts.h"
 
 using namespace voxira;
 using namespace voxira::optest;
@@ -141,4 +143,27 @@ TYPED_TEST(IsodataTyped, NoOccupiedBinGivesBinZero)
     EXPECT_EQ(iso.computeThresholdBin(zeros), 0u);
     EXPECT_EQ(iso.computeThreshold(PixelMatrix<T>()), thresholdOfBin<T>(0));
     EXPECT_EQ(iso.computeThreshold(VoxelMatrix<T>()), thresholdOfBin<T>(0));
+}
+
+// The threshold found and the thresholded volume are the same at every thread count.
+TYPED_TEST(IsodataTyped, VolumesAtEveryThreadCount)
+{
+    using T = TypeParam;
+    const VoxelMatrix<T> input = makeVolume<T>(
+        200, 40, 30, [](int i, int j, int k) { return (i * 37 + j * 11 + k * 5) % 250; });
+    const auto results = voxira::testing::atEveryThreadCount([&] {
+        IsodataThresholding<T> iso;
+        VoxelMatrix<T> v = input;
+        iso.apply(v);
+        return std::pair{elements(v), static_cast<long double>(iso.getThreshold())};
+    });
+    for (const auto& got : results)
+        EXPECT_TRUE(got == results[0]);
+    IsodataThresholding<T> iso;
+    const T threshold = iso.computeThreshold(input);
+    EXPECT_EQ(results[0].second, static_cast<long double>(threshold));
+    std::vector<long double> expected;
+    for (long double x : elements(input))
+        expected.push_back(x < static_cast<long double>(threshold) ? 0 : 255);
+    EXPECT_EQ(results[0].first, expected);
 }

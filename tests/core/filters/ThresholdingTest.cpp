@@ -2,9 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <limits>
+#include <random>
+#include <string>
+#include <type_traits>
+#include <vector>
 
+#include "core/foundation/Parallel.h"
 #include "tests/core/filters/OperatorTestSupport.h"
+#include "tests/support/ThreadCounts.h"
 
 using namespace voxira;
 using namespace voxira::optest;
@@ -147,5 +154,115 @@ TYPED_TEST(ThresholdingTyped, ApplyEqualSelectsOneValue)
         t.applyEqual(m, std::numeric_limits<T>::quiet_NaN());
         EXPECT_EQ(m(0, 0), T(1));
         EXPECT_EQ(m(0, 1), T(1));
+    }
+}
+
+namespace {
+// Values around a threshold of 5 (ties included), with NaNs and zeros of both signs.
+template <class T> T thresholdingSample(std::mt19937& e)
+{
+    const int pick = std::uniform_int_distribution<int>(0, 40)(e);
+    if constexpr (std::is_floating_point_v<T>) {
+        if (pick == 0) return std::numeric_limits<T>::quiet_NaN();
+        if (pick == 1) return T(-0.0);
+        if (pick == 2) return -std::numeric_limits<T>::infinity();
+    }
+    return static_cast<T>(pick % 11);
+}
+
+template <class T> bool sameElements(const VoxelMatrix<T>& a, const VoxelMatrix<T>& b)
+{
+    return static_cast<bool>(sameValues(a, b));
+}
+
+template <class T> VoxelMatrix<T> onePlane(const PixelMatrix<T>& m)
+{
+    VoxelMatrix<T> v(m.getRows(), m.getCols(), 1);
+    v[0] = m;
+    return v;
+}
+} // namespace
+
+// Images and volumes of many bands of rows, at every thread count, against the rule.
+TYPED_TEST(ThresholdingTyped, BandsAtEveryThreadCount)
+{
+    using T = TypeParam;
+    std::mt19937 e(71u);
+    VoxelMatrix<T> volume(200, 40, 30);
+    for (int k = 0; k < 30; ++k)
+        for (int i = 0; i < 200; ++i)
+            for (int j = 0; j < 40; ++j)
+                volume(i, j, k) = thresholdingSample<T>(e);
+    VoxelMatrix<T> image(301, 700, 1);
+    for (int i = 0; i < 301; ++i)
+        for (int j = 0; j < 700; ++j)
+            image(i, j, 0) = thresholdingSample<T>(e);
+
+    for (bool highAbove : {true, false}) {
+        SCOPED_TRACE(highAbove);
+        Thresholding<T> t;
+        t.setThreshold(T(5));
+        t.setLowValue(T(-0.0));
+        t.setHighValue(T(3));
+        t.setHighAbove(highAbove);
+        const T below = highAbove ? T(-0.0) : T(3);
+        const T notBelow = highAbove ? T(3) : T(-0.0);
+        for (const VoxelMatrix<T>* input : {&volume, &image}) {
+            VoxelMatrix<T> expected = *input;
+            VoxelMatrix<T> equal = *input;
+            for (int k = 0; k < input->getPlanes(); ++k)
+                for (int i = 0; i < input->getRows(); ++i)
+                    for (int j = 0; j < input->getCols(); ++j) {
+                        const T x = (*input)(i, j, k);
+                        expected(i, j, k) = x < T(5) ? below : notBelow;
+                        equal(i, j, k) = x == T(5) ? T(3) : T(-0.0);
+                    }
+            for (const int threads : voxira::testing::kThreadCounts) {
+                SCOPED_TRACE(threads);
+                ThreadCountScope scope(threads);
+                VoxelMatrix<T> v = *input;
+                t.apply(v);
+                EXPECT_TRUE(sameElements(v, expected));
+                PixelMatrix<T> m = (*input)[0];
+                t.apply(m);
+                EXPECT_TRUE(sameElements(onePlane(m), onePlane(expected[0])));
+                v = *input;
+                t.applyEqual(v, T(5));
+                EXPECT_TRUE(sameElements(v, equal));
+            }
+        }
+    }
+}
+
+// Progress per row, rising on the calling thread; every row when one thread runs.
+TYPED_TEST(ThresholdingTyped, ProgressAtEveryThreadCount)
+{
+    using T = TypeParam;
+    for (const auto& size : {std::array<int, 3>{200, 40, 30}, std::array<int, 3>{301, 700, 1}}) {
+        const auto events = voxira::testing::atEveryThreadCount([&] {
+            Thresholding<T> t;
+            Recorder r;
+            t.attach(&r);
+            VoxelMatrix<T> v(size[0], size[1], size[2]);
+            v.fill(T(1));
+            if (size[2] == 1) {
+                PixelMatrix<T> m = v[0];
+                t.apply(m);
+            } else {
+                t.apply(v);
+            }
+            return r.events;
+        });
+        EXPECT_EQ(events[0], steps(static_cast<unsigned int>(size[0])));
+        for (const auto& got : events) {
+            ASSERT_GE(got.size(), 3u);
+            EXPECT_EQ(got.back(), "finished");
+            EXPECT_EQ(got[got.size() - 2], std::to_string(size[0]) + "/" + std::to_string(size[0]));
+            int last = 0;
+            for (std::size_t i = 1; i + 1 < got.size(); ++i) {
+                EXPECT_GT(std::stoi(got[i]), last);
+                last = std::stoi(got[i]);
+            }
+        }
     }
 }

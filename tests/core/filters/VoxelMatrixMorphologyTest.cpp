@@ -6,9 +6,12 @@
 #include <algorithm>
 #include <limits>
 #include <random>
+#include <string>
 #include <type_traits>
 
+#include "core/foundation/Parallel.h"
 #include "tests/core/filters/OperatorTestSupport.h"
+#include "tests/support/ThreadCounts.h"
 
 using namespace voxira;
 using namespace voxira::optest;
@@ -291,4 +294,98 @@ TYPED_TEST(MorphologyTyped, MatchesBruteForce)
                 EXPECT_TRUE(sameValues(v, bruteForce(erode, f, s, o.start())));
             }
         }
+}
+
+namespace {
+using voxira::testing::atEveryThreadCount;
+using voxira::testing::kThreadCounts;
+
+template <class T> class MorphologyPieces : public ::testing::Test {
+};
+using PieceMorphologyTypes = ::testing::Types<int, float, double>;
+TYPED_TEST_SUITE(MorphologyPieces, PieceMorphologyTypes);
+
+} // namespace
+
+// Volumes whose rows have many pieces of planes, with elements thinner and thicker than a
+// piece, against the definition; floating volumes hold NaNs, infinities and zeros of both signs.
+TYPED_TEST(MorphologyPieces, VolumesAtEveryThreadCount)
+{
+    using T = TypeParam;
+    std::mt19937 e(61u);
+    const struct {
+        int rows, cols, planes;
+        int a, b, c;
+    } cases[] = {{13, 17, 1200, 3, 3, 3},
+                 {13, 17, 1200, 1, 1, 7},
+                 {11, 9, 700, 3, 5, 1},
+                 {260, 260, 12, 1, 3, 7},
+                 {1, 3, 40000, 1, 1, 5}};
+    for (const auto& c : cases) {
+        std::uniform_int_distribution<int> value(-50, 200);
+        std::uniform_int_distribution<int> weight(-6, 9);
+        std::uniform_int_distribution<int> special(0, 40);
+        const VoxelMatrix<T> f = makeVolume<T>(
+            c.rows, c.cols, c.planes, [&](int, int, int) { return static_cast<double>(value(e)); });
+        VoxelMatrix<T> input = f;
+        if constexpr (std::is_floating_point_v<T>)
+            for (int k = 0; k < c.planes; ++k)
+                for (int i = 0; i < c.rows; ++i)
+                    for (int j = 0; j < c.cols; ++j)
+                        switch (special(e)) {
+                        case 0:
+                            input(i, j, k) = std::numeric_limits<T>::quiet_NaN();
+                            break;
+                        case 1:
+                            input(i, j, k) = std::numeric_limits<T>::infinity();
+                            break;
+                        case 2:
+                            input(i, j, k) = -std::numeric_limits<T>::infinity();
+                            break;
+                        case 3:
+                            input(i, j, k) = T(-0.0);
+                            break;
+                        case 4:
+                            input(i, j, k) = T(0);
+                            break;
+                        default:
+                            break;
+                        }
+        const VoxelMatrix<T> s =
+            makeVolume<T>(c.a, c.b, c.c, [&](int, int, int) { return weight(e); });
+        for (bool erode : {true, false}) {
+            SCOPED_TRACE(::testing::Message() << c.rows << "x" << c.cols << "x" << c.planes << " "
+                                              << c.a << c.b << c.c << " " << erode);
+            Operator<T> o(erode);
+            o.set(s);
+            const VoxelMatrix<T> expected = bruteForce(erode, input, s, o.start());
+            for (const int threads : kThreadCounts) {
+                ThreadCountScope scope(threads);
+                VoxelMatrix<T> v = input;
+                o.op().apply(v);
+                EXPECT_TRUE(sameValues(v, expected)) << threads << " threads";
+            }
+        }
+    }
+}
+
+// Every (row, column) step at every thread count, as from one thread.
+TYPED_TEST(MorphologyPieces, ProgressAtEveryThreadCount)
+{
+    using T = TypeParam;
+    const VoxelMatrix<T> input =
+        makeVolume<T>(9, 11, 1200, [](int i, int j, int k) { return (i * 7 + j * 3 + k) % 11; });
+    for (bool erode : {true, false}) {
+        const auto events = atEveryThreadCount([&] {
+            Operator<T> o(erode);
+            o.set(flat<T>(3, 3, 3));
+            Recorder r;
+            o.op().attach(&r);
+            VoxelMatrix<T> v = input;
+            o.op().apply(v);
+            return r.events;
+        });
+        for (const auto& got : events)
+            EXPECT_EQ(got, steps(9 * 11));
+    }
 }

@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <vector>
 
-#include "core/filters/StepProgress.h"
 #include "core/foundation/Parallel.h"
 
 namespace voxira {
@@ -213,7 +212,7 @@ template <class T> void IsotropyFilter<T>::apply(VoxelMatrix<T>& volume)
         static_cast<std::size_t>(std::max(rows, 1)) * static_cast<std::size_t>(blockLines);
     const std::size_t sweepsPerPiece =
         std::max<std::size_t>(1, isotropyPieceElements / sweepElements);
-    detail::StepProgress progress(this, 0, total);
+    PieceProgress progress(this, total, 0);
 
     this->notifyStarted("");
     Parallel::forRanges(sweeps, sweepsPerPiece, [&](std::size_t begin, std::size_t end) {

@@ -5,7 +5,6 @@
 #include <cstddef>
 
 #include "core/filters/LineResampling.h"
-#include "core/filters/StepProgress.h"
 #include "core/filters/SumFilter.h"
 #include "core/foundation/Parallel.h"
 
@@ -205,7 +204,7 @@ void MatrixResize<T>::enlarge(PixelMatrix<T>& m, int oldRows, int oldCols, int n
     this->notifyStarted("");
 
     const float fc = enlargeFactor(oldCols, newCols);
-    detail::StepProgress progress(this, 0, total);
+    PieceProgress progress(this, total, 0);
     forRowBands(oldRows, newCols, [&](int first, int end) {
         for (int i = first; i < end; ++i) {
             if (newCols > oldCols) enlargeLine(m[i].getData(), oldCols, newCols, fc, linear);

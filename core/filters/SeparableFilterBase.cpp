@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <vector>
 
-#include "core/filters/StepProgress.h"
 #include "core/foundation/Parallel.h"
 
 namespace voxira {
@@ -137,7 +136,7 @@ void filterPlaneMasked(PixelMatrix<T>& m, const PixelMatrix<T>& mask, const Vect
 // The depth lines of rows [r0, r1) of the volume.
 template <bool Masked, class T>
 void passDepth(VoxelMatrix<T>& volume, const VoxelMatrix<T>* mask, const Vector<T>& kernelK, int r0,
-               int r1, detail::StepProgress* progress)
+               int r1, PieceProgress* progress)
 {
     for (int r = r0; r < r1; ++r) {
         if constexpr (Masked) {
@@ -209,7 +208,7 @@ template <class T> void SeparableFilterBase<T>::apply(VoxelMatrix<T>& volume)
     this->notifyStarted("");
     {
         // Plane by plane, then row by row; each plane and each row is one step of the report.
-        detail::StepProgress planeProgress(this, 0, total);
+        PieceProgress planeProgress(this, total, 0);
         const std::size_t planeElements = static_cast<std::size_t>(rows) * cols;
         Parallel::forRanges(planes, separableUnitsPerPiece(planeElements),
                             [&](std::size_t begin, std::size_t end) {
@@ -221,7 +220,7 @@ template <class T> void SeparableFilterBase<T>::apply(VoxelMatrix<T>& volume)
         planeProgress.finish();
     }
     {
-        detail::StepProgress rowProgress(this, (rows + cols) * planes, total);
+        PieceProgress rowProgress(this, total, (rows + cols) * planes);
         const std::size_t rowElements = static_cast<std::size_t>(cols) * planes;
         Parallel::forRanges(
             rows, separableUnitsPerPiece(rowElements), [&](std::size_t begin, std::size_t end) {

@@ -5,7 +5,6 @@
 #include <cstddef>
 
 #include "core/filters/LineResampling.h"
-#include "core/filters/StepProgress.h"
 #include "core/filters/SumFilter.h"
 #include "core/foundation/Parallel.h"
 
@@ -144,7 +143,7 @@ void VolumeResize<T>::shrinkPasses(VoxelMatrix<T>& v, const Sizes& s, bool linea
     // within itself and a row across the planes within itself: pieces of whole planes, then
     // of whole rows.
     this->notifyStarted("");
-    detail::StepProgress progress(this, 0, total);
+    PieceProgress progress(this, total, 0);
     const std::size_t planeElements =
         static_cast<std::size_t>(s.oldRows) * static_cast<std::size_t>(s.oldCols);
     Parallel::forRanges(
@@ -207,7 +206,7 @@ void VolumeResize<T>::enlargePasses(VoxelMatrix<T>& v, const Sizes& s, bool line
     // place; the linear form first copies the last old sample to the last new one. Pieces
     // of whole planes, then of whole rows, as when shrinking.
     this->notifyStarted("");
-    detail::StepProgress progress(this, 0, total);
+    PieceProgress progress(this, total, 0);
     const std::size_t planeElements =
         static_cast<std::size_t>(s.newRows) * static_cast<std::size_t>(s.newCols);
     Parallel::forRanges(

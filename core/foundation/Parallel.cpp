@@ -190,30 +190,49 @@ ThreadCountScope::ThreadCountScope(int threads) : threads_(std::max(1, threads))
 
 ThreadCountScope::~ThreadCountScope() = default;
 
-PieceProgress::PieceProgress(ProgressSubject* subject, unsigned int total)
-    : subject_(subject), total_(total), owner_(std::this_thread::get_id())
+PieceProgress::PieceProgress(ProgressSubject* subject, unsigned int total, unsigned int done)
+    : PieceProgress(subject, total, done, false)
 {
 }
 
-void PieceProgress::pieceDone()
+PieceProgress::PieceProgress(ProgressSubject* subject, unsigned int total, unsigned int done,
+                             bool everyStep)
+    : subject_(subject), total_(total), owner_(std::this_thread::get_id()), done_(done),
+      sent_(done), everyStep_(everyStep)
 {
-    const unsigned int done = done_.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+PieceProgress PieceProgress::everyStep(ProgressSubject* subject, unsigned int total)
+{
+    return PieceProgress(subject, total, 0, true);
+}
+
+void PieceProgress::add(unsigned int steps)
+{
+    done_.fetch_add(steps, std::memory_order_relaxed);
     if (std::this_thread::get_id() == owner_)
-        send(std::max(done, done_.load(std::memory_order_relaxed)));
+        send();
 }
 
 void PieceProgress::finish()
 {
-    send(total_);
+    send();
 }
 
-void PieceProgress::send(unsigned int done)
+void PieceProgress::send()
 {
-    done = std::min(done, total_);
-    if (subject_ == nullptr || done <= sent_)
+    const unsigned int done = done_.load(std::memory_order_relaxed);
+    if (done == sent_)
         return;
+    if (everyStep_) {
+        for (; sent_ < done; ++sent_)
+            if (subject_ != nullptr)
+                subject_->notifyProgressed(sent_, total_);
+        return;
+    }
     sent_ = done;
-    subject_->notifyProgressed(done, total_);
+    if (subject_ != nullptr)
+        subject_->notifyProgressed(done, total_);
 }
 
 } // namespace voxira

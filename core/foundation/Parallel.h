@@ -161,29 +161,42 @@ private:
     std::vector<std::unique_ptr<T>> free_;
 };
 
-// Progress of a parallel loop: pieces are counted atomically as they end, and the count is
-// sent to the subject only from the thread that made this object (the subject's monitors are
-// not made for other threads), so what it sees rises monotonically. finish() sends the total
-// if it was not sent yet.
+// Progress of a parallel loop, in the loop's own steps (pieces, rows, planes): steps are
+// counted atomically as they end, and the count is sent to the subject only from the thread
+// that made this object (the subject's monitors are not made for other threads), so what it
+// sees rises monotonically; at one thread it sees the count after every step, as a loop run
+// step by step would send it. finish(), on that thread once the loop has ended, sends the
+// count unless it was the last one sent (a cancelled loop ends short of the total).
 class PieceProgress {
 public:
-    // A null subject counts without sending.
-    PieceProgress(ProgressSubject* subject, unsigned int total);
+    // The count starts at `done`, which is not sent; a null subject counts without sending.
+    PieceProgress(ProgressSubject* subject, unsigned int total, unsigned int done = 0);
 
-    // Counts one piece, and sends the count when called on the owner thread.
-    void pieceDone();
+    // With everyStep, each step is sent in turn as the number of steps ended before it
+    // (0, 1, ..., total - 1), however many steps other threads ended meanwhile: the reports
+    // of a loop that announces each step as it begins.
+    static PieceProgress everyStep(ProgressSubject* subject, unsigned int total);
+
+    PieceProgress(const PieceProgress&) = delete;
+    PieceProgress& operator=(const PieceProgress&) = delete;
+
+    // Counts steps that ended, and sends the count when called on the owner thread.
+    void add(unsigned int steps);
+    void pieceDone() { add(1); }
     void finish();
 
     unsigned int done() const { return done_.load(std::memory_order_relaxed); }
 
 private:
-    void send(unsigned int done);
+    PieceProgress(ProgressSubject* subject, unsigned int total, unsigned int done, bool everyStep);
+    void send();
 
     ProgressSubject* subject_;
     unsigned int total_;
     std::thread::id owner_;
-    std::atomic<unsigned int> done_{0};
-    unsigned int sent_ = 0;
+    std::atomic<unsigned int> done_;
+    unsigned int sent_; // owner thread only
+    bool everyStep_;
 };
 
 } // namespace voxira

@@ -259,7 +259,7 @@ void DensityEstimator<T>::applyMasks(VoxelMatrix<T>& density, const BoundingBox<
         idle.push_back(lane);
     };
 
-    StepProgress progress(*this, static_cast<unsigned int>(rows));
+    PieceProgress progress = PieceProgress::everyStep(this, static_cast<unsigned int>(rows));
     Parallel::forRanges(
         static_cast<std::size_t>(rows), band, [&](std::size_t begin, std::size_t end) {
             MaskLane<T>* lane = takeLane();
@@ -285,7 +285,7 @@ void DensityEstimator<T>::applyMasks(VoxelMatrix<T>& density, const BoundingBox<
                             }
                         }
                     }
-                    progress.stepDone();
+                    progress.pieceDone();
                 }
             } catch (...) {
                 giveBack(lane);
@@ -293,7 +293,7 @@ void DensityEstimator<T>::applyMasks(VoxelMatrix<T>& density, const BoundingBox<
             }
             giveBack(lane);
         });
-    progress.send();
+    progress.finish();
     this->notifyFinished("");
 }
 

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <atomic>
-#include <thread>
 #include <vector>
 
 #include "core/foundation/ElementTypes.h"
@@ -89,37 +87,6 @@ public:
     bool getOption() const { return option_; }
 
 protected:
-    // The steps of a loop whose steps may end on several threads at once, reported as the
-    // loop run step by step reports them: "s/total" for s = 0, 1, ... in turn, one for each
-    // step ended, sent from the thread that made the object only.
-    class StepProgress {
-    public:
-        StepProgress(ProgressSubject& subject, unsigned int total)
-            : subject_(subject), total_(total), owner_(std::this_thread::get_id())
-        {
-        }
-        // Counts one ended step, and sends what is due when called on the owner thread.
-        void stepDone()
-        {
-            done_.fetch_add(1, std::memory_order_relaxed);
-            if (std::this_thread::get_id() == owner_) send();
-        }
-        // Sends the counts not sent yet; on the owner thread once the loop has ended.
-        void send()
-        {
-            const unsigned int done = done_.load(std::memory_order_relaxed);
-            for (; sent_ < done; ++sent_)
-                subject_.notifyProgressed(sent_, total_);
-        }
-
-    private:
-        ProgressSubject& subject_;
-        unsigned int total_;
-        std::thread::id owner_;
-        std::atomic<unsigned int> done_{0};
-        unsigned int sent_ = 0;
-    };
-
     // The refusals every estimate makes before it writes: UsageError without a shape, for a
     // box or a density that is not three-dimensional and for a shape that is not.
     void checkEstimate(const VoxelMatrix<T>& density, const BoundingBox<T>& box,

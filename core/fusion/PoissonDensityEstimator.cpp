@@ -140,8 +140,7 @@ void PoissonDensityEstimator<T>::estimate(VoxelMatrix<T>& density, const Boundin
     const std::vector<T> zs = nodeCoordinates(min[2], dz, planes);
     const std::size_t rowLength = static_cast<std::size_t>(cols);
     constexpr T unbounded = std::numeric_limits<T>::max();
-    using StepProgress = typename DensityEstimator<T>::StepProgress;
-    StepProgress progress(*this, static_cast<unsigned int>(planes));
+    PieceProgress progress = PieceProgress::everyStep(this, static_cast<unsigned int>(planes));
 
     // What a sweep of rows carries from row to row: per tree and node of a row the k-th
     // distance at the row before and at the first row of the plane before, the stretches
@@ -314,7 +313,7 @@ void PoissonDensityEstimator<T>::estimate(VoxelMatrix<T>& density, const Boundin
             startPlane(sweep, u);
             for (int i = 1; i < rows; ++i)
                 sweepRow(sweep, static_cast<int>(u), i, adding);
-            progress.stepDone();
+            progress.pieceDone();
         }
     } else {
         // The roots of plane u's rows 1 on, two batches' planes taken in turn.
@@ -345,14 +344,14 @@ void PoissonDensityEstimator<T>::estimate(VoxelMatrix<T>& density, const Boundin
                     for (int i = 1; i < rows; ++i)
                         sweepRow(w, static_cast<int>(u), i,
                                  storing(roots + static_cast<std::size_t>(i - 1) * rowRoots));
-                    progress.stepDone();
+                    progress.pieceDone();
                 }
             });
             unsummed = from;
         }
         sumPlanes(unsummed, planeCount);
     }
-    progress.send();
+    progress.finish();
     this->notifyFinished("");
     const long double nodes = static_cast<long double>(n) * rows * cols * planes;
     std::cout << "Average distance to kth nearest neighbor: " << static_cast<T>(distanceSum / nodes)

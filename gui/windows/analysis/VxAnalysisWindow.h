@@ -11,8 +11,8 @@ class VxSliceAnalysisTable;
 class VxStack;
 
 // Tables of measurements of a stack's items, slices and models, filled again after each
-// change of its slices and models; the table shown can be copied or saved. Keeps its position and size in the settings
-// and deletes itself when closed.
+// change of its slices and models; the table shown can be copied or saved. Keeps its
+// position and size in the settings and deletes itself when closed.
 class VxAnalysisWindow : public QWidget {
     Q_OBJECT
 

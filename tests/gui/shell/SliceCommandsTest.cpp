@@ -476,9 +476,9 @@ TEST_F(SliceCommandsTest, AnInsertedImageNamedLikeASliceGetsANameOfItsOwn)
     prompter.answerFiles({QString::fromStdString(dir.file("cell/section1.tif")),
                           QString::fromStdString(dir.file("other/section1.tif"))});
     mediator().getAction(A::InsertSlices)->trigger();
-    const std::vector<std::string> named = {"section1", "section2", "section1 (copy)",
-                                            "section1 (copy) (copy)", "section3", "section4",
-                                            "section5", "section6"};
+    const std::vector<std::string> named = {
+        "section1", "section2", "section1 (copy)", "section1 (copy) (copy)",
+        "section3", "section4", "section5",        "section6"};
     EXPECT_EQ(sliceNames(*stack), named);
     EXPECT_EQ(listedNames(*window).front(), "section6");
 
@@ -497,9 +497,8 @@ TEST_F(SliceCommandsTest, AnInsertedImageNamedLikeASliceGetsANameOfItsOwn)
 
     // Undo and redo keep the names.
     mediator().getAction(A::Undo)->trigger();
-    EXPECT_EQ(sliceNames(*stack),
-              (std::vector<std::string>{"section1", "section2", "section3", "section4",
-                                        "section5", "section6"}));
+    EXPECT_EQ(sliceNames(*stack), (std::vector<std::string>{"section1", "section2", "section3",
+                                                            "section4", "section5", "section6"}));
     mediator().getAction(A::Redo)->trigger();
     EXPECT_EQ(sliceNames(*stack), named);
     window->repaint();

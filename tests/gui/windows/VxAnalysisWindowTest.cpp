@@ -201,12 +201,11 @@ std::vector<QStringList> analysisPageTexts(VxAnalysisWindow& w)
         names << list.item(r)->text() + (list.item(r)->isSelected() ? "*" : "");
     texts.push_back(names);
     VxModelAnalysisWidget& models = *w.getModelWidget();
-    for (const QTableWidget* table :
-         {static_cast<QTableWidget*>(w.getItemWidget()->getTable()),
-          static_cast<QTableWidget*>(w.getSliceTable()),
-          static_cast<QTableWidget*>(models.getClosedSurfaceTable()),
-          static_cast<QTableWidget*>(models.getOpenSurfaceTable()),
-          static_cast<QTableWidget*>(models.getPointCloudTable())}) {
+    for (const QTableWidget* table : {static_cast<QTableWidget*>(w.getItemWidget()->getTable()),
+                                      static_cast<QTableWidget*>(w.getSliceTable()),
+                                      static_cast<QTableWidget*>(models.getClosedSurfaceTable()),
+                                      static_cast<QTableWidget*>(models.getOpenSurfaceTable()),
+                                      static_cast<QTableWidget*>(models.getPointCloudTable())}) {
         texts.push_back(analysisHeaderLabels(*table));
         for (const QStringList& row : analysisCellTexts(*table))
             texts.push_back(row);
@@ -283,7 +282,8 @@ TEST_F(VxAnalysisWindowTest, PagesFollowSliceAndModelChangesWithTheirUndoAndRedo
     expectFresh("after a spacing change");
 
     // A new contour, a deleted model and its undo.
-    ModelItem* item = test::newItem(stack->getModel(0), stack->getSlice(2), {{0, 0}, {4, 0}, {4, 4}});
+    ModelItem* item =
+        test::newItem(stack->getModel(0), stack->getSlice(2), {{0, 0}, {4, 0}, {4, 4}});
     VxModelItemCreateEvent created(item);
     VxEventClient::broadcast(created);
     expectFresh("after a new contour");

@@ -61,6 +61,13 @@ void StackSlice::setAbsolutePosition(float position)
     followsStackSpacing_ = false;
 }
 
+void StackSlice::setPlacement(const Placement& placement)
+{
+    position_ = placement.position;
+    relative_ = placement.relative;
+    followsStackSpacing_ = placement.followsStackSpacing;
+}
+
 float StackSlice::getRelativePosition() const
 {
     const char* const where = "float StackSlice::getRelativePosition() const";

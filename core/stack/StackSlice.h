@@ -52,6 +52,15 @@ public:
     // added to the previous slice's depth.
     float getAbsolutePosition() const;
 
+    // The position mode with its stored value, so that a change can be given back exactly.
+    struct Placement {
+        float position = 0.0f;
+        bool relative = true;
+        bool followsStackSpacing = true;
+    };
+    Placement getPlacement() const { return {position_, relative_, followsStackSpacing_}; }
+    void setPlacement(const Placement& placement);
+
     // A stack slice carries no calibration curve: always null, and setting does nothing.
     CalibrationCurve* getCalibrationCurve() const { return nullptr; }
     void setCalibrationCurve(CalibrationCurve*) {}

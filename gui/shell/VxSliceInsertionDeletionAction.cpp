@@ -1,5 +1,7 @@
 #include "gui/shell/VxSliceInsertionDeletionAction.h"
 
+#include <string>
+
 #include "core/stack/ModelItem.h"
 #include "core/stack/StackSlice.h"
 #include "gui/shell/VxStack.h"
@@ -11,6 +13,14 @@ namespace {
 VxStack& sliceInsertionStack(StackSlice* slice)
 {
     return dynamic_cast<VxStack&>(*slice->getStack());
+}
+
+// Whether a slice of the stack other than this one bears the name.
+bool nameTaken(const VxStack& stack, const StackSlice* slice, const std::string& name)
+{
+    for (int i = 0; i < stack.getNumSlices(); ++i)
+        if (stack.getSlice(i) != slice && stack.getSlice(i)->getName() == name) return true;
+    return false;
 }
 
 } // namespace
@@ -54,11 +64,19 @@ QString VxSliceInsertionDeletionAction::getDescription() const
 void VxSliceInsertionDeletionAction::insertIntoStack()
 {
     VxStack& stack = sliceInsertionStack(slice_);
+    std::string name = slice_->getName();
+    if (nameTaken(stack, slice_, name)) {
+        do
+            name += " (copy)";
+        while (nameTaken(stack, slice_, name));
+        slice_->setName(name);
+    }
     stack.insertSlice(slice_, sliceIndex_);
     for (int i = 0; i < slice_->getNumItems(); ++i)
         slice_->getItem(i)->attachToModel();
+    // Back in place of a deletion: the follower's re-basing is undone.
     if (follower_ && stack.getSliceIndex(follower_) == sliceIndex_ + 1)
-        follower_->setRelativePosition(followerPosition_);
+        follower_->setPlacement(followerPlacement_);
     follower_ = nullptr;
     stack.updateReconstruction();
 }
@@ -69,15 +87,17 @@ void VxSliceInsertionDeletionAction::removeFromStack()
     for (int i = 0; i < slice_->getNumItems(); ++i)
         slice_->getItem(i)->detachFromModel();
     follower_ = nullptr;
-    // Only a slice between two others re-bases its follower.
-    if (sliceIndex_ > 0 && sliceIndex_ + 1 < stack.getNumSlices()) {
-        StackSlice* next = stack.getSlice(sliceIndex_ + 1);
-        if (next->isPositionRelative()) {
-            follower_ = next;
-            followerPosition_ = next->getRelativePosition();
-        }
+    if (sliceIndex_ + 1 < stack.getNumSlices()) {
+        follower_ = stack.getSlice(sliceIndex_ + 1);
+        followerPlacement_ = follower_->getPlacement();
     }
     stack.removeSlice(sliceIndex_);
+    // Taking an inserted slice out again: the follower is placed as before the insertion,
+    // which did not touch it, instead of keeping the depth it had below the slice.
+    if (insertion_ && follower_) {
+        follower_->setPlacement(followerPlacement_);
+        follower_ = nullptr;
+    }
     stack.updateReconstruction();
 }
 

@@ -1,13 +1,17 @@
 #pragma once
 
+#include "core/stack/StackSlice.h"
 #include "gui/shell/VxSliceAction.h"
 
 namespace voxira {
 
 // Inserts a slice into its stack or deletes it from there; owns and finally deletes the
 // slice (with its items) while it is out of the stack. Both directions are broadcast as
-// actions. Taking a slice out re-bases the relative position of the following slice; putting
-// it back gives that slice its former relative position again.
+// actions. Deleting a slice re-bases the relative position of the following slice (its depth
+// stays); undoing the deletion gives that slice its former placement again, and undoing an
+// insertion leaves it as it was, so that undo and redo give back every depth and spacing.
+// An inserted slice whose name another slice of the stack bears gets " (copy)" appended
+// until the name is free: the stack file identifies slices by name.
 class VxSliceInsertionDeletionAction : public VxSliceAction {
 public:
     // An insertion; the slice's stack pointer is set.
@@ -30,9 +34,9 @@ private:
 
     bool insertion_ = true;
     int sliceIndex_ = 0;
-    // The slice after the removed one, when it was relative, and its position then.
+    // The slice after the removed one and its placement before the removal.
     StackSlice* follower_ = nullptr;
-    float followerPosition_ = 0.0f;
+    StackSlice::Placement followerPlacement_;
 };
 
 } // namespace voxira

@@ -88,12 +88,21 @@ void VxSliceEditWidgetMediatorSelectionDelegate::announceSelection(StackSlice& s
     send(event);
 }
 
+int VxSliceEditWidgetMediatorSelectionDelegate::getPickTolerance() const
+{
+    const int tolerance = getClickTolerance();
+    const float zoom = getSliceEditCanvas()->getZoom();
+    if (!(zoom > 1.0f) || tolerance <= 1) return tolerance;
+    const int screenReach = VxPreferences::getClickTolerance() + 1;
+    return std::clamp(static_cast<int>(std::trunc(screenReach / zoom)), 1, tolerance);
+}
+
 void VxSliceEditWidgetMediatorSelectionDelegate::clickSelect(const Vector<int>& point,
                                                              bool additive)
 {
     StackSlice* slice = shownSlice();
     if (!slice) return;
-    const int tolerance = getClickTolerance();
+    const int tolerance = getPickTolerance();
     bool changed = false;
     for (int i = 0; i < slice->getNumItems(); ++i) {
         ModelItem& item = *slice->getItem(i);

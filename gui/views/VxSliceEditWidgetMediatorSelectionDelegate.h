@@ -32,6 +32,11 @@ public:
     explicit VxSliceEditWidgetMediatorSelectionDelegate(VxSliceEditToolEnvironment* environment);
     ~VxSliceEditWidgetMediatorSelectionDelegate() override;
 
+    // How far from a click an item is picked, in image pixels: the click tolerance, but never
+    // reaching farther on the screen than at zoom 1 (the preference plus one pixel), and at
+    // least one image pixel. Zoomed in, only the items under the cursor are picked.
+    int getPickTolerance() const;
+
 public slots:
     // Every slot does nothing while the canvas shows no slice.
     void selectAllModelItems();

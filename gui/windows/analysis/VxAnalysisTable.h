@@ -7,7 +7,7 @@ namespace voxira {
 class VxAnalysisTableFill;
 
 // Base of the analysis tables: each fills itself in one pass from what it was given (labels,
-// then rows) and follows no later change of the stack.
+// then rows); the window gives it the stack again after a change.
 class VxAnalysisTable : public VxTableWidget {
     Q_OBJECT
 

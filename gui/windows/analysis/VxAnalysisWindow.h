@@ -10,9 +10,9 @@ class VxModelItemAnalysisWidget;
 class VxSliceAnalysisTable;
 class VxStack;
 
-// Tables of measurements of a stack's items, slices and models, as the stack was when it was
-// set; the table shown can be copied or saved. Keeps its position and size in the settings
-// and deletes itself when closed.
+// Tables of measurements of a stack's items, slices and models, filled again after each
+// change of its slices and models; the table shown can be copied or saved. Keeps its
+// position and size in the settings and deletes itself when closed.
 class VxAnalysisWindow : public QWidget {
     Q_OBJECT
 

@@ -10,7 +10,7 @@ namespace voxira {
 class VxAnalysisTableFill;
 
 // The models of one primitive of a stack, one row each, measured in the stack's aligned 3-D
-// frame. Filled once it has both a stack and a type; it follows no later change of the stack.
+// frame. Filled once it has both a stack and a type, and whenever the stack is set again.
 class VxModelAnalysisTable : public VxAnalysisTable {
     Q_OBJECT
 

@@ -14,8 +14,8 @@ class ModelItem;
 class VxAnalysisTableFill;
 
 // The items of one model of a stack, one row per contour (per point for a point model), with
-// their size and position in their slice's calibrated units. Filled when a model is set; it
-// follows no later change of the stack.
+// their size and position in their slice's calibrated units. Filled when a model is set
+// (again after each change, by the window).
 class VxModelItemAnalysisTable : public VxAnalysisTable {
     Q_OBJECT
 

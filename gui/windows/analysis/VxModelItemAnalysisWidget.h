@@ -22,6 +22,9 @@ public:
     void setStack(VxStack* stack);
     // A null model empties the table.
     void setModel(Model* model);
+    // Lists the stack's model names again, keeps the names that were selected selected and
+    // shows the model of the first of them as it is now.
+    void refresh();
     void copySelection();
     void saveCurrentSheet();
 

@@ -10,7 +10,7 @@ namespace voxira {
 class VxAnalysisTableFill;
 
 // For every slice of a stack, the number of contours (points for a point model) of each
-// model on it. Filled when the stack is set; it follows no later change of the stack.
+// model on it. Filled when the stack is set (again after each change, by the window).
 class VxSliceAnalysisTable : public VxAnalysisTable {
     Q_OBJECT
 

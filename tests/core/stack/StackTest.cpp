@@ -290,6 +290,39 @@ TEST(Stack, ARebasedSliceNoLongerFollowsTheStackSpacing)
     EXPECT_EQ(last->getAbsolutePosition(), 4.0f);
 }
 
+TEST(Stack, APlacementGivesBackEachPositionModeExactly)
+{
+    Stack stack;
+    stack.setSliceSpacing(2.0f);
+    for (int i = 0; i < 3; ++i)
+        addSlice(stack);
+    StackSlice* last = stack.getLastSlice();
+    const struct {
+        const char* name;
+        std::function<void(StackSlice&)> place;
+        float depthAtSpacing5; // only the stack-spacing mode follows the spacing itself
+    } modes[] = {{"stack spacing", [](StackSlice&) {}, 10.0f},
+                 {"relative", [](StackSlice& s) { s.setRelativePosition(3.0f); }, 8.0f},
+                 {"absolute", [](StackSlice& s) { s.setAbsolutePosition(9.0f); }, 9.0f}};
+    for (const auto& mode : modes) {
+        SCOPED_TRACE(mode.name);
+        StackSlice fresh;
+        last->setPlacement(fresh.getPlacement());
+        mode.place(*last);
+        const StackSlice::Placement kept = last->getPlacement();
+        const float depth = last->getAbsolutePosition();
+        // Re-basing by a removal, then the kept placement again.
+        std::unique_ptr<StackSlice> removed(stack.removeSlice(1));
+        stack.insertSlice(removed.release(), 1);
+        last->setPlacement(kept);
+        EXPECT_EQ(last->getAbsolutePosition(), depth);
+        EXPECT_EQ(last->isPositionRelative(), kept.relative);
+        stack.setSliceSpacing(5.0f);
+        EXPECT_EQ(last->getAbsolutePosition(), mode.depthAtSpacing5);
+        stack.setSliceSpacing(2.0f);
+    }
+}
+
 TEST(Stack, InsertAndRemoveRefuseIndicesOutsideTheList)
 {
     Stack stack;

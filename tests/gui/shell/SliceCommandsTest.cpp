@@ -7,6 +7,7 @@
 #include <QMenuBar>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <set>
 #include <string>
@@ -16,6 +17,7 @@
 #include "core/imaging/ImageWriter.h"
 #include "core/stack/Model.h"
 #include "core/stack/ModelItem.h"
+#include "core/stack/StackReader.h"
 #include "core/stack/StackSlice.h"
 #include "gui/root/VxRootBrowser.h"
 #include "gui/root/VxRootMediator.h"
@@ -32,6 +34,7 @@
 #include "gui/views/VxSliceListWidget.h"
 #include "gui/views/VxSliceWidgetCanvas.h"
 #include "tests/core/stack/DocumentTestSupport.h"
+#include "tests/support/FileText.h"
 #include "tests/support/RootWindowFixture.h"
 
 using namespace voxira;
@@ -70,9 +73,60 @@ protected:
         return QString::fromStdString(path);
     }
 
+    // A copy of the example stack (its file and its images) in the test's directory, open
+    // in a root window on its last segmented slice.
+    VxStack* openExampleCopy()
+    {
+        namespace fs = std::filesystem;
+        const fs::path examples(VOXIRA_EXAMPLES_DIR);
+        fs::copy(examples / "cell.sdf", dir.file("cell.sdf"));
+        fs::copy(examples / "cell", dir.file("cell"), fs::copy_options::recursive);
+        window = new VxRootWindow;
+        window->openStack(dir.file("cell.sdf"));
+        return mediator().getStack();
+    }
+    // "Save stack as..." into the test's directory; the stack and slice statements written,
+    // up to the first model (an item that comes back stands last in its model).
+    std::string saveAs(const std::string& name)
+    {
+        prompter.answerFiles({QString::fromStdString(dir.file(name))});
+        mediator().getAction(A::SaveStackAs)->trigger();
+        const std::string text = voxira::testing::fileText(dir.file(name), "<not written>");
+        return text.substr(0, text.find("\nMODEL "));
+    }
+
     VxRootWindow* window = nullptr;
     Model* cells = nullptr;
 };
+
+// How a slice sits in its stack: name, distance to the previous slice, depth and mode.
+struct SlicePlace {
+    std::string name;
+    float distance;
+    float depth;
+    bool relative;
+    bool operator==(const SlicePlace& o) const
+    {
+        return name == o.name && distance == o.distance && depth == o.depth &&
+               relative == o.relative;
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const SlicePlace& p)
+{
+    return out << p.name << " +" << p.distance << " @" << p.depth << (p.relative ? " rel" : " abs");
+}
+
+std::vector<SlicePlace> slicePlaces(const Stack& stack)
+{
+    std::vector<SlicePlace> places;
+    for (int i = 0; i < stack.getNumSlices(); ++i) {
+        const StackSlice& s = *stack.getSlice(i);
+        places.push_back({s.getName(), s.getRelativePosition(), s.getAbsolutePosition(),
+                          s.isPositionRelative()});
+    }
+    return places;
+}
 
 std::vector<std::string> sliceNames(const Stack& stack)
 {
@@ -371,4 +425,81 @@ TEST_F(SliceCommandsTest, UndoAndRedoGiveTheSliceViewTheCommandsOfItsSelection)
     EXPECT_TRUE(remove->isEnabled());
     mediator().getAction(A::Redo)->trigger();
     EXPECT_FALSE(remove->isEnabled());
+}
+
+TEST_F(SliceCommandsTest, UndoAndRedoOfAnInsertionOrADeletionGiveBackEveryDepthAndSpacing)
+{
+    const struct {
+        const char* name;
+        std::function<void()> command;
+    } commands[] = {
+        {"insert before section3",
+         [this] {
+             prompter.answerFiles({QString::fromStdString(dir.file("cell/section1.tif"))});
+             mediator().getAction(A::InsertSlices)->trigger();
+         }},
+        {"delete section3", [this] { mediator().deleteSlice(); }},
+    };
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.name);
+        VxWorkbench::discardWindowsAndStacks();
+        std::filesystem::remove_all(dir.path());
+        std::filesystem::create_directories(dir.path());
+        VxStack* stack = openExampleCopy();
+        ASSERT_NE(stack, nullptr);
+        ASSERT_EQ(mediator().getSlice()->getName(), "section3");
+        const std::vector<SlicePlace> before = slicePlaces(*stack);
+        const std::string beforeText = saveAs("before.sdf");
+
+        c.command();
+        const std::vector<SlicePlace> after = slicePlaces(*stack);
+        ASSERT_NE(after.size(), before.size());
+        const std::string afterText = saveAs("after.sdf");
+
+        mediator().getAction(A::Undo)->trigger();
+        EXPECT_EQ(slicePlaces(*stack), before);
+        EXPECT_EQ(saveAs("undone.sdf"), beforeText);
+
+        mediator().getAction(A::Redo)->trigger();
+        EXPECT_EQ(slicePlaces(*stack), after);
+        EXPECT_EQ(saveAs("redone.sdf"), afterText);
+    }
+}
+
+TEST_F(SliceCommandsTest, AnInsertedImageNamedLikeASliceGetsANameOfItsOwn)
+{
+    VxStack* stack = openExampleCopy();
+    ASSERT_NE(stack, nullptr);
+    // section1.tif of the stack and a file of the same name in another folder.
+    std::filesystem::create_directories(dir.file("other"));
+    std::filesystem::copy(dir.file("cell/section1.tif"), dir.file("other/section1.tif"));
+    prompter.answerFiles({QString::fromStdString(dir.file("cell/section1.tif")),
+                          QString::fromStdString(dir.file("other/section1.tif"))});
+    mediator().getAction(A::InsertSlices)->trigger();
+    const std::vector<std::string> named = {
+        "section1", "section2", "section1 (copy)", "section1 (copy) (copy)",
+        "section3", "section4", "section5",        "section6"};
+    EXPECT_EQ(sliceNames(*stack), named);
+    EXPECT_EQ(listedNames(*window).front(), "section6");
+
+    // A contour drawn on the inserted slice is found there after saving and reading back.
+    StackSlice* inserted = stack->getSlice(2);
+    const int firstItems = stack->getSlice(0)->getNumItems();
+    test::newItem(stack->getModel(0), inserted, {{10, 10}, {20, 10}, {20, 20}});
+    saveAs("named.sdf");
+    Stack reread;
+    ASSERT_TRUE(StackReader().read(reread, dir.file("named.sdf")));
+    EXPECT_EQ(sliceNames(reread), named);
+    EXPECT_EQ(reread.getSlice(0)->getNumItems(), firstItems);
+    EXPECT_EQ(reread.getSlice(2)->getNumItems(), 1);
+    EXPECT_EQ(reread.getSlice(2)->getImageSource().getCols(),
+              stack->getSlice(0)->getImageSource().getCols());
+
+    // Undo and redo keep the names.
+    mediator().getAction(A::Undo)->trigger();
+    EXPECT_EQ(sliceNames(*stack), (std::vector<std::string>{"section1", "section2", "section3",
+                                                            "section4", "section5", "section6"}));
+    mediator().getAction(A::Redo)->trigger();
+    EXPECT_EQ(sliceNames(*stack), named);
+    window->repaint();
 }

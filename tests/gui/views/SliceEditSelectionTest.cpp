@@ -205,6 +205,53 @@ TEST(VxSliceEditSelection, ClicksSelectVerticesAndItemsWithinTheZoomedTolerance)
     EXPECT_EQ(lock.size(), 0);
 }
 
+TEST(VxSliceEditSelection, ZoomedInAClickPicksOnlyTheContourUnderTheCursor)
+{
+    // Two nested squares 5 pixels apart; the click lands on the inner one's top edge, 5
+    // pixels inside the outer one's, and Delete then removes the inner contour alone.
+    const struct {
+        float zoom;
+        int pickTolerance;
+        std::vector<std::string> after;
+    } cases[] = {
+        {1.0f, 11, {"1111", "1111"}}, // the reach of zoom 1 holds both
+        {2.0f, 5, {"1111", "1111"}},  // 10 screen pixels reach the outer edge
+        {3.0f, 3, {"0000", "1111"}},  // 9 screen pixels do not
+        {19.0f, 1, {"0000", "1111"}}, // 1900 %: the pixel next to the cursor
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.zoom);
+        SliceEditView view{2, QSize(200, 160)};
+        ModelItem* outer = view.doc.addItem(view.doc.contours, view.doc.slice(0),
+                                            {{1, 1}, {14, 1}, {14, 14}, {1, 14}});
+        ModelItem* inner = view.doc.addItem(view.doc.contours, view.doc.slice(0),
+                                            {{6, 6}, {9, 6}, {9, 9}, {6, 9}});
+        ASSERT_TRUE(view.show());
+        view.canvas().setZoomFactor(c.zoom);
+        ASSERT_EQ(view.canvas().getVisibleRect().topLeft(), QPoint(0, 0));
+        auto& tool = *view.mediator().getSelectionDelegate();
+        EXPECT_EQ(tool.getPickTolerance(), c.pickTolerance);
+        // The click tolerance of the vertex tools stays.
+        EXPECT_EQ(tool.getClickTolerance(), c.zoom == 1.0f ? 11 : 10);
+        const QPoint at(static_cast<int>(7 * c.zoom + c.zoom / 2),
+                        static_cast<int>(6 * c.zoom + c.zoom / 2));
+        ASSERT_EQ(view.canvas().mapToImage(at), QPoint(7, 6));
+        view.mouseUnaccepted(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton,
+                             Qt::NoModifier);
+        view.mouseUnaccepted(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton,
+                             Qt::NoModifier);
+        EXPECT_EQ(sliceSelectBits(*outer), c.after[0]);
+        EXPECT_EQ(sliceSelectBits(*inner), c.after[1]);
+        view.trigger(M::Delete);
+        const bool outerPicked = c.after[0] == "1111";
+        EXPECT_EQ(view.slice().getNumItems(), outerPicked ? 0 : 1);
+        if (!outerPicked) {
+            ASSERT_EQ(view.slice().getNumItems(), 1);
+            EXPECT_EQ(view.slice().getItem(0), outer);
+        }
+    }
+}
+
 TEST(VxSliceEditSelection, ABandTogglesTheVerticesInsideIt)
 {
     // From (62, 2), far from every item, to (8, 32): the box holds the contour and the points.

@@ -11,8 +11,14 @@
 
 #include <filesystem>
 
+#include "core/stack/ModelItem.h"
+#include "gui/editing/VxModelDeletionAction.h"
 #include "gui/editing/VxModelListWidget.h"
+#include "gui/shell/VxActionHistory.h"
+#include "gui/shell/VxHistoryStep.h"
+#include "gui/shell/VxModelItemCreateEvent.h"
 #include "gui/shell/VxSliceInsertionDeletionAction.h"
+#include "gui/shell/VxSliceSpacingEvent.h"
 #include "gui/windows/analysis/VxAnalysisWindow.h"
 #include "gui/windows/analysis/VxAnalysisWindowMediator.h"
 #include "gui/windows/analysis/VxModelAnalysisTable.h"
@@ -181,6 +187,114 @@ TEST_F(VxAnalysisWindowTest, ADeletedSliceIsNotReadAgain)
     selectAnalysisNames({5});
     ASSERT_EQ(itemTable()->rowCount(), 1);
     EXPECT_EQ(itemTable()->item(0, 0)->text(), "s0");
+    window->repaint();
+}
+
+// Every text of a window's pages: the model list with its selection, the item table, the
+// slice table and the three model tables, headers first.
+std::vector<QStringList> analysisPageTexts(VxAnalysisWindow& w)
+{
+    std::vector<QStringList> texts;
+    QStringList names;
+    VxModelListWidget& list = *w.getItemWidget()->getModelList();
+    for (int r = 0; r < list.count(); ++r)
+        names << list.item(r)->text() + (list.item(r)->isSelected() ? "*" : "");
+    texts.push_back(names);
+    VxModelAnalysisWidget& models = *w.getModelWidget();
+    for (const QTableWidget* table : {static_cast<QTableWidget*>(w.getItemWidget()->getTable()),
+                                      static_cast<QTableWidget*>(w.getSliceTable()),
+                                      static_cast<QTableWidget*>(models.getClosedSurfaceTable()),
+                                      static_cast<QTableWidget*>(models.getOpenSurfaceTable()),
+                                      static_cast<QTableWidget*>(models.getPointCloudTable())}) {
+        texts.push_back(analysisHeaderLabels(*table));
+        for (const QStringList& row : analysisCellTexts(*table))
+            texts.push_back(row);
+    }
+    return texts;
+}
+
+TEST_F(VxAnalysisWindowTest, PagesFollowSliceAndModelChangesWithTheirUndoAndRedo)
+{
+    VxActionHistory& history = *stack->getActionHistory();
+    const auto settle = [&] {
+        QCoreApplication::sendPostedEvents();
+        EXPECT_FALSE(window->getMediator()->isRefreshPending());
+    };
+    // A window opened now on the stack, with the same names selected, shows the same texts.
+    const auto expectFresh = [&](const char* when) {
+        SCOPED_TRACE(when);
+        settle();
+        QPointer<VxAnalysisWindow> fresh = new VxAnalysisWindow;
+        fresh->setStack(stack.get());
+        VxModelListWidget& list = *fresh->getItemWidget()->getModelList();
+        for (int r = 0; r < list.count() && r < modelList()->count(); ++r)
+            list.item(r)->setSelected(modelList()->item(r)->isSelected());
+        EXPECT_EQ(analysisPageTexts(*window), analysisPageTexts(*fresh));
+        fresh->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    const auto pushApplied = [&](VxAction* action) {
+        VxHistoryStep step(history);
+        action->apply();
+        step.push(action);
+        step.commit();
+    };
+    selectAnalysisNames({5}); // square: on s0 and s1
+    const auto opened = analysisPageTexts(*window);
+
+    // Deleting s1: its row, its square and its twin go.
+    auto* deletion = new VxSliceInsertionDeletionAction(stack->getSlice(1));
+    deletion->setDeletion();
+    deletion->setSliceIndex(1);
+    pushApplied(deletion);
+    settle();
+    ASSERT_EQ(window->getSliceTable()->rowCount(), 4);
+    EXPECT_EQ(window->getSliceTable()->item(1, 0)->text(), "s2");
+    ASSERT_EQ(itemTable()->rowCount(), 1);
+    EXPECT_EQ(itemTable()->item(0, 0)->text(), "s0");
+    expectFresh("after the deletion");
+    const auto deleted = analysisPageTexts(*window);
+    history.undo();
+    settle();
+    EXPECT_EQ(analysisPageTexts(*window), opened);
+    history.redo();
+    settle();
+    EXPECT_EQ(analysisPageTexts(*window), deleted);
+    history.undo();
+
+    // Inserting a slice, and undoing it.
+    auto* insertion =
+        new VxSliceInsertionDeletionAction(test::newSlice(stack.get(), 100, 50, "new"));
+    insertion->setSliceIndex(2);
+    pushApplied(insertion);
+    expectFresh("after the insertion");
+    EXPECT_EQ(window->getSliceTable()->rowCount(), 6);
+    history.undo();
+    expectFresh("after undoing the insertion");
+
+    // A new depth of s1 reaches the Z column of its square.
+    stack->getSlice(1)->setAbsolutePosition(7.0f);
+    VxSliceSpacingEvent spacing(stack->getSlice(1));
+    VxEventClient::broadcast(spacing);
+    settle();
+    ASSERT_EQ(itemTable()->rowCount(), 2);
+    EXPECT_EQ(itemTable()->item(1, 6)->text(), "7");
+    expectFresh("after a spacing change");
+
+    // A new contour, a deleted model and its undo.
+    ModelItem* item =
+        test::newItem(stack->getModel(0), stack->getSlice(2), {{0, 0}, {4, 0}, {4, 4}});
+    VxModelItemCreateEvent created(item);
+    VxEventClient::broadcast(created);
+    expectFresh("after a new contour");
+    EXPECT_EQ(itemTable()->rowCount(), 3);
+    pushApplied(new VxModelDeletionAction(stack.get(), stack->getModel(0)));
+    expectFresh("after deleting the model shown");
+    EXPECT_EQ(itemTable()->rowCount(), 0);
+    EXPECT_EQ(window->getModelWidget()->getClosedSurfaceTable()->rowCount(), 4);
+    history.undo();
+    expectFresh("after undoing the model deletion");
+    EXPECT_EQ(window->getModelWidget()->getClosedSurfaceTable()->rowCount(), 5);
     window->repaint();
 }
 

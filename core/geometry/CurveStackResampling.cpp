@@ -1,8 +1,11 @@
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <set>
+#include <vector>
 
 #include "core/foundation/ElementTypes.h"
+#include "core/foundation/Parallel.h"
 #include "core/fusion/KDTree.h"
 #include "core/geometry/CurveStack.h"
 #include "core/geometry/Edge.h"
@@ -158,12 +161,34 @@ template <class T> Vector<T> CurveStack<T>::resamplingErrors(const QuadMesh<T>& 
         KDTree<T> tree;
         tree.setShape(cut);
         tree.build();
-        Vector<T> errors(this->height());
+        // The tree answers with slots of the cut's server, and reading a slot may make it:
+        // every slot is made here, and every query vertex handed out, before the queries run
+        // at once in blocks.
+        for (int l = 0; l < cut.height(); ++l) {
+            const Curve<T>& curve = cut.getCurve(l);
+            for (int j = 0; j < curve.size(); ++j)
+                static_cast<void>(curve.vertex(j));
+        }
+        std::vector<const Vector<T>*> queries;
         for (int i = 0; i < this->height(); ++i) {
             const Curve<T>& curve = getCurve(i);
-            Vector<T> distances(curve.size());
             for (int k = 0; k < curve.size(); ++k)
-                distances[k] = curve.vertex(k).sdistance(*tree.nearestVertex(curve.vertex(k)));
+                queries.push_back(&curve.vertex(k));
+        }
+        std::vector<T> squares(queries.size());
+        constexpr std::size_t kQueriesPerBlock = 1024;
+        Parallel::forRanges(queries.size(), kQueriesPerBlock,
+                            [&](std::size_t begin, std::size_t end) {
+                                for (std::size_t q = begin; q < end; ++q)
+                                    squares[q] =
+                                        queries[q]->sdistance(*tree.nearestVertex(*queries[q]));
+                            });
+        Vector<T> errors(this->height());
+        std::size_t q = 0;
+        for (int i = 0; i < this->height(); ++i) {
+            Vector<T> distances(getCurve(i).size());
+            for (int k = 0; k < distances.getSize(); ++k)
+                distances[k] = squares[q++];
             errors[i] = distances.max();
         }
         for (int i = 0; i < errors.getSize(); ++i)

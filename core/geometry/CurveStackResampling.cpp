@@ -2,7 +2,6 @@
 #include <cmath>
 #include <cstddef>
 #include <set>
-#include <vector>
 
 #include "core/foundation/ElementTypes.h"
 #include "core/foundation/Parallel.h"
@@ -161,36 +160,35 @@ template <class T> Vector<T> CurveStack<T>::resamplingErrors(const QuadMesh<T>& 
         KDTree<T> tree;
         tree.setShape(cut);
         tree.build();
-        // The tree answers with slots of the cut's server, and reading a slot may make it:
-        // every slot is made here, and every query vertex handed out, before the queries run
-        // at once in blocks.
+        // The tree answers with slots of the cut's server, and reading a vertex may make its
+        // slot: every slot of the cut and of the curves is made here, in one thread, so that
+        // the queries, in pieces of whole curves, only read them.
+        std::size_t queries = 0;
         for (int l = 0; l < cut.height(); ++l) {
             const Curve<T>& curve = cut.getCurve(l);
             for (int j = 0; j < curve.size(); ++j)
                 static_cast<void>(curve.vertex(j));
         }
-        std::vector<const Vector<T>*> queries;
         for (int i = 0; i < this->height(); ++i) {
             const Curve<T>& curve = getCurve(i);
             for (int k = 0; k < curve.size(); ++k)
-                queries.push_back(&curve.vertex(k));
+                static_cast<void>(curve.vertex(k));
+            queries += static_cast<std::size_t>(curve.size());
         }
-        std::vector<T> squares(queries.size());
-        constexpr std::size_t kQueriesPerBlock = 1024;
-        Parallel::forRanges(queries.size(), kQueriesPerBlock,
-                            [&](std::size_t begin, std::size_t end) {
-                                for (std::size_t q = begin; q < end; ++q)
-                                    squares[q] =
-                                        queries[q]->sdistance(*tree.nearestVertex(*queries[q]));
-                            });
+        // About a thousand queries a piece.
+        const auto h = static_cast<std::size_t>(this->height());
+        const std::size_t curvesPerPiece = std::max<std::size_t>(1, 1024 * h / queries);
         Vector<T> errors(this->height());
-        std::size_t q = 0;
-        for (int i = 0; i < this->height(); ++i) {
-            Vector<T> distances(getCurve(i).size());
-            for (int k = 0; k < distances.getSize(); ++k)
-                distances[k] = squares[q++];
-            errors[i] = distances.max();
-        }
+        Parallel::forRanges(h, curvesPerPiece, [&](std::size_t begin, std::size_t end) {
+            for (std::size_t i = begin; i < end; ++i) {
+                const Curve<T>& curve = getCurve(static_cast<int>(i));
+                Vector<T> distances(curve.size());
+                for (int k = 0; k < curve.size(); ++k)
+                    distances[k] =
+                        curve.vertex(k).sdistance(*tree.nearestVertex(curve.vertex(k)));
+                errors[static_cast<int>(i)] = distances.max();
+            }
+        });
         for (int i = 0; i < errors.getSize(); ++i)
             errors[i] = std::sqrt(errors[i]);
         return errors;

@@ -368,7 +368,7 @@ void nearestOfEachPoint(const std::vector<T>& points, int n, const std::vector<T
     }
     if constexpr (isFloating<T>) {
         const SortedNearCandidates<T> index(candidates, m, dimension);
-        constexpr std::size_t kPointsPerBlock = 512;
+        constexpr std::size_t kPointsPerBlock = 256;
         Parallel::forRanges(static_cast<std::size_t>(n), kPointsPerBlock,
                             [&](std::size_t begin, std::size_t end) {
                                 for (std::size_t p = begin; p < end; ++p) {

@@ -354,6 +354,27 @@ template <class T> std::vector<T> queriedErrors(const CurveStack<T>& stack, cons
     return errors;
 }
 
+// A curve stack of point lists of one size, all on one server filled at once, so that no slot
+// is made before the resampling reads it, the curves' vertices interleaved on the server: every
+// piece of curves reads all over it.
+template <class T> CurveStack<T> freshCurvesOf(const std::vector<Points>& curves)
+{
+    const auto h = static_cast<int>(curves.size());
+    const auto n = static_cast<int>(curves[0].size());
+    const auto d = static_cast<int>(curves[0][0].size());
+    CurveStack<T> stack(d, h, n, 0, 0, false);
+    T* out = stack.server()->freshCoordinates();
+    for (int i = 0; i < h; ++i)
+        for (int j = 0; j < n; ++j) {
+            stack.getCurve(i).setIndex(j, j * h + i);
+            for (int c = 0; c < d; ++c)
+                out[(j * h + i) * d + c] = static_cast<T>(curves[static_cast<std::size_t>(i)]
+                                                                [static_cast<std::size_t>(j)]
+                                                                [static_cast<std::size_t>(c)]);
+        }
+    return stack;
+}
+
 template <class T> std::vector<T> valuesIn(const Vector<T>& v)
 {
     return std::vector<T>(v.getData(), v.getData() + v.getSize());
@@ -374,16 +395,23 @@ TYPED_TEST(NearestResamplingThreadCountTest, ResamplingErrorsAtEveryThreadCount)
         curves.push_back(circle);
     }
     curves.insert(curves.begin() + 5, curves[5]);
-    const CurveStack<T> stack = curvesOf<T>(curves, false);
-    const QuadMesh<T> mesh = stack.resampleToQuadMesh(9, 40);
-    const auto results = atEveryThreadCount([&] { return valuesIn(stack.resamplingErrors(mesh)); });
-    const std::vector<T> reference = queriedErrors(stack, mesh);
-    ASSERT_EQ(results[0].size(), reference.size());
-    EXPECT_TRUE(sameBits(results[0].data(), reference.data(), reference.size()));
-    for (std::size_t k = 1; k < results.size(); ++k) {
-        ASSERT_EQ(results[k].size(), results[0].size());
-        EXPECT_TRUE(sameBits(results[k].data(), results[0].data(), results[0].size()))
-            << "at " << voxira::testing::kThreadCounts[k];
+    const QuadMesh<T> mesh = curvesOf<T>(curves, false).resampleToQuadMesh(9, 40);
+    const std::vector<T> reference = queriedErrors(curvesOf<T>(curves, false), mesh);
+    // Through vertices handed out, and fresh (a new stack for every run).
+    for (const bool fresh : {false, true}) {
+        SCOPED_TRACE(fresh ? "fresh" : "handed out");
+        const CurveStack<T> handedOut = curvesOf<T>(curves, false);
+        const auto results = atEveryThreadCount([&] {
+            return valuesIn(fresh ? freshCurvesOf<T>(curves).resamplingErrors(mesh)
+                                  : handedOut.resamplingErrors(mesh));
+        });
+        ASSERT_EQ(results[0].size(), reference.size());
+        EXPECT_TRUE(sameBits(results[0].data(), reference.data(), reference.size()));
+        for (std::size_t k = 1; k < results.size(); ++k) {
+            ASSERT_EQ(results[k].size(), results[0].size());
+            EXPECT_TRUE(sameBits(results[k].data(), results[0].data(), results[0].size()))
+                << "at " << voxira::testing::kThreadCounts[k];
+        }
     }
 }
 

@@ -1,8 +1,10 @@
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <set>
 
 #include "core/foundation/ElementTypes.h"
+#include "core/foundation/Parallel.h"
 #include "core/fusion/KDTree.h"
 #include "core/geometry/CurveStack.h"
 #include "core/geometry/Edge.h"
@@ -158,14 +160,35 @@ template <class T> Vector<T> CurveStack<T>::resamplingErrors(const QuadMesh<T>& 
         KDTree<T> tree;
         tree.setShape(cut);
         tree.build();
-        Vector<T> errors(this->height());
+        // The tree answers with slots of the cut's server, and reading a vertex may make its
+        // slot: every slot of the cut and of the curves is made here, in one thread, so that
+        // the queries, in pieces of whole curves, only read them.
+        std::size_t queries = 0;
+        for (int l = 0; l < cut.height(); ++l) {
+            const Curve<T>& curve = cut.getCurve(l);
+            for (int j = 0; j < curve.size(); ++j)
+                static_cast<void>(curve.vertex(j));
+        }
         for (int i = 0; i < this->height(); ++i) {
             const Curve<T>& curve = getCurve(i);
-            Vector<T> distances(curve.size());
             for (int k = 0; k < curve.size(); ++k)
-                distances[k] = curve.vertex(k).sdistance(*tree.nearestVertex(curve.vertex(k)));
-            errors[i] = distances.max();
+                static_cast<void>(curve.vertex(k));
+            queries += static_cast<std::size_t>(curve.size());
         }
+        // About a thousand queries a piece.
+        const auto h = static_cast<std::size_t>(this->height());
+        const std::size_t curvesPerPiece = std::max<std::size_t>(1, 1024 * h / queries);
+        Vector<T> errors(this->height());
+        Parallel::forRanges(h, curvesPerPiece, [&](std::size_t begin, std::size_t end) {
+            for (std::size_t i = begin; i < end; ++i) {
+                const Curve<T>& curve = getCurve(static_cast<int>(i));
+                Vector<T> distances(curve.size());
+                for (int k = 0; k < curve.size(); ++k)
+                    distances[k] =
+                        curve.vertex(k).sdistance(*tree.nearestVertex(curve.vertex(k)));
+                errors[static_cast<int>(i)] = distances.max();
+            }
+        });
         for (int i = 0; i < errors.getSize(); ++i)
             errors[i] = std::sqrt(errors[i]);
         return errors;

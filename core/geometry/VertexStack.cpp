@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstddef>
+#include <utility>
+#include <vector>
 
 namespace voxira {
 
@@ -320,6 +323,41 @@ template <class T> Vertices<T> VertexStack<T>::toVertices() const
     return result;
 }
 
+namespace {
+
+// The vertices of a stack in walk order; false as soon as one has another number of
+// coordinates than dimension (taken from the first vertex when negative).
+template <class T>
+bool stackVerticesInWalkOrder(const VertexStack<T>& stack, int& dimension,
+                       std::vector<const Vector<T>*>& vertices)
+{
+    for (int i = 0; i < stack.height(); ++i) {
+        const Vertices<T>& layer = stack.layer(i);
+        for (int j = 0; j < layer.size(); ++j) {
+            const Vector<T>& v = layer.vertex(j);
+            if (dimension < 0) dimension = v.getSize();
+            if (v.getSize() != dimension) return false;
+            vertices.push_back(&v);
+        }
+    }
+    return true;
+}
+
+// Copies of the vertices as a list on a server of its own, filled at once.
+template <class T>
+Vertices<T> copiesOnOwnServer(const std::vector<const Vector<T>*>& vertices, int dimension)
+{
+    const int n = static_cast<int>(vertices.size());
+    Vertices<T> list(dimension, n, 0, 0);
+    if (n == 0 || dimension == 0) return list;
+    T* out = list.server()->freshCoordinates();
+    for (const Vector<T>* v : vertices)
+        out = std::copy_n(v->getData(), dimension, out);
+    return list;
+}
+
+} // namespace
+
 template <class T>
 VertexStack<int> VertexStack<T>::nearestVertexPositions(const VertexStack& other) const
 {
@@ -330,35 +368,61 @@ VertexStack<int> VertexStack<T>::nearestVertexPositions(const VertexStack& other
             "The other stack has no vertex");
     VertexStack<int> result(2, height(), 0, n, 0);
     result.server()->setSize(n);
-    int c = 0;
-    for (int i = 0; i < height(); ++i) {
-        const Vertices<T>& layer = *layers_[i];
-        Vertices<int>& out = result.layer(i);
-        out.resize(layer.size(), false);
-        for (int j = 0; j < layer.size(); ++j) {
-            const Vector<T>& v = layer.vertex(j);
-            // Strictly nearer only, so the first of equally near vertices in walk order wins.
-            bool found = false;
-            T best = 0;
-            int bestLayer = 0;
-            int bestEntry = 0;
-            for (int k = 0; k < other.height(); ++k) {
-                const Vertices<T>& candidates = *other.layers_[k];
-                for (int l = 0; l < candidates.size(); ++l) {
-                    const Vector<T> d = v - candidates.vertex(l);
-                    const T t = d.scalarProduct(d);
-                    if (!found || best > t) {
-                        found = true;
-                        best = t;
-                        bestLayer = k;
-                        bestEntry = l;
+    // The (layer, entry) of the vertex of other nearest to each vertex, in walk order. With
+    // vertices of one dimension, from Vertices::nearestPositions of copies: the square of each
+    // difference there is that of its negative here, so the distances are the same.
+    std::vector<std::pair<int, int>> nearest;
+    nearest.reserve(static_cast<std::size_t>(n));
+    int dimension = -1;
+    std::vector<const Vector<T>*> points;
+    std::vector<const Vector<T>*> candidates;
+    const bool oneDimension = n > 0 && stackVerticesInWalkOrder(*this, dimension, points) &&
+                              stackVerticesInWalkOrder(other, dimension, candidates);
+    if (oneDimension) {
+        std::vector<std::pair<int, int>> places;
+        for (int k = 0; k < other.height(); ++k)
+            for (int l = 0; l < other.layers_[k]->size(); ++l)
+                places.emplace_back(k, l);
+        const Vector<int> positions = copiesOnOwnServer(points, dimension)
+                                          .nearestPositions(copiesOnOwnServer(candidates, dimension));
+        for (int p = 0; p < n; ++p)
+            nearest.push_back(places[static_cast<std::size_t>(positions[p])]);
+    } else if (n > 0) {
+        // Vertices of different dimensions: the scan in walk order, up to the SizeError of the
+        // difference.
+        for (int i = 0; i < height(); ++i) {
+            const Vertices<T>& layer = *layers_[i];
+            for (int j = 0; j < layer.size(); ++j) {
+                const Vector<T>& v = layer.vertex(j);
+                // Strictly nearer only, so the first of equally near vertices in walk order wins.
+                bool found = false;
+                T best = 0;
+                std::pair<int, int> place(0, 0);
+                for (int k = 0; k < other.height(); ++k) {
+                    const Vertices<T>& candidates = *other.layers_[k];
+                    for (int l = 0; l < candidates.size(); ++l) {
+                        const Vector<T> d = v - candidates.vertex(l);
+                        const T t = d.scalarProduct(d);
+                        if (!found || best > t) {
+                            found = true;
+                            best = t;
+                            place = {k, l};
+                        }
                     }
                 }
+                nearest.push_back(place);
             }
+        }
+    }
+    int c = 0;
+    for (int i = 0; i < height(); ++i) {
+        Vertices<int>& out = result.layer(i);
+        out.resize(layers_[i]->size(), false);
+        for (int j = 0; j < out.size(); ++j) {
             out.setIndex(j, c);
             Vector<int>& position = result.server()->vertex(c);
-            position[0] = bestLayer;
-            position[1] = bestEntry;
+            position[0] = nearest[static_cast<std::size_t>(c)].first;
+            position[1] = nearest[static_cast<std::size_t>(c)].second;
             ++c;
         }
     }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/foundation/ElementTypes.h"
+#include "core/foundation/Parallel.h"
 #include "core/geometry/Vertices.h"
 
 namespace voxira {
@@ -183,6 +184,206 @@ template <class T> void Vertices<T>::closestPair(const Vertices& other, int& i, 
     }
 }
 
+namespace {
+
+// Vector<T>::sdistance from the point at `from` to the one at `to`, in its arithmetic and order.
+template <class T> T matchingSquaredDistance(const T* from, const T* to, int dimension)
+{
+    T s = 0;
+    for (int i = 0; i < dimension; ++i) {
+        const T d = static_cast<T>(to[i] - from[i]);
+        s = static_cast<T>(s + d * d);
+    }
+    return s;
+}
+
+// The coordinates of every vertex of the list appended to flat, vertex after vertex; false as
+// soon as a vertex has another number of coordinates than dimension (taken from the first
+// vertex when negative). A store none of whose slots was handed out is read in place.
+template <class T>
+bool gatherListCoordinates(const Vertices<T>& list, int& dimension, std::vector<T>& flat)
+{
+    const bool inPlace = list.server()->coordinatesInPlace() != nullptr;
+    for (int p = 0; p < list.size(); ++p) {
+        const T* c = nullptr;
+        int size = 0;
+        if (inPlace) {
+            c = list.coordinatesOf(p);
+            size = list.server()->dimension();
+        } else {
+            const Vector<T>& v = list.vertex(p);
+            c = v.getData();
+            size = v.getSize();
+        }
+        if (dimension < 0) dimension = size;
+        if (size != dimension) return false;
+        flat.insert(flat.end(), c, c + size);
+    }
+    return true;
+}
+
+// The nearest of m candidates to the point: the first one, unless a later one is strictly
+// nearer (so the lowest of equally near positions wins, and NaN distances never do).
+template <class T> int scanForNearest(const T* point, const T* candidates, int m, int dimension)
+{
+    T best = matchingSquaredDistance(point, candidates, dimension);
+    int result = 0;
+    for (int q = 1; q < m; ++q) {
+        const T d = matchingSquaredDistance(point, candidates + static_cast<std::size_t>(q) * dimension, dimension);
+        if (d < best) {
+            best = d;
+            result = q;
+        }
+    }
+    return result;
+}
+
+// Finite candidates sorted by one coordinate, for the same answer as scanForNearest found by a
+// walk outwards from a point's place while that coordinate alone may still reach the nearest.
+// Exact: the sum of squares that sdistance forms contains the square of the difference on the
+// axis, formed the same way, and never decreases as non-negative terms are added, so that
+// square bounds the distance from below as computed; with finite coordinates no distance is
+// NaN, so the scan's answer is the lowest position among the smallest distances.
+template <class T> class SortedNearCandidates {
+public:
+    SortedNearCandidates(const std::vector<T>& candidates, int m, int dimension)
+        : dimension_(dimension), keys_(static_cast<std::size_t>(m)), positions_(static_cast<std::size_t>(m)),
+          coordinates_(candidates.size())
+    {
+        // The axis of largest extent, the first of equal ones.
+        T widest = -1;
+        for (int k = 0; k < dimension; ++k) {
+            T low = candidates[static_cast<std::size_t>(k)];
+            T high = low;
+            for (int q = 1; q < m; ++q) {
+                const T x = candidates[static_cast<std::size_t>(q) * dimension + k];
+                low = std::min(low, x);
+                high = std::max(high, x);
+            }
+            const T extent = static_cast<T>(high - low);
+            if (extent > widest) {
+                widest = extent;
+                axis_ = k;
+            }
+        }
+        std::vector<std::pair<T, int>> sorted(static_cast<std::size_t>(m));
+        for (int q = 0; q < m; ++q)
+            sorted[static_cast<std::size_t>(q)] = {candidates[static_cast<std::size_t>(q) * dimension + axis_], q};
+        std::sort(sorted.begin(), sorted.end());
+        const auto d = static_cast<std::size_t>(dimension);
+        for (std::size_t e = 0; e < sorted.size(); ++e) {
+            keys_[e] = sorted[e].first;
+            positions_[e] = sorted[e].second;
+            std::copy_n(candidates.data() + static_cast<std::size_t>(sorted[e].second) * d, d,
+                        coordinates_.data() + e * d);
+        }
+    }
+
+    // The point's coordinates must be finite.
+    int nearest(const T* point) const
+    {
+        const T x = point[axis_];
+        const auto m = static_cast<std::ptrdiff_t>(keys_.size());
+        T best = 0;
+        int found = -1;
+        const auto consider = [&](std::ptrdiff_t e) {
+            const T d = matchingSquaredDistance(
+                point, coordinates_.data() + static_cast<std::size_t>(e) * static_cast<std::size_t>(dimension_), dimension_);
+            const int q = positions_[static_cast<std::size_t>(e)];
+            if (found < 0 || d < best || (d == best && q < found)) {
+                best = d;
+                found = q;
+            }
+        };
+        // Whether the bound rules out this entry and every later one on its side: an equal
+        // distance with a lower position could still win.
+        const auto beyond = [&](std::ptrdiff_t e) {
+            const T d = static_cast<T>(keys_[static_cast<std::size_t>(e)] - x);
+            return found >= 0 && static_cast<T>(d * d) > best;
+        };
+        std::ptrdiff_t up = std::lower_bound(keys_.begin(), keys_.end(), x) - keys_.begin();
+        std::ptrdiff_t down = up - 1;
+        bool upOpen = up < m;
+        bool downOpen = down >= 0;
+        while (upOpen || downOpen) {
+            if (upOpen) {
+                if (beyond(up))
+                    upOpen = false;
+                else {
+                    consider(up);
+                    upOpen = ++up < m;
+                }
+            }
+            if (downOpen) {
+                if (beyond(down))
+                    downOpen = false;
+                else {
+                    consider(down);
+                    downOpen = --down >= 0;
+                }
+            }
+        }
+        return found;
+    }
+
+private:
+    int dimension_;
+    int axis_ = 0;
+    std::vector<T> keys_;
+    std::vector<int> positions_;
+    std::vector<T> coordinates_;
+};
+
+template <class T> bool allCoordinatesFinite(const T* values, std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i)
+        if (!std::isfinite(values[i])) return false;
+    return true;
+}
+
+// For each of n points the scan's nearest of m candidates, written to out; the points are cut
+// into blocks searched at once.
+template <class T>
+void nearestOfEachPoint(const std::vector<T>& points, int n, const std::vector<T>& candidates, int m,
+                   int dimension, int* out)
+{
+    const auto d = static_cast<std::size_t>(dimension);
+    bool sorted = false;
+    if constexpr (isFloating<T>) {
+        // Sorting pays for itself over a few scans of the candidates.
+        constexpr int kFewCandidates = 32;
+        constexpr int kFewPoints = 128;
+        sorted = dimension > 0 && m >= kFewCandidates && n >= kFewPoints &&
+                 allCoordinatesFinite(candidates.data(), candidates.size());
+    }
+    if (!sorted) {
+        // About 2^18 distances a block.
+        const std::size_t grain = std::clamp<std::size_t>((static_cast<std::size_t>(1) << 18) / static_cast<std::size_t>(m),
+                                                          64, 8192);
+        Parallel::forRanges(static_cast<std::size_t>(n), grain, [&](std::size_t begin, std::size_t end) {
+            for (std::size_t p = begin; p < end; ++p)
+                out[p] = scanForNearest(points.data() + p * d, candidates.data(), m, dimension);
+        });
+        return;
+    }
+    if constexpr (isFloating<T>) {
+        const SortedNearCandidates<T> index(candidates, m, dimension);
+        constexpr std::size_t kPointsPerBlock = 256;
+        Parallel::forRanges(static_cast<std::size_t>(n), kPointsPerBlock,
+                            [&](std::size_t begin, std::size_t end) {
+                                for (std::size_t p = begin; p < end; ++p) {
+                                    const T* point = points.data() + p * d;
+                                    out[p] = allCoordinatesFinite(point, d)
+                                                 ? index.nearest(point)
+                                                 : scanForNearest(point, candidates.data(), m,
+                                                               dimension);
+                                }
+                            });
+    }
+}
+
+} // namespace
+
 template <class T> Vector<int> Vertices<T>::nearestPositions(const Vertices& other) const
 {
     const char* const where = "Vector<int> Vertices<T>::nearestPositions(const Vertices&) const";
@@ -193,6 +394,15 @@ template <class T> Vector<int> Vertices<T>::nearestPositions(const Vertices& oth
     if (other.size() == 0) throwError<SizeError>(where, emptyList);
     requireServer(where);
     other.requireServer(where);
+    int dimension = -1;
+    std::vector<T> points;
+    std::vector<T> candidates;
+    if (gatherListCoordinates(*this, dimension, points) &&
+        gatherListCoordinates(other, dimension, candidates)) {
+        nearestOfEachPoint(points, n, candidates, other.size(), dimension, result.getData());
+        return result;
+    }
+    // Vertices of different dimensions: the scan in order, up to the SizeError of sdistance.
     for (int p = 0; p < n; ++p) {
         const Vector<T>& v = vertex(p);
         T best = v.sdistance(other.vertex(0));

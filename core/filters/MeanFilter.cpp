@@ -1,10 +1,13 @@
 #include "core/filters/MeanFilter.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <iostream>
 #include <memory>
 #include <vector>
+
+#include "core/foundation/Parallel.h"
 
 #include "core/imaging/Image.h"
 #include "core/imaging/ImageConversion.h"
@@ -16,6 +19,7 @@ namespace {
 // The samples of an image row: bytes (8, 24 and 32 bits) or host-order 16-bit samples.
 struct ByteSamples {
     static constexpr std::int64_t largest = 255;
+    static constexpr std::size_t bytes = 1;
     static unsigned load(const unsigned char* row, std::size_t i) { return row[i]; }
     static void store(unsigned char* row, std::size_t i, unsigned v)
     {
@@ -25,6 +29,7 @@ struct ByteSamples {
 
 struct WordSamples {
     static constexpr std::int64_t largest = 65535;
+    static constexpr std::size_t bytes = 2;
     static unsigned load(const unsigned char* row, std::size_t i)
     {
         std::uint16_t v;
@@ -53,6 +58,48 @@ private:
     double inverse_;
 };
 
+// Rows per piece of a pass over rows of `samples` samples with half-width r: sixteen windows
+// at least, so that the 2r rows of sums a piece takes before its first output stay few beside
+// the rows it sums.
+inline int bandRows(std::int64_t r, std::size_t samples)
+{
+    const std::int64_t windows = 16 * (2 * r + 1);
+    const std::int64_t elements =
+        static_cast<std::int64_t>(32768 / std::max<std::size_t>(samples, 1));
+    return static_cast<int>(std::min<std::int64_t>(std::max(windows, elements), INT32_MAX));
+}
+
+// The rows of an image as they were before a pass in bands of `band` rows wrote any: a band
+// reads the rows within r of its ends from a copy taken first, since the next band may have
+// written them; its own other rows it reads before it writes them.
+class BandRows {
+public:
+    BandRows(unsigned char* const* lines, int rows, std::size_t rowBytes, std::int64_t r, int band)
+        : rows_(lines, lines + rows)
+    {
+        std::vector<int> copied;
+        int next = 0;
+        for (std::int64_t b = band; b < rows; b += band) {
+            const int first = static_cast<int>(std::max<std::int64_t>(b - r, next));
+            const int last = static_cast<int>(std::min<std::int64_t>(rows, b + r));
+            for (int y = first; y < last; ++y)
+                copied.push_back(y);
+            next = std::max(next, last);
+        }
+        copy_.resize(copied.size() * rowBytes);
+        for (std::size_t k = 0; k < copied.size(); ++k) {
+            unsigned char* row = copy_.data() + k * rowBytes;
+            std::memcpy(row, lines[copied[k]], rowBytes);
+            rows_[copied[k]] = row;
+        }
+    }
+    const unsigned char* operator[](int y) const { return rows_[y]; }
+
+private:
+    std::vector<const unsigned char*> rows_;
+    std::vector<unsigned char> copy_;
+};
+
 // The box filter of all channels of an image whose rows hold `samples` interleaved samples of
 // `channels` channels. Acc holds the row and column sums; rows of row sums are kept only for
 // the 2r + 1 rows of the window.
@@ -70,12 +117,24 @@ public:
         const bool rowInterior = cols_ >= w_;
         const bool colInterior = rows_ >= w_;
         if (!rowInterior && !colInterior) return; // only corners: nothing changes
-        if (!colInterior)
-            horizontalOnly();
-        else if (!rowInterior)
-            verticalOnly();
-        else
-            both();
+        const int band = bandRows(r_, samples_);
+        const std::size_t count = static_cast<std::size_t>(rows_);
+        if (!colInterior) {
+            Parallel::forRanges(count, static_cast<std::size_t>(band),
+                                [&](std::size_t first, std::size_t last) {
+                                    horizontalOnly(static_cast<int>(first), static_cast<int>(last));
+                                });
+            return;
+        }
+        // Bands of output rows, each with sums of its own.
+        const BandRows source(lines_, rows_, samples_ * Sample::bytes, r_, band);
+        Parallel::forRanges(
+            count, static_cast<std::size_t>(band), [&](std::size_t first, std::size_t last) {
+                if (!rowInterior)
+                    verticalOnly(source, static_cast<int>(first), static_cast<int>(last));
+                else
+                    both(source, static_cast<int>(first), static_cast<int>(last));
+            });
     }
 
 private:
@@ -105,12 +164,13 @@ private:
         }
     }
 
-    // Every row is a border row: each becomes its row sums divided by w.
-    void horizontalOnly()
+    // Every row is a border row: each of rows first to last - 1 becomes its row sums divided
+    // by w.
+    void horizontalOnly(int first, int last)
     {
         std::vector<Acc> h(samples_);
         const Divider byW(w_);
-        for (int y = 0; y < rows_; ++y) {
+        for (int y = first; y < last; ++y) {
             rowSums(lines_[y], h.data());
             for (std::size_t i = 0; i < samples_; ++i)
                 Sample::store(lines_[y], i, byW(h[i]));
@@ -118,26 +178,30 @@ private:
     }
 
     // Every column is a border column, its row sums w times the sample: the interior rows
-    // take the mean of their column window, the border rows keep their values.
-    void verticalOnly()
+    // among rows first to last - 1 take the mean of their column window, the border rows keep
+    // their values.
+    void verticalOnly(const BandRows& source, int first, int last)
     {
+        const int r = static_cast<int>(r_);
+        const int lo = std::max(first, r);
+        const int hi = std::min(last, rows_ - r);
+        if (lo >= hi) return;
         std::vector<Acc> t(samples_, 0);
         std::vector<Acc> ring(samples_ * static_cast<std::size_t>(w_));
         auto slot = [&](std::int64_t y) { return ring.data() + (y % w_) * samples_; };
         auto keep = [&](int y) {
             Acc* s = slot(y);
             for (std::size_t i = 0; i < samples_; ++i)
-                s[i] = Sample::load(lines_[y], i);
+                s[i] = Sample::load(source[y], i);
         };
         const Divider byW(w_);
-        const int r = static_cast<int>(r_);
-        for (int y = 0; y < 2 * r; ++y) {
+        for (int y = lo - r; y < lo + r; ++y) {
             keep(y);
             const Acc* s = slot(y);
             for (std::size_t i = 0; i < samples_; ++i)
                 t[i] += s[i];
         }
-        for (int y = r; y < rows_ - r; ++y) {
+        for (int y = lo; y < hi; ++y) {
             keep(y + r);
             const Acc* in = slot(y + r);
             const Acc* out = slot(y - r);
@@ -150,7 +214,8 @@ private:
         }
     }
 
-    void both()
+    // Output rows first to last - 1.
+    void both(const BandRows& source, int first, int last)
     {
         // The 2r + 1 rows of row sums of the window, in the layout asked for.
         const std::size_t w = static_cast<std::size_t>(w_);
@@ -173,22 +238,34 @@ private:
         const Divider byW(w_);
         const Divider byArea(w_ * w_);
         const int r = static_cast<int>(r_);
+        const int lo = std::max(first, r);
+        const int hi = std::min(last, rows_ - r);
+        if (lo >= hi) {
+            // Border rows only, each its own row sums divided by w.
+            for (int y = first; y < last; ++y) {
+                Acc* h = slot(y);
+                rowSums(source[y], h);
+                for (std::size_t i = 0; i < samples_; ++i)
+                    Sample::store(lines_[y], i, byW(h[i]));
+            }
+            return;
+        }
 
-        for (int y = 0; y < 2 * r; ++y) {
+        for (int y = lo - r; y < lo + r; ++y) {
             Acc* h = slot(y);
-            rowSums(lines_[y], h);
+            rowSums(source[y], h);
             for (std::size_t i = 0; i < samples_; ++i)
                 t[i] += h[i];
         }
         // The top rows are read into their row sums above and may now be written.
-        for (int y = 0; y < r; ++y) {
+        for (int y = first; y < lo; ++y) {
             const Acc* h = slot(y);
             for (std::size_t i = 0; i < samples_; ++i)
                 Sample::store(lines_[y], i, byW(h[i]));
         }
-        for (int y = r; y < rows_ - r; ++y) {
+        for (int y = lo; y < hi; ++y) {
             Acc* in = slot(y + r);
-            rowSums(lines_[y + r], in);
+            rowSums(source[y + r], in);
             const Acc* out = slot(y - r);
             unsigned char* dst = lines_[y];
             for (std::size_t i = 0; i < samples_; ++i) {
@@ -197,7 +274,7 @@ private:
                 t[i] -= out[i];
             }
         }
-        for (int y = rows_ - r; y < rows_; ++y) {
+        for (int y = hi; y < last; ++y) {
             const Acc* h = slot(y);
             for (std::size_t i = 0; i < samples_; ++i)
                 Sample::store(lines_[y], i, byW(h[i]));
@@ -233,24 +310,45 @@ public:
     bool run()
     {
         if (r_ > largestRadius || rows_ < w_ || cols_ < w_ || !findInverse()) return false;
+        const int band = bandRows(r_, static_cast<std::size_t>(cols_));
+        const BandRows source(lines_, rows_, static_cast<std::size_t>(cols_), r_, band);
+        Parallel::forRanges(static_cast<std::size_t>(rows_), static_cast<std::size_t>(band),
+                            [&](std::size_t first, std::size_t last) {
+                                runBand(source, static_cast<int>(first), static_cast<int>(last));
+                            });
+        return true;
+    }
+
+private:
+    // Output rows first to last - 1, with sums of their own.
+    void runBand(const BandRows& source, int first, int last) const
+    {
         const std::size_t n = static_cast<std::size_t>(cols_);
         const std::size_t w = static_cast<std::size_t>(w_);
         std::vector<Sum> ring(w * n), t(n, 0), scratch(2 * n);
         auto slot = [&](int y) { return ring.data() + (static_cast<std::size_t>(y) % w) * n; };
         const Divider byW(w_);
-        for (int y = 0; y < 2 * r_; ++y) {
-            rowSums(lines_[y], slot(y), scratch.data());
+        const int lo = std::max(first, r_);
+        const int hi = std::min(last, rows_ - r_);
+        if (lo >= hi) {
+            for (int y = first; y < last; ++y) {
+                rowSums(source[y], slot(y), scratch.data());
+                storeDivided(lines_[y], slot(y), byW);
+            }
+            return;
+        }
+        for (int y = lo - r_; y < lo + r_; ++y) {
+            rowSums(source[y], slot(y), scratch.data());
             add(t.data(), slot(y), n);
         }
-        for (int y = 0; y < r_; ++y)
+        for (int y = first; y < lo; ++y)
             storeDivided(lines_[y], slot(y), byW);
-        for (int y = r_; y < rows_ - r_; ++y) {
-            rowSums(lines_[y + r_], slot(y + r_), scratch.data());
+        for (int y = lo; y < hi; ++y) {
+            rowSums(source[y + r_], slot(y + r_), scratch.data());
             storeMeans(lines_[y], t.data(), slot(y + r_), slot(y - r_), n);
         }
-        for (int y = rows_ - r_; y < rows_; ++y)
+        for (int y = hi; y < last; ++y)
             storeDivided(lines_[y], slot(y), byW);
-        return true;
     }
 
 private:

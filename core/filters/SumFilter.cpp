@@ -1,8 +1,11 @@
 #include "core/filters/SumFilter.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <type_traits>
 #include <vector>
+
+#include "core/foundation/Parallel.h"
 
 namespace voxira {
 
@@ -135,6 +138,46 @@ template <class T> void addShifted(PointSum<T>* sum, const T* src, int cols, int
         sum[j] += static_cast<PointSum<T>>(src[j + dc]);
 }
 
+// Elements a piece takes at least, and the columns of a columns pass piece come in blocks
+// of this many.
+constexpr std::size_t pieceElements = 32768;
+constexpr std::size_t columnBlock = 128;
+
+std::size_t rowsPerPiece(std::size_t rowElements)
+{
+    return std::max<std::size_t>(1, pieceElements / std::max<std::size_t>(rowElements, 1));
+}
+
+std::size_t columnsPerPiece(int rows)
+{
+    const std::size_t height = static_cast<std::size_t>(std::max(rows, 1));
+    return columnBlock * std::max<std::size_t>(1, pieceElements / (columnBlock * height));
+}
+
+// The line rule along rows first to last - 1 of a matrix, a step after each.
+template <class T, class Step>
+void sumRows(PixelMatrix<T>& matrix, int r, std::size_t first, std::size_t last, Step step)
+{
+    const int cols = matrix.getCols();
+    Vector<T> buffer(cols);
+    for (std::size_t i = first; i < last; ++i) {
+        sumLine(matrix[static_cast<int>(i)].getData(), buffer.getData(), cols, r);
+        matrix[static_cast<int>(i)].swap(buffer);
+        step();
+    }
+}
+
+// The line rule along columns first to last - 1, side by side down the rows.
+template <class T>
+void sumColumns(PixelMatrix<T>& matrix, int r, std::size_t first, std::size_t last)
+{
+    const int rows = matrix.getRows();
+    std::vector<T*> line(static_cast<std::size_t>(rows));
+    for (int i = 0; i < rows; ++i)
+        line[i] = matrix[i].getData() + first;
+    AxisSum<T>(static_cast<int>(last - first), r).run(line.data(), rows);
+}
+
 } // namespace
 
 template <class T> SumFilter<T>::SumFilter()
@@ -160,6 +203,7 @@ template <class T> void SumFilter<T>::apply(VoxelMatrix<T>& volume)
         applyCube(volume);
 }
 
+// Rows in bands, then columns in bands; each line is summed as on one thread.
 template <class T> void SumFilter<T>::applySquare(PixelMatrix<T>& matrix)
 {
     const int r = getRadius();
@@ -170,25 +214,26 @@ template <class T> void SumFilter<T>::applySquare(PixelMatrix<T>& matrix)
     const unsigned int total = 2u * area;
     this->notifyStarted("");
 
-    Vector<T> buffer(cols);
-    for (int i = 0; i < rows; ++i) {
-        sumLine(matrix[i].getData(), buffer.getData(), cols, r);
-        matrix[i].swap(buffer);
-        this->notifyProgressed(static_cast<unsigned int>(i + 1) * static_cast<unsigned int>(cols),
-                               total);
-    }
+    detail::StepProgress rowSteps(*this, 0, static_cast<unsigned int>(cols),
+                                  static_cast<unsigned int>(rows), total);
+    Parallel::forRanges(static_cast<std::size_t>(rows),
+                        rowsPerPiece(static_cast<std::size_t>(cols)),
+                        [&](std::size_t first, std::size_t last) {
+                            sumRows(matrix, r, first, last, [&] { rowSteps.stepDone(); });
+                        });
+    rowSteps.finish();
 
     // The columns run side by side along the rows; each column's step is then reported.
-    std::vector<T*> line(static_cast<std::size_t>(rows));
-    for (int i = 0; i < rows; ++i)
-        line[i] = matrix[i].getData();
-    AxisSum<T>(cols, r).run(line.data(), rows);
+    Parallel::forRanges(
+        static_cast<std::size_t>(cols), columnsPerPiece(rows),
+        [&](std::size_t first, std::size_t last) { sumColumns(matrix, r, first, last); });
     for (int j = 0; j < cols; ++j)
         this->notifyProgressed(
             area + static_cast<unsigned int>(j + 1) * static_cast<unsigned int>(rows), total);
     this->notifyFinished("");
 }
 
+// A piece per plane, then bands of rows along the planes.
 template <class T> void SumFilter<T>::applyCube(VoxelMatrix<T>& volume)
 {
     const int r = getRadius();
@@ -200,25 +245,37 @@ template <class T> void SumFilter<T>::applyCube(VoxelMatrix<T>& volume)
         2u * static_cast<unsigned int>(planes) + static_cast<unsigned int>(rows);
     this->notifyStarted("");
 
-    SumFilter<T> planeFilter;
-    planeFilter.setRadius(r);
-    for (int p = 0; p < planes; ++p) {
-        planeFilter.applySquare(volume[p]);
-        this->notifyProgressed(2u * static_cast<unsigned int>(p + 1), total);
+    {
+        detail::StepProgress planeSteps(*this, 0, 2, static_cast<unsigned int>(planes), total);
+        Parallel::forEach(static_cast<std::size_t>(planes), [&](std::size_t p) {
+            PixelMatrix<T>& plane = volume[static_cast<int>(p)];
+            sumRows(plane, r, 0, static_cast<std::size_t>(plane.getRows()), [] {});
+            sumColumns(plane, r, 0, static_cast<std::size_t>(plane.getCols()));
+            planeSteps.stepDone();
+        });
+        planeSteps.finish();
     }
 
-    std::vector<T*> line(static_cast<std::size_t>(planes));
-    AxisSum<T> axis(cols, r);
-    for (int i = 0; i < rows; ++i) {
-        for (int p = 0; p < planes; ++p)
-            line[p] = volume[p][i].getData();
-        axis.run(line.data(), planes);
-        this->notifyProgressed(
-            2u * static_cast<unsigned int>(planes) + static_cast<unsigned int>(i + 1), total);
-    }
+    detail::StepProgress rowSteps(*this, 2u * static_cast<unsigned int>(planes), 1,
+                                  static_cast<unsigned int>(rows), total);
+    const std::size_t lineElements =
+        static_cast<std::size_t>(std::max(cols, 1)) * static_cast<std::size_t>(std::max(planes, 1));
+    Parallel::forRanges(static_cast<std::size_t>(rows), rowsPerPiece(lineElements),
+                        [&](std::size_t first, std::size_t last) {
+                            std::vector<T*> line(static_cast<std::size_t>(planes));
+                            AxisSum<T> axis(cols, r);
+                            for (std::size_t i = first; i < last; ++i) {
+                                for (int p = 0; p < planes; ++p)
+                                    line[p] = volume[p][static_cast<int>(i)].getData();
+                                axis.run(line.data(), planes);
+                                rowSteps.stepDone();
+                            }
+                        });
+    rowSteps.finish();
     this->notifyFinished("");
 }
 
+// Bands of output rows, each written by one piece from the untouched matrix.
 template <class T> void SumFilter<T>::applyDisc(PixelMatrix<T>& matrix) const
 {
     Vector<int> dr, dc;
@@ -228,23 +285,29 @@ template <class T> void SumFilter<T>::applyDisc(PixelMatrix<T>& matrix) const
     const int n = dr.getSize();
 
     PixelMatrix<T> result(rows, cols);
-    std::vector<PointSum<T>> sum(static_cast<std::size_t>(cols));
-    for (int i = 0; i < rows; ++i) {
-        for (int j = 0; j < cols; ++j)
-            sum[j] = 0;
-        // In list order, so that each element adds its neighbours in that order.
-        for (int k = 0; k < n; ++k) {
-            const int row = i + dr[k];
-            if (row < 0 || row >= rows) continue;
-            addShifted<T>(sum.data(), matrix[row].getData(), cols, dc[k]);
-        }
-        T* dst = result[i].getData();
-        for (int j = 0; j < cols; ++j)
-            dst[j] = static_cast<T>(sum[j]);
-    }
+    const std::size_t work = static_cast<std::size_t>(std::max(cols, 1)) * std::max(n, 1);
+    Parallel::forRanges(static_cast<std::size_t>(rows), rowsPerPiece(work),
+                        [&](std::size_t first, std::size_t last) {
+                            std::vector<PointSum<T>> sum(static_cast<std::size_t>(cols));
+                            for (int i = static_cast<int>(first); i < static_cast<int>(last); ++i) {
+                                for (int j = 0; j < cols; ++j)
+                                    sum[j] = 0;
+                                // In list order, so that each element adds its neighbours in that
+                                // order.
+                                for (int k = 0; k < n; ++k) {
+                                    const int row = i + dr[k];
+                                    if (row < 0 || row >= rows) continue;
+                                    addShifted<T>(sum.data(), matrix[row].getData(), cols, dc[k]);
+                                }
+                                T* dst = result[i].getData();
+                                for (int j = 0; j < cols; ++j)
+                                    dst[j] = static_cast<T>(sum[j]);
+                            }
+                        });
     matrix.swap(result);
 }
 
+// Bands of output rows numbered plane by plane.
 template <class T> void SumFilter<T>::applyBall(VoxelMatrix<T>& volume) const
 {
     Vector<int> dr, dc, dp;
@@ -256,9 +319,13 @@ template <class T> void SumFilter<T>::applyBall(VoxelMatrix<T>& volume) const
 
     VoxelMatrix<T> result(rows, cols, planes);
     result.setVoxelCalibration(volume.getVoxelCalibration());
-    std::vector<PointSum<T>> sum(static_cast<std::size_t>(cols));
-    for (int p = 0; p < planes; ++p)
-        for (int i = 0; i < rows; ++i) {
+    const std::size_t lines = static_cast<std::size_t>(rows) * static_cast<std::size_t>(planes);
+    const std::size_t work = static_cast<std::size_t>(std::max(cols, 1)) * std::max(n, 1);
+    Parallel::forRanges(lines, rowsPerPiece(work), [&](std::size_t first, std::size_t last) {
+        std::vector<PointSum<T>> sum(static_cast<std::size_t>(cols));
+        for (std::size_t q = first; q < last; ++q) {
+            const int p = static_cast<int>(q / static_cast<std::size_t>(rows));
+            const int i = static_cast<int>(q % static_cast<std::size_t>(rows));
             for (int j = 0; j < cols; ++j)
                 sum[j] = 0;
             for (int k = 0; k < n; ++k) {
@@ -271,6 +338,7 @@ template <class T> void SumFilter<T>::applyBall(VoxelMatrix<T>& volume) const
             for (int j = 0; j < cols; ++j)
                 dst[j] = static_cast<T>(sum[j]);
         }
+    });
     volume.swap(result);
 }
 

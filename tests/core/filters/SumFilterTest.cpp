@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -319,5 +321,83 @@ TYPED_TEST(SumFilterTyped, DiscAndBallMatchTheReferenceOnRandomData)
         PixelMatrix<T> m = planeOf(source, 2);
         sumFilter<T>(r, true).apply(m);
         ASSERT_TRUE(sameMatrix(m, referenceDisc(planeOf(source, 2), r))) << "radius " << r;
+    }
+}
+
+namespace {
+
+// Fractional values (for the floating types an occasional NaN and zeros of either sign), so
+// that every sum depends on its order.
+template <class T> T sumSample(std::mt19937& engine)
+{
+    std::uniform_int_distribution<int> pick(0, 999);
+    const int p = pick(engine);
+    if constexpr (std::is_floating_point_v<T>) {
+        if (p == 0) return std::numeric_limits<T>::quiet_NaN();
+        if (p < 20) return T(-0.0);
+        if (p < 30) return T(0.0);
+        return static_cast<T>((p - 500) / 7.0);
+    }
+    return static_cast<T>(lowSample<T>(500) + p);
+}
+
+} // namespace
+
+// Bands of rows, then of columns, planes, then bands of rows along the planes, and bands of
+// output rows for the disc and ball: the same bits at every thread count and, at one, the
+// reference sums; sizes not a multiple of a band and half-widths beyond the data.
+TYPED_TEST(SumFilterTyped, PiecesGiveTheSameSumsAtEveryThreadCount)
+{
+    using T = TypeParam;
+    std::mt19937 engine(5);
+    const VoxelMatrix<T> flat =
+        makeVolume<T>(257, 517, 1, [&](int, int, int) { return sumSample<T>(engine); });
+    const PixelMatrix<T> m = planeOf(flat, 0);
+    const VoxelMatrix<T> v =
+        makeVolume<T>(150, 40, 12, [&](int, int, int) { return sumSample<T>(engine); });
+    for (int r : {1, 3, 300}) {
+        for (const bool ball : {false, true}) {
+            if (ball && r > 3) continue;
+            const auto planes = atEveryThreadCount([&] {
+                PixelMatrix<T> out = m;
+                sumFilter<T>(r, ball).apply(out);
+                return out;
+            });
+            ASSERT_TRUE(allSame(planes)) << "radius " << r << (ball ? ", disc" : "");
+            ASSERT_TRUE(sameMatrix(planes[0], ball ? referenceDisc(m, r)
+                                                   : planeOf(referenceCube(flat, r, false), 0)));
+            const auto volumes = atEveryThreadCount([&] {
+                VoxelMatrix<T> out = v;
+                sumFilter<T>(r, ball).apply(out);
+                return out;
+            });
+            ASSERT_TRUE(allSame(volumes)) << "radius " << r << (ball ? ", ball" : "");
+            ASSERT_TRUE(
+                sameVolume(volumes[0], ball ? referenceBall(v, r) : referenceCube(v, r, true)));
+        }
+    }
+}
+
+// The steps of the rows, the columns and the planes rising through the pieces; at one thread
+// every step.
+TEST(SumFilter, ProgressRisesThroughThePiecesAtEveryThreadCount)
+{
+    for (const int threads : kThreadCounts) {
+        ThreadCountScope scope(threads);
+        ProgressRecorder matrixRecorder;
+        SumFilter<int> f = sumFilter<int>(2);
+        f.attach(&matrixRecorder);
+        PixelMatrix<int> m = randomMatrix<int>(300, 400, -5, 5, 4);
+        f.apply(m);
+        EXPECT_TRUE(risesTo(matrixRecorder.events, 240000, 240000)) << threads << " threads";
+        if (threads == 1) EXPECT_EQ(matrixRecorder.events.size(), 2u + 300u + 400u);
+
+        ProgressRecorder volumeRecorder;
+        SumFilter<int> g = sumFilter<int>(1);
+        g.attach(&volumeRecorder);
+        VoxelMatrix<int> v = randomVolume<int>(200, 300, 7, -5, 5, 5);
+        g.apply(v);
+        EXPECT_TRUE(risesTo(volumeRecorder.events, 214, 214)) << threads << " threads";
+        if (threads == 1) EXPECT_EQ(volumeRecorder.events.size(), 2u + 7u + 200u);
     }
 }

@@ -489,7 +489,7 @@ void extremeAlongPlanes(VoxelMatrix<T>& v, const VoxelMatrix<T>* mask, int r, in
     }
 }
 
-// The 3-D operation: every plane (with its mask plane), one piece per plane, then the lines
+// The 3-D operation: every plane (with its mask plane), in slabs of planes, then the lines
 // along the planes in bands of rows. Progress: 2 (p + 1) of R + 2P after plane p, then
 // 2P + i + 1 after row i.
 template <class Order, class T>
@@ -502,16 +502,20 @@ void extremeVolume(VoxelMatrix<T>& v, std::type_identity_t<const VoxelMatrix<T>*
     progress.notifyStarted("");
     {
         StepProgress planeSteps(progress, 0, 2, planes, total);
-        Parallel::forEach(planes, [&](std::size_t p) {
-            const int plane = static_cast<int>(p);
-            if (mask) {
-                maskedExtremePlaneHere<Order>(v[plane], (*mask)[plane], r);
-            } else {
-                AxisWork<T> work;
-                extremePlane<Order>(v[plane], r, work);
-            }
-            planeSteps.stepDone();
-        });
+        const std::size_t plane = static_cast<std::size_t>(std::max(v.getCols(), 1)) *
+                                  static_cast<std::size_t>(std::max(v.getRows(), 1));
+        Parallel::forRanges(planes, std::max<std::size_t>(1, pieceElements / plane),
+                            [&](std::size_t first, std::size_t last) {
+                                AxisWork<T> work;
+                                for (std::size_t p = first; p < last; ++p) {
+                                    const int k = static_cast<int>(p);
+                                    if (mask)
+                                        maskedExtremePlaneHere<Order>(v[k], (*mask)[k], r);
+                                    else
+                                        extremePlane<Order>(v[k], r, work);
+                                    planeSteps.stepDone();
+                                }
+                            });
         planeSteps.finish();
     }
     StepProgress rowSteps(progress, 2u * planes, 1, rows, total);

@@ -490,11 +490,24 @@ void MedianFilter<T>::applyByHistograms(const PixelMatrix<T>& source, PixelMatri
 
 namespace detail::median {
 
+// Output elements a piece takes at least, so that small data run in one piece.
+constexpr std::size_t pieceOutputs = 16384;
+
 // Output rows per piece of a 2-D pass: at least four windows high, so that the histograms a
 // piece starts from cost little beside the rows it moves them down.
-inline std::size_t bandRows(int radius)
+inline std::size_t bandRows(int radius, int outputCols)
 {
-    return std::max<std::size_t>(32, 4 * (2 * static_cast<std::size_t>(radius) + 1));
+    const std::size_t windows = 4 * (2 * static_cast<std::size_t>(radius) + 1);
+    const std::size_t least = pieceOutputs / static_cast<std::size_t>(std::max(outputCols, 1));
+    return std::max<std::size_t>({32, windows, least});
+}
+
+// Output planes per piece of a 3-D pass.
+inline std::size_t slabPlanes(int outputRows, int outputCols)
+{
+    const std::size_t plane = static_cast<std::size_t>(std::max(outputRows, 1)) *
+                              static_cast<std::size_t>(std::max(outputCols, 1));
+    return std::max<std::size_t>(1, pieceOutputs / plane);
 }
 
 } // namespace detail::median
@@ -515,7 +528,7 @@ template <class T> void MedianFilter<T>::applyOnce(PixelMatrix<T>& matrix)
     const PixelMatrix<T> source(matrix);
     const unsigned int total = static_cast<unsigned int>(rows - 2 * r);
     const std::size_t outputs = static_cast<std::size_t>(rows - 2 * r);
-    const std::size_t band = detail::median::bandRows(r);
+    const std::size_t band = detail::median::bandRows(r, cols - 2 * r);
     detail::StepProgress progress(*this, 0, 1, total, total);
     // Up to this half-width the histogram counts of a window fit their 16 bits.
     constexpr int histogramRadius = 127;
@@ -579,32 +592,34 @@ template <class T> void MedianFilter<T>::applyOnce(VoxelMatrix<T>& volume)
                     hasAmbiguous(source[static_cast<int>(p)][i].getData(), cols);
         });
 
-    // One output plane per piece, with a window of its own. The lines of a neighbourhood,
-    // plane by plane and, within a plane, row by row: the order in which the window cells of
-    // one column are numbered.
+    // Slabs of output planes in pieces, each with a window of its own. The lines of a
+    // neighbourhood, plane by plane and, within a plane, row by row: the order in which the window
+    // cells of one column are numbered.
     const int lineCount = static_cast<int>(side * side);
     const unsigned int steps =
         static_cast<unsigned int>(rows - 2 * r) * static_cast<unsigned int>(planes - 2 * r);
     detail::StepProgress progress(*this, 0, 1, steps, total);
-    Parallel::forEach(static_cast<std::size_t>(planes - 2 * r), [&](std::size_t piece) {
-        const int z = r + static_cast<int>(piece);
-        Window window(r, lineCount);
-        std::vector<const T*> lines(static_cast<std::size_t>(lineCount));
-        for (int y = r; y < rows - r; ++y) {
-            bool exact = false;
-            int l = 0;
-            for (int p = z - r; p <= z + r; ++p)
-                for (int i = y - r; i <= y + r; ++i, ++l) {
-                    lines[l] = source[p][i].getData();
-                    exact = exact || ambiguous[static_cast<std::size_t>(p) * rows + i];
+    const std::size_t slab = detail::median::slabPlanes(rows - 2 * r, cols - 2 * r);
+    Parallel::forRanges(
+        static_cast<std::size_t>(planes - 2 * r), slab, [&](std::size_t first, std::size_t last) {
+            Window window(r, lineCount);
+            std::vector<const T*> lines(static_cast<std::size_t>(lineCount));
+            for (int z = r + static_cast<int>(first); z < r + static_cast<int>(last); ++z)
+                for (int y = r; y < rows - r; ++y) {
+                    bool exact = false;
+                    int l = 0;
+                    for (int p = z - r; p <= z + r; ++p)
+                        for (int i = y - r; i <= y + r; ++i, ++l) {
+                            lines[l] = source[p][i].getData();
+                            exact = exact || ambiguous[static_cast<std::size_t>(p) * rows + i];
+                        }
+                    if (exact)
+                        window.filterRowByCells(lines.data(), cols, volume[z][y].getData());
+                    else
+                        window.filterRow(lines.data(), cols, volume[z][y].getData());
+                    progress.stepDone();
                 }
-            if (exact)
-                window.filterRowByCells(lines.data(), cols, volume[z][y].getData());
-            else
-                window.filterRow(lines.data(), cols, volume[z][y].getData());
-            progress.stepDone();
-        }
-    });
+        });
     progress.finish();
     this->notifyFinished("");
 }

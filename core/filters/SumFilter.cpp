@@ -233,7 +233,7 @@ template <class T> void SumFilter<T>::applySquare(PixelMatrix<T>& matrix)
     this->notifyFinished("");
 }
 
-// A piece per plane, then bands of rows along the planes.
+// Slabs of planes, then bands of rows along the planes.
 template <class T> void SumFilter<T>::applyCube(VoxelMatrix<T>& volume)
 {
     const int r = getRadius();
@@ -247,12 +247,17 @@ template <class T> void SumFilter<T>::applyCube(VoxelMatrix<T>& volume)
 
     {
         detail::StepProgress planeSteps(*this, 0, 2, static_cast<unsigned int>(planes), total);
-        Parallel::forEach(static_cast<std::size_t>(planes), [&](std::size_t p) {
-            PixelMatrix<T>& plane = volume[static_cast<int>(p)];
-            sumRows(plane, r, 0, static_cast<std::size_t>(plane.getRows()), [] {});
-            sumColumns(plane, r, 0, static_cast<std::size_t>(plane.getCols()));
-            planeSteps.stepDone();
-        });
+        const std::size_t planeElements = static_cast<std::size_t>(std::max(cols, 1)) *
+                                          static_cast<std::size_t>(std::max(rows, 1));
+        Parallel::forRanges(static_cast<std::size_t>(planes), rowsPerPiece(planeElements),
+                            [&](std::size_t first, std::size_t last) {
+                                for (std::size_t p = first; p < last; ++p) {
+                                    PixelMatrix<T>& plane = volume[static_cast<int>(p)];
+                                    sumRows(plane, r, 0, static_cast<std::size_t>(rows), [] {});
+                                    sumColumns(plane, r, 0, static_cast<std::size_t>(cols));
+                                    planeSteps.stepDone();
+                                }
+                            });
         planeSteps.finish();
     }
 

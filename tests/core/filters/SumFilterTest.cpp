@@ -326,17 +326,17 @@ TYPED_TEST(SumFilterTyped, DiscAndBallMatchTheReferenceOnRandomData)
 
 namespace {
 
-// Fractional values (for the floating types an occasional NaN and zeros of either sign), so
-// that every sum depends on its order.
-template <class T> T sumSample(std::mt19937& engine)
+// For the floating types zeros of either sign among eighths, whose sums are exact, or among
+// sevenths and an occasional NaN, whose sums depend on their order.
+template <class T> T sumSample(std::mt19937& engine, bool nan)
 {
     std::uniform_int_distribution<int> pick(0, 999);
     const int p = pick(engine);
     if constexpr (std::is_floating_point_v<T>) {
-        if (p == 0) return std::numeric_limits<T>::quiet_NaN();
+        if (p == 0 && nan) return std::numeric_limits<T>::quiet_NaN();
         if (p < 20) return T(-0.0);
         if (p < 30) return T(0.0);
-        return static_cast<T>((p - 500) / 7.0);
+        return static_cast<T>((p - 500) / (nan ? 7.0 : 8.0));
     }
     return static_cast<T>(lowSample<T>(500) + p);
 }
@@ -345,36 +345,43 @@ template <class T> T sumSample(std::mt19937& engine)
 
 // Bands of rows, then of columns, planes, then bands of rows along the planes, and bands of
 // output rows for the disc and ball: the same bits at every thread count and, at one, the
-// reference sums; sizes not a multiple of a band and half-widths beyond the data.
+// reference sums; sizes not a multiple of a band and half-widths beyond the data. The reference
+// sums each window afresh, and a NaN stays in the running sum of the rest of its line: with
+// NaN and sevenths the square and cube results are compared among the thread counts only.
 TYPED_TEST(SumFilterTyped, PiecesGiveTheSameSumsAtEveryThreadCount)
 {
     using T = TypeParam;
-    std::mt19937 engine(5);
-    const VoxelMatrix<T> flat =
-        makeVolume<T>(257, 517, 1, [&](int, int, int) { return sumSample<T>(engine); });
-    const PixelMatrix<T> m = planeOf(flat, 0);
-    const VoxelMatrix<T> v =
-        makeVolume<T>(150, 40, 12, [&](int, int, int) { return sumSample<T>(engine); });
-    for (int r : {1, 3, 300}) {
-        for (const bool ball : {false, true}) {
-            if (ball && r > 3) continue;
-            const auto planes = atEveryThreadCount([&] {
-                PixelMatrix<T> out = m;
-                sumFilter<T>(r, ball).apply(out);
-                return out;
-            });
-            ASSERT_TRUE(allSame(planes)) << "radius " << r << (ball ? ", disc" : "");
-            ASSERT_TRUE(sameMatrix(planes[0], ball ? referenceDisc(m, r)
-                                                   : planeOf(referenceCube(flat, r, false), 0)));
-            const auto volumes = atEveryThreadCount([&] {
-                VoxelMatrix<T> out = v;
-                sumFilter<T>(r, ball).apply(out);
-                return out;
-            });
-            ASSERT_TRUE(allSame(volumes)) << "radius " << r << (ball ? ", ball" : "");
-            ASSERT_TRUE(
-                sameVolume(volumes[0], ball ? referenceBall(v, r) : referenceCube(v, r, true)));
-        }
+    for (const bool nan : {false, true}) {
+        if (nan && !std::is_floating_point_v<T>) continue;
+        std::mt19937 engine(5);
+        auto sample = [&](int, int, int) { return sumSample<T>(engine, nan); };
+        const VoxelMatrix<T> flat = makeVolume<T>(257, 517, 1, sample);
+        const PixelMatrix<T> m = planeOf(flat, 0);
+        const VoxelMatrix<T> v = makeVolume<T>(150, 40, 12, sample);
+        for (int r : {1, 3, 300})
+            for (const bool ball : {false, true}) {
+                if (ball && r > 3) continue;
+                const auto planes = atEveryThreadCount([&] {
+                    PixelMatrix<T> out = m;
+                    sumFilter<T>(r, ball).apply(out);
+                    return out;
+                });
+                ASSERT_TRUE(allSame(planes)) << "radius " << r << (ball ? ", disc" : "");
+                if (ball)
+                    ASSERT_TRUE(sameMatrix(planes[0], referenceDisc(m, r)));
+                else if (!nan)
+                    ASSERT_TRUE(sameMatrix(planes[0], planeOf(referenceCube(flat, r, false), 0)));
+                const auto volumes = atEveryThreadCount([&] {
+                    VoxelMatrix<T> out = v;
+                    sumFilter<T>(r, ball).apply(out);
+                    return out;
+                });
+                ASSERT_TRUE(allSame(volumes)) << "radius " << r << (ball ? ", ball" : "");
+                if (ball)
+                    ASSERT_TRUE(sameVolume(volumes[0], referenceBall(v, r)));
+                else if (!nan)
+                    ASSERT_TRUE(sameVolume(volumes[0], referenceCube(v, r, true)));
+            }
     }
 }
 

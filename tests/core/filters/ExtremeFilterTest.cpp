@@ -434,6 +434,8 @@ TEST(ExtremeFilter, VolumeProgressRisesThroughThePiecesAtEveryThreadCount)
         std::vector<std::string> steps = progressRange(2, 18, 2, 108);
         const std::vector<std::string> rows = progressRange(19, 108, 1, 108);
         steps.insert(steps.end() - 1, rows.begin() + 1, rows.end() - 1);
-        if (threads == 1) EXPECT_EQ(recorder.events, steps);
+        if (threads == 1) {
+            EXPECT_EQ(recorder.events, steps);
+        }
     }
 }

@@ -571,12 +571,16 @@ TEST(MedianFilter, ProgressRisesThroughThePiecesAtEveryThreadCount)
             const auto events = eventsOf(f, m);
             const unsigned int total = 150 - 2 * r;
             EXPECT_TRUE(risesTo(events, total, total)) << threads << " threads";
-            if (threads == 1) EXPECT_EQ(events, progressRange(1, total, 1, total));
+            if (threads == 1) {
+                EXPECT_EQ(events, progressRange(1, total, 1, total));
+            }
         }
         VoxelMatrix<float> v = randomVolume<float>(6, 7, 12, 0, 100, 32);
         Median<float> g(1);
         const auto events = eventsOf(g, v);
         EXPECT_TRUE(risesTo(events, 4 * 10, 6 * 12)) << threads << " threads";
-        if (threads == 1) EXPECT_EQ(events, progressRange(1, 40, 1, 72));
+        if (threads == 1) {
+            EXPECT_EQ(events, progressRange(1, 40, 1, 72));
+        }
     }
 }

@@ -367,20 +367,22 @@ TYPED_TEST(SumFilterTyped, PiecesGiveTheSameSumsAtEveryThreadCount)
                     return out;
                 });
                 ASSERT_TRUE(allSame(planes)) << "radius " << r << (ball ? ", disc" : "");
-                if (ball)
+                if (ball) {
                     ASSERT_TRUE(sameMatrix(planes[0], referenceDisc(m, r)));
-                else if (!nan)
+                } else if (!nan) {
                     ASSERT_TRUE(sameMatrix(planes[0], planeOf(referenceCube(flat, r, false), 0)));
+                }
                 const auto volumes = atEveryThreadCount([&] {
                     VoxelMatrix<T> out = v;
                     sumFilter<T>(r, ball).apply(out);
                     return out;
                 });
                 ASSERT_TRUE(allSame(volumes)) << "radius " << r << (ball ? ", ball" : "");
-                if (ball)
+                if (ball) {
                     ASSERT_TRUE(sameVolume(volumes[0], referenceBall(v, r)));
-                else if (!nan)
+                } else if (!nan) {
                     ASSERT_TRUE(sameVolume(volumes[0], referenceCube(v, r, true)));
+                }
             }
     }
 }
@@ -397,7 +399,9 @@ TEST(SumFilter, ProgressRisesThroughThePiecesAtEveryThreadCount)
         PixelMatrix<int> m = randomMatrix<int>(300, 400, -5, 5, 4);
         f.apply(m);
         EXPECT_TRUE(risesTo(matrixRecorder.events, 240000, 240000)) << threads << " threads";
-        if (threads == 1) EXPECT_EQ(matrixRecorder.events.size(), 2u + 300u + 400u);
+        if (threads == 1) {
+            EXPECT_EQ(matrixRecorder.events.size(), 2u + 300u + 400u);
+        }
 
         ProgressRecorder volumeRecorder;
         SumFilter<int> g = sumFilter<int>(1);
@@ -405,6 +409,8 @@ TEST(SumFilter, ProgressRisesThroughThePiecesAtEveryThreadCount)
         VoxelMatrix<int> v = randomVolume<int>(200, 300, 7, -5, 5, 5);
         g.apply(v);
         EXPECT_TRUE(risesTo(volumeRecorder.events, 214, 214)) << threads << " threads";
-        if (threads == 1) EXPECT_EQ(volumeRecorder.events.size(), 2u + 7u + 200u);
+        if (threads == 1) {
+            EXPECT_EQ(volumeRecorder.events.size(), 2u + 7u + 200u);
+        }
     }
 }

@@ -364,19 +364,22 @@ template <class Order, class T> void extremePlane(PixelMatrix<T>& m, int r)
 {
     const int rows = m.getRows();
     const int cols = m.getCols();
-    Parallel::forRanges(static_cast<std::size_t>(rows), rowsPerPiece(cols),
+    const std::size_t band = rowsPerPiece(cols);
+    PieceScratch<AxisWork<T>> rowWork(Parallel::pieceCount(static_cast<std::size_t>(rows), band));
+    Parallel::forRanges(static_cast<std::size_t>(rows), band,
                         [&](std::size_t first, std::size_t last) {
-                            AxisWork<T> work;
                             extremeRows<Order>(m, r, static_cast<int>(first),
-                                               static_cast<int>(last), work);
+                                               static_cast<int>(last), rowWork.make(first / band));
                         });
     const std::size_t strip = std::max<std::size_t>(1, stripBytes / sizeof(T));
-    Parallel::forRanges(static_cast<std::size_t>(cols), columnsPerPiece(rows, strip),
-                        [&](std::size_t first, std::size_t last) {
-                            AxisWork<T> work;
-                            extremeColumns<Order>(m, r, static_cast<int>(first),
-                                                  static_cast<int>(last), work);
-                        });
+    const std::size_t width = columnsPerPiece(rows, strip);
+    PieceScratch<AxisWork<T>> columnWork(
+        Parallel::pieceCount(static_cast<std::size_t>(cols), width));
+    Parallel::forRanges(
+        static_cast<std::size_t>(cols), width, [&](std::size_t first, std::size_t last) {
+            extremeColumns<Order>(m, r, static_cast<int>(first), static_cast<int>(last),
+                                  columnWork.make(first / width));
+        });
 }
 
 // Columns of the masked passes are filtered in blocks gathered into contiguous lines.
@@ -504,18 +507,19 @@ void extremeVolume(VoxelMatrix<T>& v, std::type_identity_t<const VoxelMatrix<T>*
         StepProgress planeSteps(progress, 0, 2, planes, total);
         const std::size_t plane = static_cast<std::size_t>(std::max(v.getCols(), 1)) *
                                   static_cast<std::size_t>(std::max(v.getRows(), 1));
-        Parallel::forRanges(planes, std::max<std::size_t>(1, pieceElements / plane),
-                            [&](std::size_t first, std::size_t last) {
-                                AxisWork<T> work;
-                                for (std::size_t p = first; p < last; ++p) {
-                                    const int k = static_cast<int>(p);
-                                    if (mask)
-                                        maskedExtremePlaneHere<Order>(v[k], (*mask)[k], r);
-                                    else
-                                        extremePlane<Order>(v[k], r, work);
-                                    planeSteps.stepDone();
-                                }
-                            });
+        const std::size_t slab = std::max<std::size_t>(1, pieceElements / plane);
+        PieceScratch<AxisWork<T>> planeWork(Parallel::pieceCount(planes, slab));
+        Parallel::forRanges(planes, slab, [&](std::size_t first, std::size_t last) {
+            AxisWork<T>& work = planeWork.make(first / slab);
+            for (std::size_t p = first; p < last; ++p) {
+                const int k = static_cast<int>(p);
+                if (mask)
+                    maskedExtremePlaneHere<Order>(v[k], (*mask)[k], r);
+                else
+                    extremePlane<Order>(v[k], r, work);
+                planeSteps.stepDone();
+            }
+        });
         planeSteps.finish();
     }
     StepProgress rowSteps(progress, 2u * planes, 1, rows, total);

@@ -548,8 +548,9 @@ template <class T> void MedianFilter<T>::applyOnce(PixelMatrix<T>& matrix)
             ambiguous[i] = hasAmbiguous(source[i].getData(), cols);
 
     const int lineCount = static_cast<int>(side);
+    detail::PieceScratch<Window> windows(Parallel::pieceCount(outputs, band));
     Parallel::forRanges(outputs, band, [&](std::size_t begin, std::size_t end) {
-        Window window(r, lineCount);
+        Window& window = windows.make(begin / band, r, lineCount);
         std::vector<const T*> lines(static_cast<std::size_t>(lineCount));
         for (int y = r + static_cast<int>(begin); y < r + static_cast<int>(end); ++y) {
             bool exact = false;
@@ -600,26 +601,27 @@ template <class T> void MedianFilter<T>::applyOnce(VoxelMatrix<T>& volume)
         static_cast<unsigned int>(rows - 2 * r) * static_cast<unsigned int>(planes - 2 * r);
     detail::StepProgress progress(*this, 0, 1, steps, total);
     const std::size_t slab = detail::median::slabPlanes(rows - 2 * r, cols - 2 * r);
-    Parallel::forRanges(
-        static_cast<std::size_t>(planes - 2 * r), slab, [&](std::size_t first, std::size_t last) {
-            Window window(r, lineCount);
-            std::vector<const T*> lines(static_cast<std::size_t>(lineCount));
-            for (int z = r + static_cast<int>(first); z < r + static_cast<int>(last); ++z)
-                for (int y = r; y < rows - r; ++y) {
-                    bool exact = false;
-                    int l = 0;
-                    for (int p = z - r; p <= z + r; ++p)
-                        for (int i = y - r; i <= y + r; ++i, ++l) {
-                            lines[l] = source[p][i].getData();
-                            exact = exact || ambiguous[static_cast<std::size_t>(p) * rows + i];
-                        }
-                    if (exact)
-                        window.filterRowByCells(lines.data(), cols, volume[z][y].getData());
-                    else
-                        window.filterRow(lines.data(), cols, volume[z][y].getData());
-                    progress.stepDone();
-                }
-        });
+    const std::size_t outputPlanes = static_cast<std::size_t>(planes - 2 * r);
+    detail::PieceScratch<Window> windows(Parallel::pieceCount(outputPlanes, slab));
+    Parallel::forRanges(outputPlanes, slab, [&](std::size_t first, std::size_t last) {
+        Window& window = windows.make(first / slab, r, lineCount);
+        std::vector<const T*> lines(static_cast<std::size_t>(lineCount));
+        for (int z = r + static_cast<int>(first); z < r + static_cast<int>(last); ++z)
+            for (int y = r; y < rows - r; ++y) {
+                bool exact = false;
+                int l = 0;
+                for (int p = z - r; p <= z + r; ++p)
+                    for (int i = y - r; i <= y + r; ++i, ++l) {
+                        lines[l] = source[p][i].getData();
+                        exact = exact || ambiguous[static_cast<std::size_t>(p) * rows + i];
+                    }
+                if (exact)
+                    window.filterRowByCells(lines.data(), cols, volume[z][y].getData());
+                else
+                    window.filterRow(lines.data(), cols, volume[z][y].getData());
+                progress.stepDone();
+            }
+    });
     progress.finish();
     this->notifyFinished("");
 }

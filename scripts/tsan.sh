@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the core's test executables with clang's ThreadSanitizer in build-tsan/ and runs the
-# tests of the parallel paths under it; the arguments go to ctest.
+# Builds the tests of the core's parallel paths (the test files that compare thread counts) with
+# clang's ThreadSanitizer in build-tsan/ and runs them; the arguments go to ctest.
 # Debian's libtbb is not instrumented, so ThreadSanitizer would not see its synchronisation: the
 # same oneTBB release is built from Debian's source package, instrumented, into
 # build-tsan/onetbb (once; later runs reuse it).
@@ -42,14 +42,13 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPI
   -DCMAKE_CXX_FLAGS="-Werror -fsanitize=thread -O1" -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread \
   -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_PREFIX_PATH="$tbb_prefix" -DTBB_DIR="$tbb_prefix/lib/cmake/TBB" \
   -DCMAKE_BUILD_RPATH="$tbb_prefix/lib" -DVOXIRA_SANITIZE=OFF -DVOXIRA_BUILD_TESTS=ON \
-  -DVOXIRA_BUILD_BENCH=OFF >/dev/null
-mapfile -t targets < <(cmake --build "$build" --target help | sed -n "s/^\\(core_[a-z]*_tests\\):.*/\\1/p" | grep -v "^core_gl_tests$")
-cmake --build "$build" --target "${targets[@]}"
+  -DVOXIRA_BUILD_BENCH=OFF -DVOXIRA_PARALLEL_TESTS_ONLY=ON >/dev/null
+cmake --build "$build" --target core_parallel_tests
 
 export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1 second_deadlock_stack=1}"
 export ASAN_SYMBOLIZER_PATH="${ASAN_SYMBOLIZER_PATH:-/usr/bin/llvm-symbolizer-14}"
 export TSAN_SYMBOLIZER_PATH="${TSAN_SYMBOLIZER_PATH:-/usr/bin/llvm-symbolizer-14}"
-# The parallel paths' tests: their names say they compare thread counts or run in parallel.
+# Of those files, the tests whose names say they compare thread counts or run in parallel.
 export GTEST_FILTER="${GTEST_FILTER:-*Parallel*:*ThreadCount*}"
 cd "$build"
-xvfb-run -a ctest --output-on-failure -j"$(nproc)" -R '^core_' -E '^core_gl_tests$' "$@"
+ctest --output-on-failure "$@"

@@ -7,16 +7,20 @@
 #include <nanoflann.hpp>
 
 #include "bench/KDTreeBenchSupport.h"
+#include "bench/peer/PeerBenchSupport.h"
+#include "core/foundation/Parallel.h"
 #include "core/fusion/KDTree.h"
 #include "core/geometry/Vertices.h"
 
 using namespace voxira;
 
-// The k-d tree against nanoflann (leaf size 10) on one core, on the clouds and query points of
-// KDTreeBench. nanoflann reads a flat copy of the coordinates, its usual input. Before a query
-// case is timed, both trees answer every query point and must give the same squared distances
-// and the same vertices (up to the order of equally near ones). Run with taskset -c N; the ratio
-// is the peer's time over ours.
+// The k-d tree against nanoflann (leaf size 10), on the clouds and query points of
+// KDTreeBench, at 1 and 8 threads: ours in a ThreadCountScope; nanoflann (1.4) builds and
+// answers on one thread whatever the setting, so its two rows time the same work. A query
+// benchmark answers one query point per iteration. nanoflann reads a flat copy of the
+// coordinates, its usual input. Before a query case is timed, both trees answer every query
+// point and must give the same squared distances and the same vertices (up to the order of
+// equally near ones).
 
 namespace {
 
@@ -87,10 +91,13 @@ void BM_Build(benchmark::State& state)
     Vertices<float> points = kdCloud(n);
     KDTree<float> tree;
     tree.setShape(points);
+    ThreadCountScope scope(static_cast<int>(state.range(1)));
+    bench::CoreUse cores;
     for (auto _ : state) {
         tree.build();
         benchmark::DoNotOptimize(tree.getNodes().getData());
     }
+    cores.report(state);
     state.SetItemsProcessed(state.iterations() * n);
 }
 
@@ -99,10 +106,12 @@ void BM_BuildNanoflann(benchmark::State& state)
     const int n = static_cast<int>(state.range(0));
     const FlatCloud flat = flatCloud(kdCloud(n));
     Nanoflann tree(3, flat, leafSize10);
+    bench::CoreUse cores;
     for (auto _ : state) {
         tree.buildIndex();
         benchmark::ClobberMemory();
     }
+    cores.report(state);
     state.SetItemsProcessed(state.iterations() * n);
 }
 
@@ -121,6 +130,7 @@ void BM_Query(benchmark::State& state)
     const std::vector<Vector<float>> q = kdQueries(bench::kdQueryCount);
     Vertices<float> result;
     std::size_t i = 0;
+    ThreadCountScope scope(static_cast<int>(state.range(2)));
     for (auto _ : state) {
         if (k == 1) {
             benchmark::DoNotOptimize(tree.nearestVertex(q[i]));
@@ -153,7 +163,21 @@ void BM_QueryNanoflann(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_Build)->Arg(100000)->Arg(1000000)->MinTime(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BuildNanoflann)->Arg(100000)->Arg(1000000)->MinTime(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Query)->ArgsProduct({{100000, 1000000}, {1, 10}});
-BENCHMARK(BM_QueryNanoflann)->ArgsProduct({{100000, 1000000}, {1, 10}});
+BENCHMARK(BM_Build)
+    ->ArgNames({"n", "threads"})
+    ->ArgsProduct({{100000, 1000000}, {1, 8}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_BuildNanoflann)
+    ->ArgNames({"n", "threads"})
+    ->ArgsProduct({{100000, 1000000}, {1, 8}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_Query)
+    ->ArgNames({"n", "k", "threads"})
+    ->ArgsProduct({{100000, 1000000}, {1, 10}, {1, 8}})
+    ->UseRealTime();
+BENCHMARK(BM_QueryNanoflann)
+    ->ArgNames({"n", "k", "threads"})
+    ->ArgsProduct({{100000, 1000000}, {1, 10}, {1, 8}})
+    ->UseRealTime();

@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include <vtkFloatArray.h>
+#include <vtkFlyingEdges3D.h>
 #include <vtkImageData.h>
 #include <vtkMarchingCubes.h>
 #include <vtkNew.h>
@@ -8,8 +9,19 @@
 #include <vtkPolyData.h>
 
 #include "bench/MarchingCubesBenchSupport.h"
+#include "bench/peer/PeerBenchSupport.h"
+#include "bench/peer/VtkThreads.h"
+#include "core/foundation/Parallel.h"
+#include "core/fusion/MarchingCubes.h"
 
 using namespace voxira;
+
+// Isosurface extraction against VTK on the sphere with noise (volume 0) and the five blobs
+// (volume 1), without the closing border, with vertex normals and without scalars, at 1 and
+// 8 threads: ours in a ThreadCountScope, vtkFlyingEdges3D through vtkSMPTools::Initialize
+// (its backend is in the context). vtkMarchingCubes runs on one thread whatever the setting.
+// The counters give the triangles, which agree between the three where the volume has no
+// ambiguous cubes resolved differently.
 
 namespace {
 
@@ -35,12 +47,46 @@ vtkNew<vtkImageData>& image(int which)
     return data;
 }
 
-// vtkMarchingCubes on the sphere with noise (Arg 0) and the five blobs (Arg 1), with vertex
-// normals and without scalars, as Voxira's extraction gives them.
+void BM_MarchingCubes(benchmark::State& state)
+{
+    const int which = static_cast<int>(state.range(0));
+    const VoxelMatrix<float>& v = bench::peerVolume(which);
+    ThreadCountScope scope(static_cast<int>(state.range(1)));
+    MarchingCubes<float> mc;
+    bench::CoreUse cores;
+    for (auto _ : state) {
+        TriMesh<float> mesh = mc.extract(v, bench::peerIso(which), false);
+        state.counters["triangles"] = mesh.nTriangles();
+    }
+    cores.report(state);
+}
+
+void BM_VtkFlyingEdges(benchmark::State& state)
+{
+    const int which = static_cast<int>(state.range(0));
+    vtkNew<vtkImageData>& data = image(which);
+    bench::setVtkThreads(static_cast<int>(state.range(1)));
+    state.counters["vtk threads"] = bench::vtkEstimatedThreads();
+    bench::CoreUse cores;
+    for (auto _ : state) {
+        vtkNew<vtkFlyingEdges3D> fe;
+        fe->SetInputData(data);
+        fe->SetValue(0, bench::peerIso(which));
+        fe->ComputeNormalsOn();
+        fe->ComputeGradientsOff();
+        fe->ComputeScalarsOff();
+        fe->Update();
+        state.counters["triangles"] = static_cast<double>(fe->GetOutput()->GetNumberOfPolys());
+    }
+    cores.report(state);
+}
+
 void BM_VtkMarchingCubes(benchmark::State& state)
 {
     const int which = static_cast<int>(state.range(0));
     vtkNew<vtkImageData>& data = image(which);
+    bench::setVtkThreads(static_cast<int>(state.range(1)));
+    bench::CoreUse cores;
     for (auto _ : state) {
         vtkNew<vtkMarchingCubes> mc;
         mc->SetInputData(data);
@@ -50,7 +96,28 @@ void BM_VtkMarchingCubes(benchmark::State& state)
         mc->Update();
         state.counters["triangles"] = static_cast<double>(mc->GetOutput()->GetNumberOfPolys());
     }
+    cores.report(state);
 }
-BENCHMARK(BM_VtkMarchingCubes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+const bool backendNamed = [] {
+    benchmark::AddCustomContext("vtk_smp_backend", bench::vtkBackend());
+    return true;
+}();
 
 } // namespace
+
+BENCHMARK(BM_MarchingCubes)
+    ->ArgNames({"volume", "threads"})
+    ->ArgsProduct({{0, 1}, {1, 8}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_VtkFlyingEdges)
+    ->ArgNames({"volume", "threads"})
+    ->ArgsProduct({{0, 1}, {1, 8}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_VtkMarchingCubes)
+    ->ArgNames({"volume", "threads"})
+    ->ArgsProduct({{0, 1}, {1, 8}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();

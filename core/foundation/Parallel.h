@@ -2,10 +2,13 @@
 
 #include <atomic>
 #include <cstddef>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace voxira {
 
@@ -86,6 +89,75 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
     int threads_;
+};
+
+// Scratch objects lent to the pieces of loops: a piece takes one for its run and gives it back,
+// so only as many are made as pieces run at once, and large buffers are reused instead of being
+// freed and faulted in again for every piece. A piece must leave nothing in its scratch that
+// another piece's result could depend on (which object a piece gets depends on the timing).
+template <class T> class ScratchPool {
+public:
+    // make() builds a new object when none is free.
+    explicit ScratchPool(std::function<std::unique_ptr<T>()> make = [] {
+        return std::make_unique<T>();
+    })
+        : make_(std::move(make))
+    {
+    }
+    ScratchPool(const ScratchPool&) = delete;
+    ScratchPool& operator=(const ScratchPool&) = delete;
+
+    class Lease {
+    public:
+        Lease(ScratchPool& pool, std::unique_ptr<T> object)
+            : pool_(&pool), object_(std::move(object))
+        {
+        }
+        Lease(Lease&& other) noexcept = default;
+        Lease& operator=(Lease&&) = delete;
+        ~Lease()
+        {
+            if (object_)
+                pool_->giveBack(std::move(object_));
+        }
+        T& operator*() const { return *object_; }
+        T* operator->() const { return object_.get(); }
+
+    private:
+        ScratchPool* pool_;
+        std::unique_ptr<T> object_;
+    };
+
+    Lease take()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (!free_.empty()) {
+                std::unique_ptr<T> object = std::move(free_.back());
+                free_.pop_back();
+                return Lease(*this, std::move(object));
+            }
+        }
+        return Lease(*this, make_());
+    }
+
+    // Objects made so far and given back.
+    std::size_t idle() const
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return free_.size();
+    }
+
+private:
+    void giveBack(std::unique_ptr<T> object)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        free_.push_back(std::move(object));
+    }
+
+    std::function<std::unique_ptr<T>()> make_;
+    mutable std::mutex mutex_;
+    std::vector<std::unique_ptr<T>> free_;
 };
 
 // Progress of a parallel loop: pieces are counted atomically as they end, and the count is

@@ -1,5 +1,9 @@
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/foundation/ElementTypes.h"
 #include "core/geometry/Vertices.h"
@@ -43,6 +47,125 @@ template <class T> void Vertices<T>::match(const Vertices& other)
     shift(findMatch(other));
 }
 
+namespace {
+
+// The first pair (p, q) in scan order, p outer, whose squared distance is smallest: the pair
+// the literal scan of all pairs finds (it starts from (0, 0) and takes only strict
+// improvements, so a NaN at (0, 0) keeps it and other NaNs never win).
+template <class T> void scanAllPairs(const Vertices<T>& a, const Vertices<T>& b, int& i, int& j)
+{
+    T best = a.vertex(0).sdistance(b.vertex(0));
+    int bi = 0;
+    int bj = 0;
+    for (int p = 0; p < a.size(); ++p)
+        for (int q = 0; q < b.size(); ++q) {
+            const T d = a.vertex(p).sdistance(b.vertex(q));
+            if (d < best) {
+                best = d;
+                bi = p;
+                bj = q;
+            }
+        }
+    i = bi;
+    j = bj;
+}
+
+// The same pair, with b sorted by its first coordinate and, for each vertex of a, the sorted
+// list walked outwards from that vertex's place while the first coordinate alone may still
+// beat the best. Exact, not approximate: the sum of squares that sdistance forms starts with
+// the square of the first difference and never decreases as non-negative terms are added, so
+// that square, formed the same way, bounds the distance from below as computed. Every
+// distance that can decide is computed by sdistance itself. Only finite coordinates of one
+// dimension come here.
+template <class T> void sweepPairs(const Vertices<T>& a, const Vertices<T>& b, int& i, int& j)
+{
+    const int m = b.size();
+    std::vector<std::pair<T, int>> sorted(static_cast<std::size_t>(m));
+    for (int q = 0; q < m; ++q)
+        sorted[static_cast<std::size_t>(q)] = {b.coordinatesOf(q)[0], q};
+    std::sort(sorted.begin(), sorted.end());
+    const auto lowerBound = [](T from, T to) {
+        const T d = static_cast<T>(to - from);
+        return static_cast<T>(d * d);
+    };
+
+    T best = a.vertex(0).sdistance(b.vertex(0));
+    int bi = 0;
+    int bj = 0;
+    for (int p = 0; p < a.size(); ++p) {
+        const Vector<T>& v = a.vertex(p);
+        const T x = v[0];
+        // Of this vertex's pairs, the nearest (the lowest q among equals), if it beats best.
+        T nearest = best;
+        int found = -1;
+        const auto consider = [&](int q) {
+            const T d = v.sdistance(b.vertex(q));
+            if (d < nearest || (found >= 0 && d == nearest && q < found)) {
+                nearest = d;
+                found = q;
+            }
+        };
+        // Whether a bound rules out every later entry on its side: strictly beyond the nearest
+        // once one is found (an equal one with a lower q still counts), at or beyond best
+        // before.
+        const auto beyond = [&](T bound) {
+            return found >= 0 ? bound > nearest : bound >= nearest;
+        };
+        const auto start = std::lower_bound(sorted.begin(), sorted.end(), std::pair<T, int>(x, -1));
+        std::ptrdiff_t up = start - sorted.begin();
+        std::ptrdiff_t down = up - 1;
+        bool upOpen = up < m;
+        bool downOpen = down >= 0;
+        while (upOpen || downOpen) {
+            if (upOpen) {
+                const auto& e = sorted[static_cast<std::size_t>(up)];
+                if (beyond(lowerBound(x, e.first)))
+                    upOpen = false;
+                else {
+                    consider(e.second);
+                    upOpen = ++up < m;
+                }
+            }
+            if (downOpen) {
+                const auto& e = sorted[static_cast<std::size_t>(down)];
+                if (beyond(lowerBound(x, e.first)))
+                    downOpen = false;
+                else {
+                    consider(e.second);
+                    downOpen = --down >= 0;
+                }
+            }
+        }
+        if (found >= 0) {
+            best = nearest;
+            bi = p;
+            bj = found;
+        }
+    }
+    i = bi;
+    j = bj;
+}
+
+// Whether the two lists can take the sorted walk: one dimension of at least one coordinate,
+// every coordinate finite (a NaN or an infinity breaks the bound), and enough pairs to pay.
+template <class T> bool sweepApplies(const Vertices<T>& a, const Vertices<T>& b)
+{
+    constexpr long long kFewPairs = 256;
+    if (static_cast<long long>(a.size()) * b.size() < kFewPairs) return false;
+    const int dimension = a.vertex(0).getSize();
+    if (dimension < 1) return false;
+    for (const Vertices<T>* list : {&a, &b})
+        for (int p = 0; p < list->size(); ++p) {
+            const Vector<T>& v = list->vertex(p);
+            if (v.getSize() != dimension) return false;
+            for (int k = 0; k < dimension; ++k)
+                if (!std::isfinite(v[k])) return false;
+        }
+    return true;
+}
+
+} // namespace
+
 template <class T> void Vertices<T>::closestPair(const Vertices& other, int& i, int& j) const
 {
     if constexpr (!isFloating<T>) {
@@ -53,20 +176,10 @@ template <class T> void Vertices<T>::closestPair(const Vertices& other, int& i, 
         if (size() == 0 || other.size() == 0) throwError<SizeError>(where, emptyList);
         requireServer(where);
         other.requireServer(where);
-        T best = vertex(0).sdistance(other.vertex(0));
-        int bi = 0;
-        int bj = 0;
-        for (int p = 0; p < size(); ++p)
-            for (int q = 0; q < other.size(); ++q) {
-                const T d = vertex(p).sdistance(other.vertex(q));
-                if (d < best) {
-                    best = d;
-                    bi = p;
-                    bj = q;
-                }
-            }
-        i = bi;
-        j = bj;
+        if (sweepApplies(*this, other))
+            sweepPairs(*this, other, i, j);
+        else
+            scanAllPairs(*this, other, i, j);
     }
 }
 

@@ -33,10 +33,13 @@ void ModelItemOwner::addItem(ModelItem* item)
     item->listers_.push_back(this);
 }
 
+// Searched from the back: lists are torn down from their ends (see the destructor and
+// Stack::clear), so the item sought is mostly the last one, and erasing it moves nothing.
 void ModelItemOwner::removeItem(ModelItem* item)
 {
     if (!item || !item->isListedBy(this)) return;
-    items_.erase(std::find(items_.begin(), items_.end(), item));
+    const auto found = std::find(items_.rbegin(), items_.rend(), item);
+    items_.erase(std::next(found).base());
     std::erase(item->listers_, this);
 }
 

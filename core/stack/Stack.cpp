@@ -48,14 +48,16 @@ Stack::~Stack()
 
 void Stack::clear()
 {
-    // Slices first: each takes its items with it, and those leave their models' lists, so
-    // the models then delete only the items that no slice listed.
-    for (auto& slice : slices_)
-        slice.reset();
-    slices_.clear();
-    for (auto& model : models_)
-        model.reset();
+    // Models first, the last one first, each deleting its items from the back of its list:
+    // an item then leaves its slice's short list, mostly from its end too, as lists are
+    // filled in file order. The slices then delete only the items that no model listed.
+    // (Slices first took every item out of the middle of a long model list: quadratic.)
+    for (auto model = models_.rbegin(); model != models_.rend(); ++model)
+        model->reset();
     models_.clear();
+    for (auto slice = slices_.rbegin(); slice != slices_.rend(); ++slice)
+        slice->reset();
+    slices_.clear();
     for (auto& image : standardImages_)
         image.reset();
     standardImages_.clear();

@@ -4,16 +4,25 @@
 
 #include <array>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "core/foundation/Parallel.h"
 
 namespace voxira::testing {
 
-// Whether two arrays hold the same bytes: NaN equals the same NaN, -0 differs from 0.
+// Whether two arrays hold the same values bit for bit: NaN equals the same NaN, -0 differs
+// from 0. A long double is compared by its 10 bytes of x87 value, not by the padding after them.
 template <class T> bool sameBits(const T* a, const T* b, std::size_t count)
 {
-    return count == 0 || std::memcmp(a, b, count * sizeof(T)) == 0;
+    if constexpr (std::is_same_v<T, long double>) {
+        for (std::size_t i = 0; i < count; ++i)
+            if (std::memcmp(a + i, b + i, 10) != 0)
+                return false;
+        return true;
+    } else {
+        return count == 0 || std::memcmp(a, b, count * sizeof(T)) == 0;
+    }
 }
 
 // The thread counts every parallel path is compared at; the first is the reference.

@@ -183,3 +183,109 @@ TYPED_TEST(VerticesMatchingTest, MeanDirectionRefusals)
     expectError<SizeError>([&] { emptyPlane.meanDirectionVector(true); },
                            "Vector<T> Shape<T>::cog() const", "This shape contains no vertex");
 }
+
+namespace {
+
+// The literal scan of every pair, as the closest pair was first defined.
+template <class T> std::pair<int, int> scanEveryPair(const Vertices<T>& a, const Vertices<T>& b)
+{
+    T best = a.vertex(0).sdistance(b.vertex(0));
+    std::pair<int, int> result{0, 0};
+    for (int p = 0; p < a.size(); ++p)
+        for (int q = 0; q < b.size(); ++q) {
+            const T d = a.vertex(p).sdistance(b.vertex(q));
+            if (d < best) {
+                best = d;
+                result = {p, q};
+            }
+        }
+    return result;
+}
+
+// A ring of n points around (cx, cy) at height z, jittered, as a contour of a section.
+Points contourRing(int n, double cx, double cy, double radius, double z, unsigned seed)
+{
+    Points ring;
+    unsigned state = seed;
+    const auto jitter = [&] {
+        state = state * 1664525u + 1013904223u;
+        return (static_cast<double>(state >> 8) / 16777216.0 - 0.5) * 0.3;
+    };
+    for (int k = 0; k < n; ++k) {
+        const double t = 2 * 3.14159265358979 * k / n;
+        ring.push_back({cx + radius * std::cos(t) + jitter(), cy + radius * std::sin(t) + jitter(), z});
+    }
+    return ring;
+}
+
+} // namespace
+
+TYPED_TEST(FloatVerticesMatchingTest, ClosestPairIsThePairTheScanOfEveryPairFinds)
+{
+    using T = TypeParam;
+    const double nan = std::nan("");
+    const double inf = HUGE_VAL;
+    Points grid; // many equal distances: ties decide
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 12; ++x)
+            grid.push_back({static_cast<double>(x), static_cast<double>(y)});
+    Points shiftedGrid;
+    for (const auto& p : grid)
+        shiftedGrid.push_back({p[0] + 0.5, p[1] + 0.5});
+    Points column; // one first coordinate for all: the walk meets every vertex
+    for (int k = 0; k < 40; ++k)
+        column.push_back({1.0, static_cast<double>(k), 0.0});
+    Points repeated = contourRing(30, 0, 0, 5, 0, 1);
+    const Points once = repeated;
+    repeated.insert(repeated.end(), once.begin(), once.end());
+    Points nanAtStart = contourRing(30, 0, 0, 5, 1, 2);
+    nanAtStart[0][1] = nan;
+    Points nanInside = contourRing(30, 0, 0, 5, 1, 3);
+    nanInside[7][0] = nan;
+    Points infinite = contourRing(30, 0, 0, 5, 1, 4);
+    infinite[3][2] = inf;
+    Points huge = {{1e300, 0}, {-1e300, 0}, {0, 1e300}, {3, 4}};
+    for (int k = 0; k < 80; ++k)
+        huge.push_back({1e300 - k, static_cast<double>(k)});
+
+    // (0, 0) is as near to the first vertex, on its left, as to the last, on its right.
+    Points bothSides = {{-1, 0}};
+    for (int k = 0; k < 298; ++k)
+        bothSides.push_back({5.0 + k, 1000});
+    bothSides.push_back({1, 0});
+
+    const struct {
+        const char* name;
+        Points a, b;
+    } cases[] = {
+        {"equals on both sides", {{100, 100}, {0, 0}}, bothSides},
+        {"contours of two sections", contourRing(400, 100, 120, 60, 0, 5),
+         contourRing(380, 104, 117, 57, 2, 6)},
+        {"large contours", contourRing(1600, 500, 500, 300, 10, 7),
+         contourRing(1550, 510, 495, 290, 12, 8)},
+        {"a contour against itself", contourRing(300, 0, 0, 20, 0, 9),
+         contourRing(300, 0, 0, 20, 0, 9)},
+        {"a grid against itself", grid, grid},
+        {"a grid against its shift", grid, shiftedGrid},
+        {"one first coordinate", column, column},
+        {"repeated vertices", repeated, contourRing(40, 1, 0, 5, 0, 10)},
+        {"NaN in the first vertex", nanAtStart, contourRing(30, 0, 0, 5, 0, 11)},
+        {"NaN inside", contourRing(30, 0, 0, 5, 0, 12), nanInside},
+        {"an infinite coordinate", infinite, contourRing(30, 0, 0, 5, 0, 13)},
+        {"distances beyond the range", huge, huge},
+        {"one vertex", {{3, 4, 5}}, contourRing(500, 0, 0, 5, 0, 14)},
+    };
+    for (const auto& c : cases) {
+        const Vertices<T> a = makeVertices<T>(c.a);
+        const Vertices<T> b = makeVertices<T>(c.b);
+        for (const bool swapped : {false, true}) {
+            const Vertices<T>& x = swapped ? b : a;
+            const Vertices<T>& y = swapped ? a : b;
+            int i = -1;
+            int j = -1;
+            x.closestPair(y, i, j);
+            EXPECT_EQ(std::make_pair(i, j), scanEveryPair(x, y))
+                << c.name << (swapped ? ", swapped" : "");
+        }
+    }
+}

@@ -164,3 +164,47 @@ TEST_F(ItemLists, SelectionSummaryIsASnapshot)
     summary.setOwner(other);
     EXPECT_TRUE(summary.isEmpty());
 }
+
+TEST_F(ItemLists, RemovingAnItemKeepsTheOthersInOrder)
+{
+    std::vector<ModelItem*> made;
+    for (int i = 0; i < 6; ++i)
+        made.push_back(newItem(polygons, slice, {{i, i}}));
+    for (const int gone : {0, 3, 5}) { // the front, the middle and the back
+        slice->removeItem(made[static_cast<std::size_t>(gone)]);
+        polygons->removeItem(made[static_cast<std::size_t>(gone)]);
+    }
+    for (ModelItemOwner* owner : {static_cast<ModelItemOwner*>(slice),
+                                  static_cast<ModelItemOwner*>(polygons)}) {
+        ASSERT_EQ(owner->getNumItems(), 3);
+        EXPECT_EQ(owner->getItem(0), made[1]);
+        EXPECT_EQ(owner->getItem(1), made[2]);
+        EXPECT_EQ(owner->getItem(2), made[4]);
+    }
+    for (const int gone : {0, 3, 5})
+        delete made[static_cast<std::size_t>(gone)];
+}
+
+// The sanitizers tell an item deleted twice or never.
+TEST(StackTeardown, ClosingAStackDeletesEveryItemOnceWhoeverListsIt)
+{
+    Stack stack;
+    StackSlice* first = addSlice(stack);
+    StackSlice* second = addSlice(stack);
+    Model* a = newModel(Primitive::Polygon);
+    Model* b = newModel(Primitive::Polypoint);
+    stack.addModel(a);
+    stack.addModel(b);
+    for (int i = 0; i < 50; ++i) {
+        newItem(i % 3 == 0 ? a : b, i % 2 == 0 ? first : second, {{i, i}});
+    }
+    newItem(a, nullptr, {{1, 2}});      // listed by its model only
+    newItem(nullptr, second, {{3, 4}}); // by its slice only
+    ModelItem* moved = newItem(b, first, {{5, 6}});
+    moved->setSlice(second); // still listed by the first slice
+    second->addItem(moved);
+    EXPECT_EQ(a->getNumItems() + b->getNumItems(), 52);
+    stack.clear();
+    EXPECT_EQ(stack.getNumSlices(), 0);
+    EXPECT_EQ(stack.getNumModels(), 0);
+}

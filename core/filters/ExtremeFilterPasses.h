@@ -227,7 +227,15 @@ template <class T> struct AxisWork {
     std::vector<int> lines;
     std::vector<T*> out;
     std::vector<T> none;
+    // The masked passes' lines of values, results and mask values.
+    std::vector<T> in;
+    std::vector<T> result;
+    std::vector<T> gate;
 };
+
+// The scratch lent to the pieces of the passes: at one thread a single AxisWork serves every
+// pass, and at any count a large one is taken by many pieces in turn.
+template <class T> using AxisWorkPool = ScratchPool<AxisWork<T>>;
 
 // The extreme over the clipped window of every element of a line; plain lines by doubling
 // spans, the others by the running extreme.
@@ -359,27 +367,25 @@ template <class Order, class T> void extremePlane(PixelMatrix<T>& m, int r, Axis
 }
 
 // The same in pieces: bands of rows, then bands of columns of whole strips, each piece with
-// scratch of its own. Every line is filtered as on one thread.
+// scratch lent to it. Every line is filtered as on one thread.
 template <class Order, class T> void extremePlane(PixelMatrix<T>& m, int r)
 {
     const int rows = m.getRows();
     const int cols = m.getCols();
-    const std::size_t band = rowsPerPiece(cols);
-    PieceScratch<AxisWork<T>> rowWork(Parallel::pieceCount(static_cast<std::size_t>(rows), band));
-    Parallel::forRanges(static_cast<std::size_t>(rows), band,
+    AxisWorkPool<T> pool;
+    Parallel::forRanges(static_cast<std::size_t>(rows), rowsPerPiece(cols),
                         [&](std::size_t first, std::size_t last) {
+                            const auto work = pool.take();
                             extremeRows<Order>(m, r, static_cast<int>(first),
-                                               static_cast<int>(last), rowWork.make(first / band));
+                                               static_cast<int>(last), *work);
                         });
     const std::size_t strip = std::max<std::size_t>(1, stripBytes / sizeof(T));
-    const std::size_t width = columnsPerPiece(rows, strip);
-    PieceScratch<AxisWork<T>> columnWork(
-        Parallel::pieceCount(static_cast<std::size_t>(cols), width));
-    Parallel::forRanges(
-        static_cast<std::size_t>(cols), width, [&](std::size_t first, std::size_t last) {
-            extremeColumns<Order>(m, r, static_cast<int>(first), static_cast<int>(last),
-                                  columnWork.make(first / width));
-        });
+    Parallel::forRanges(static_cast<std::size_t>(cols), columnsPerPiece(rows, strip),
+                        [&](std::size_t first, std::size_t last) {
+                            const auto work = pool.take();
+                            extremeColumns<Order>(m, r, static_cast<int>(first),
+                                                  static_cast<int>(last), *work);
+                        });
 }
 
 // Columns of the masked passes are filtered in blocks gathered into contiguous lines.
@@ -399,12 +405,19 @@ void maskedExtremeRows(PixelMatrix<T>& m, const PixelMatrix<T>& mask, int r, int
 
 // The masked columns pass over the blocks of columns from first (a block start) to last - 1.
 template <class Order, class T>
-void maskedExtremeColumns(PixelMatrix<T>& m, const PixelMatrix<T>& mask, int r, int first, int last)
+void maskedExtremeColumns(PixelMatrix<T>& m, const PixelMatrix<T>& mask, int r, int first, int last,
+                          AxisWork<T>& work)
 {
     const int rows = m.getRows();
     if (rows == 0) return;
     const std::size_t n = static_cast<std::size_t>(rows);
-    std::vector<T> in(n * columnBlock), out(n * columnBlock), gate(n * columnBlock);
+    // Every value read below is written first.
+    work.in.resize(n * columnBlock);
+    work.result.resize(n * columnBlock);
+    work.gate.resize(n * columnBlock);
+    T* const in = work.in.data();
+    T* const out = work.result.data();
+    T* const gate = work.gate.data();
     for (int c0 = first; c0 < last; c0 += columnBlock) {
         const int b = std::min(columnBlock, last - c0);
         for (int i = 0; i < rows; ++i) {
@@ -416,8 +429,7 @@ void maskedExtremeColumns(PixelMatrix<T>& m, const PixelMatrix<T>& mask, int r, 
             }
         }
         for (int c = 0; c < b; ++c)
-            maskedExtremeLine<Order>(in.data() + c * n, out.data() + c * n, gate.data() + c * n,
-                                     rows, r);
+            maskedExtremeLine<Order>(in + c * n, out + c * n, gate + c * n, rows, r);
         for (int i = 0; i < rows; ++i) {
             T* row = m[i].getData() + c0;
             for (int c = 0; c < b; ++c)
@@ -428,10 +440,11 @@ void maskedExtremeColumns(PixelMatrix<T>& m, const PixelMatrix<T>& mask, int r, 
 
 // The masked rows pass, then columns pass, on this thread.
 template <class Order, class T>
-void maskedExtremePlaneHere(PixelMatrix<T>& m, const PixelMatrix<T>& mask, int r)
+void maskedExtremePlaneHere(PixelMatrix<T>& m, const PixelMatrix<T>& mask, int r,
+                            AxisWork<T>& work)
 {
     maskedExtremeRows<Order>(m, mask, r, 0, m.getRows());
-    maskedExtremeColumns<Order>(m, mask, r, 0, m.getCols());
+    maskedExtremeColumns<Order>(m, mask, r, 0, m.getCols(), work);
 }
 
 // The same in pieces of rows, then of blocks of columns.
@@ -445,10 +458,12 @@ void maskedExtremePlane(PixelMatrix<T>& m, const PixelMatrix<T>& mask, int r)
                             maskedExtremeRows<Order>(m, mask, r, static_cast<int>(first),
                                                      static_cast<int>(last));
                         });
+    AxisWorkPool<T> pool;
     Parallel::forRanges(static_cast<std::size_t>(cols), columnsPerPiece(rows, columnBlock),
                         [&](std::size_t first, std::size_t last) {
+                            const auto work = pool.take();
                             maskedExtremeColumns<Order>(m, mask, r, static_cast<int>(first),
-                                                        static_cast<int>(last));
+                                                        static_cast<int>(last), *work);
                         });
 }
 
@@ -456,14 +471,19 @@ void maskedExtremePlane(PixelMatrix<T>& m, const PixelMatrix<T>& mask, int r)
 // last - 1; a step of progress after each row.
 template <class Order, class T>
 void extremeAlongPlanes(VoxelMatrix<T>& v, const VoxelMatrix<T>* mask, int r, int first, int last,
-                        StepProgress& progress)
+                        StepProgress& progress, AxisWork<T>& work)
 {
     const int cols = v.getCols();
     const int planes = v.getPlanes();
     const std::size_t n = static_cast<std::size_t>(planes);
     const std::size_t size = mask ? n * static_cast<std::size_t>(cols) : 0;
-    AxisWork<T> work;
-    std::vector<T> in(size), out(size), gate(size);
+    // Every value read below is written first.
+    work.in.resize(size);
+    work.result.resize(size);
+    work.gate.resize(size);
+    T* const in = work.in.data();
+    T* const out = work.result.data();
+    T* const gate = work.gate.data();
     std::vector<T*> pos(n);
     for (int i = first; i < last; ++i) {
         if (!mask) {
@@ -480,8 +500,7 @@ void extremeAlongPlanes(VoxelMatrix<T>& v, const VoxelMatrix<T>* mask, int r, in
                 }
             }
             for (int c = 0; c < cols; ++c)
-                maskedExtremeLine<Order>(in.data() + c * n, out.data() + c * n, gate.data() + c * n,
-                                         planes, r);
+                maskedExtremeLine<Order>(in + c * n, out + c * n, gate + c * n, planes, r);
             for (int p = 0; p < planes; ++p) {
                 T* row = v[p][i].getData();
                 for (int c = 0; c < cols; ++c)
@@ -503,20 +522,20 @@ void extremeVolume(VoxelMatrix<T>& v, std::type_identity_t<const VoxelMatrix<T>*
     const unsigned int rows = static_cast<unsigned int>(v.getRows());
     const unsigned int total = rows + 2u * planes;
     progress.notifyStarted("");
+    AxisWorkPool<T> pool;
     {
         StepProgress planeSteps(progress, 0, 2, planes, total);
         const std::size_t plane = static_cast<std::size_t>(std::max(v.getCols(), 1)) *
                                   static_cast<std::size_t>(std::max(v.getRows(), 1));
         const std::size_t slab = std::max<std::size_t>(1, pieceElements / plane);
-        PieceScratch<AxisWork<T>> planeWork(Parallel::pieceCount(planes, slab));
         Parallel::forRanges(planes, slab, [&](std::size_t first, std::size_t last) {
-            AxisWork<T>& work = planeWork.make(first / slab);
+            const auto work = pool.take();
             for (std::size_t p = first; p < last; ++p) {
                 const int k = static_cast<int>(p);
                 if (mask)
-                    maskedExtremePlaneHere<Order>(v[k], (*mask)[k], r);
+                    maskedExtremePlaneHere<Order>(v[k], (*mask)[k], r, *work);
                 else
-                    extremePlane<Order>(v[k], r, work);
+                    extremePlane<Order>(v[k], r, *work);
                 planeSteps.stepDone();
             }
         });
@@ -527,8 +546,9 @@ void extremeVolume(VoxelMatrix<T>& v, std::type_identity_t<const VoxelMatrix<T>*
         static_cast<std::size_t>(std::max(v.getCols(), 1)) * std::max(v.getPlanes(), 1);
     Parallel::forRanges(rows, std::max<std::size_t>(1, pieceElements / lineElements),
                         [&](std::size_t first, std::size_t last) {
+                            const auto work = pool.take();
                             extremeAlongPlanes<Order>(v, mask, r, static_cast<int>(first),
-                                                      static_cast<int>(last), rowSteps);
+                                                      static_cast<int>(last), rowSteps, *work);
                         });
     rowSteps.finish();
     progress.notifyFinished("");

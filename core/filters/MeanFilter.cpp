@@ -126,18 +126,28 @@ public:
                                 });
             return;
         }
-        // Bands of output rows, each with sums of its own.
+        // Bands of output rows, each with sums lent to it.
         const BandRows source(lines_, rows_, samples_ * Sample::bytes, r_, band);
+        ScratchPool<Sums> pool;
         Parallel::forRanges(
             count, static_cast<std::size_t>(band), [&](std::size_t first, std::size_t last) {
-                if (!rowInterior)
+                if (!rowInterior) {
                     verticalOnly(source, static_cast<int>(first), static_cast<int>(last));
-                else
-                    both(source, static_cast<int>(first), static_cast<int>(last));
+                } else {
+                    const auto sums = pool.take();
+                    both(source, static_cast<int>(first), static_cast<int>(last), *sums);
+                }
             });
     }
 
 private:
+    // The rows of row sums of a band's window, in one block or apart, and its column sums.
+    struct Sums {
+        std::vector<Acc> block;
+        std::vector<std::vector<Acc>> arrays;
+        std::vector<Acc> t;
+    };
+
     // Sums of the row windows, w times the sample at the border columns.
     void rowSums(const unsigned char* src, Acc* h) const
     {
@@ -215,26 +225,27 @@ private:
     }
 
     // Output rows first to last - 1.
-    void both(const BandRows& source, int first, int last)
+    void both(const BandRows& source, int first, int last, Sums& sums)
     {
-        // The 2r + 1 rows of row sums of the window, in the layout asked for.
+        // The 2r + 1 rows of row sums of the window, in the layout asked for; each is written
+        // before it is read.
         const std::size_t w = static_cast<std::size_t>(w_);
-        std::unique_ptr<Acc[]> block;
-        std::vector<std::unique_ptr<Acc[]>> arrays;
         std::vector<Acc*> starts(w);
         if (contiguous_) {
-            block.reset(new Acc[w * samples_]);
+            sums.block.resize(w * samples_);
             for (std::size_t k = 0; k < w; ++k)
-                starts[k] = block.get() + k * samples_;
+                starts[k] = sums.block.data() + k * samples_;
         } else {
+            sums.arrays.resize(w);
             for (std::size_t k = 0; k < w; ++k) {
-                arrays.emplace_back(new Acc[samples_]);
-                starts[k] = arrays.back().get();
+                sums.arrays[k].resize(samples_);
+                starts[k] = sums.arrays[k].data();
             }
         }
         auto slot = [&](int y) { return starts[static_cast<std::size_t>(y) % w]; };
 
-        std::vector<Acc> t(samples_, 0);
+        std::vector<Acc>& t = sums.t;
+        t.assign(samples_, 0);
         const Divider byW(w_);
         const Divider byArea(w_ * w_);
         const int r = static_cast<int>(r_);
@@ -312,20 +323,36 @@ public:
         if (r_ > largestRadius || rows_ < w_ || cols_ < w_ || !findInverse()) return false;
         const int band = bandRows(r_, static_cast<std::size_t>(cols_));
         const BandRows source(lines_, rows_, static_cast<std::size_t>(cols_), r_, band);
+        ScratchPool<Sums> pool;
         Parallel::forRanges(static_cast<std::size_t>(rows_), static_cast<std::size_t>(band),
                             [&](std::size_t first, std::size_t last) {
-                                runBand(source, static_cast<int>(first), static_cast<int>(last));
+                                const auto sums = pool.take();
+                                runBand(source, static_cast<int>(first), static_cast<int>(last),
+                                        *sums);
                             });
         return true;
     }
 
 private:
-    // Output rows first to last - 1, with sums of their own.
-    void runBand(const BandRows& source, int first, int last) const
+    // A band's ring of row sums, column sums and row scratch.
+    struct Sums {
+        std::vector<Sum> ring;
+        std::vector<Sum> t;
+        std::vector<Sum> scratch;
+    };
+
+    // Output rows first to last - 1, with sums lent to them; every row of the ring and value
+    // of the scratch is written before it is read.
+    void runBand(const BandRows& source, int first, int last, Sums& sums) const
     {
         const std::size_t n = static_cast<std::size_t>(cols_);
         const std::size_t w = static_cast<std::size_t>(w_);
-        std::vector<Sum> ring(w * n), t(n, 0), scratch(2 * n);
+        std::vector<Sum>& ring = sums.ring;
+        std::vector<Sum>& t = sums.t;
+        std::vector<Sum>& scratch = sums.scratch;
+        ring.resize(w * n);
+        t.assign(n, 0);
+        scratch.resize(2 * n);
         auto slot = [&](int y) { return ring.data() + (static_cast<std::size_t>(y) % w) * n; };
         const Divider byW(w_);
         const int lo = std::max(first, r_);

@@ -418,7 +418,8 @@ template <class T> bool fitsHistograms(const PixelMatrix<T>& m, T& low)
 // the median is brought up to date from the columns only when that bin is needed.
 template <class T>
 void MedianFilter<T>::applyByHistograms(const PixelMatrix<T>& source, PixelMatrix<T>& matrix, T low,
-                                        int first, int last, detail::StepProgress& progress) const
+                                        int first, int last, detail::StepProgress& progress,
+                                        Histograms& histograms) const
 {
     const int r = getRadius();
     const int cols = source.getCols();
@@ -429,8 +430,10 @@ void MedianFilter<T>::applyByHistograms(const PixelMatrix<T>& source, PixelMatri
     const std::size_t coarseBins = histogramBins / fineBins;
     // Column c's coarse histogram at coarse[c * 16]; bin b of its fine one at fine[(b * n + c) *
     // 16].
-    std::vector<Count> coarse(n * coarseBins, 0);
-    std::vector<Count> fine(coarseBins * n * fineBins, 0);
+    std::vector<Count>& coarse = histograms.coarse;
+    std::vector<Count>& fine = histograms.fine;
+    coarse.assign(n * coarseBins, 0);
+    fine.assign(coarseBins * n * fineBins, 0);
     auto bin = [low](T v) {
         return static_cast<unsigned>(static_cast<long long>(v) - static_cast<long long>(low));
     };
@@ -524,7 +527,7 @@ template <class T> void MedianFilter<T>::applyOnce(PixelMatrix<T>& matrix)
         return;
     }
     // Medians are taken from the copy; the matrix receives them. Each piece takes a band of
-    // output rows, with a window of its own.
+    // output rows, with a window lent to it.
     const PixelMatrix<T> source(matrix);
     const unsigned int total = static_cast<unsigned int>(rows - 2 * r);
     const std::size_t outputs = static_cast<std::size_t>(rows - 2 * r);
@@ -534,9 +537,11 @@ template <class T> void MedianFilter<T>::applyOnce(PixelMatrix<T>& matrix)
     constexpr int histogramRadius = 127;
     T low{};
     if (r > 2 && r <= histogramRadius && detail::median::fitsHistograms(source, low)) {
+        ScratchPool<Histograms> pool;
         Parallel::forRanges(outputs, band, [&](std::size_t begin, std::size_t end) {
+            const auto histograms = pool.take();
             applyByHistograms(source, matrix, low, r + static_cast<int>(begin),
-                              r + static_cast<int>(end), progress);
+                              r + static_cast<int>(end), progress, *histograms);
         });
         progress.finish();
         this->notifyFinished("");
@@ -548,9 +553,10 @@ template <class T> void MedianFilter<T>::applyOnce(PixelMatrix<T>& matrix)
             ambiguous[i] = hasAmbiguous(source[i].getData(), cols);
 
     const int lineCount = static_cast<int>(side);
-    detail::PieceScratch<Window> windows(Parallel::pieceCount(outputs, band));
+    ScratchPool<Window> windows([&] { return std::make_unique<Window>(r, lineCount); });
     Parallel::forRanges(outputs, band, [&](std::size_t begin, std::size_t end) {
-        Window& window = windows.make(begin / band, r, lineCount);
+        const auto lease = windows.take();
+        Window& window = *lease;
         std::vector<const T*> lines(static_cast<std::size_t>(lineCount));
         for (int y = r + static_cast<int>(begin); y < r + static_cast<int>(end); ++y) {
             bool exact = false;
@@ -593,7 +599,7 @@ template <class T> void MedianFilter<T>::applyOnce(VoxelMatrix<T>& volume)
                     hasAmbiguous(source[static_cast<int>(p)][i].getData(), cols);
         });
 
-    // Slabs of output planes in pieces, each with a window of its own. The lines of a
+    // Slabs of output planes in pieces, each with a window lent to it. The lines of a
     // neighbourhood, plane by plane and, within a plane, row by row: the order in which the window
     // cells of one column are numbered.
     const int lineCount = static_cast<int>(side * side);
@@ -602,9 +608,10 @@ template <class T> void MedianFilter<T>::applyOnce(VoxelMatrix<T>& volume)
     detail::StepProgress progress(*this, 0, 1, steps, total);
     const std::size_t slab = detail::median::slabPlanes(rows - 2 * r, cols - 2 * r);
     const std::size_t outputPlanes = static_cast<std::size_t>(planes - 2 * r);
-    detail::PieceScratch<Window> windows(Parallel::pieceCount(outputPlanes, slab));
+    ScratchPool<Window> windows([&] { return std::make_unique<Window>(r, lineCount); });
     Parallel::forRanges(outputPlanes, slab, [&](std::size_t first, std::size_t last) {
-        Window& window = windows.make(first / slab, r, lineCount);
+        const auto lease = windows.take();
+        Window& window = *lease;
         std::vector<const T*> lines(static_cast<std::size_t>(lineCount));
         for (int z = r + static_cast<int>(first); z < r + static_cast<int>(last); ++z)
             for (int y = r; y < rows - r; ++y) {

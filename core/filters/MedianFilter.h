@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -42,7 +43,7 @@ private:
         int cell;
     };
 
-    // The scratch of the rows of one piece of a pass: each piece has its own.
+    // The scratch of the rows of a piece of a pass, lent to one piece at a time.
     class Window {
     public:
         // A window of `lines` source lines of 2 radius + 1 values each.
@@ -84,10 +85,16 @@ private:
     void applyIterated(PixelMatrix<T>& matrix);
     void applyIterated(VoxelMatrix<T>& volume);
 
+    // The column histograms of the histogram path, coarse and fine.
+    struct Histograms {
+        std::vector<std::uint16_t> coarse;
+        std::vector<std::uint16_t> fine;
+    };
+
     // The medians of output rows first to last - 1 of a 2-D pass by column histograms, for
     // integer values from low to low + 255.
     void applyByHistograms(const PixelMatrix<T>& source, PixelMatrix<T>& matrix, T low, int first,
-                           int last, detail::StepProgress& progress) const;
+                           int last, detail::StepProgress& progress, Histograms& histograms) const;
 };
 
 #define VOXIRA_EXTERN_MEDIAN_FILTER(T) extern template class MedianFilter<T>;

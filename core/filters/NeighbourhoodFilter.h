@@ -1,10 +1,5 @@
 #pragma once
 
-#include <cstddef>
-#include <memory>
-#include <utility>
-#include <vector>
-
 #include "core/foundation/Parallel.h"
 #include "core/foundation/ProgressSubject.h"
 #include "core/foundation/Vector.h"
@@ -43,22 +38,6 @@ protected:
 };
 
 namespace detail {
-
-// The scratch of each piece of a loop, made by the piece and kept until the loop's end:
-// freed as each piece ends, it would be handed back to the system and taken again piece
-// after piece.
-template <class Scratch> class PieceScratch {
-public:
-    explicit PieceScratch(std::size_t pieces) : scratch_(pieces) {}
-    template <class... Args> Scratch& make(std::size_t piece, Args&&... args)
-    {
-        scratch_[piece] = std::make_unique<Scratch>(std::forward<Args>(args)...);
-        return *scratch_[piece];
-    }
-
-private:
-    std::vector<std::unique_ptr<Scratch>> scratch_;
-};
 
 // Progress of a loop of `steps` equal steps run in pieces: after d steps, wherever they ran,
 // the subject may receive first + d * size of total, sent from the calling thread only and

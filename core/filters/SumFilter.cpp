@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <type_traits>
 #include <vector>
 
@@ -265,14 +266,16 @@ template <class T> void SumFilter<T>::applyCube(VoxelMatrix<T>& volume)
                                   static_cast<unsigned int>(rows), total);
     const std::size_t lineElements =
         static_cast<std::size_t>(std::max(cols, 1)) * static_cast<std::size_t>(std::max(planes, 1));
+    // The sums and ring of a line, lent to one piece at a time.
+    ScratchPool<AxisSum<T>> axes([&] { return std::make_unique<AxisSum<T>>(cols, r); });
     Parallel::forRanges(static_cast<std::size_t>(rows), rowsPerPiece(lineElements),
                         [&](std::size_t first, std::size_t last) {
                             std::vector<T*> line(static_cast<std::size_t>(planes));
-                            AxisSum<T> axis(cols, r);
+                            const auto axis = axes.take();
                             for (std::size_t i = first; i < last; ++i) {
                                 for (int p = 0; p < planes; ++p)
                                     line[p] = volume[p][static_cast<int>(i)].getData();
-                                axis.run(line.data(), planes);
+                                axis->run(line.data(), planes);
                                 rowSteps.stepDone();
                             }
                         });

@@ -244,8 +244,9 @@ private:
         }
         auto slot = [&](int y) { return starts[static_cast<std::size_t>(y) % w]; };
 
-        std::vector<Acc>& t = sums.t;
-        t.assign(samples_, 0);
+        // A plain pointer, which no store of a sample can be taken to move.
+        sums.t.assign(samples_, 0);
+        Acc* const t = sums.t.data();
         const Divider byW(w_);
         const Divider byArea(w_ * w_);
         const int r = static_cast<int>(r_);
@@ -347,32 +348,33 @@ private:
     {
         const std::size_t n = static_cast<std::size_t>(cols_);
         const std::size_t w = static_cast<std::size_t>(w_);
-        std::vector<Sum>& ring = sums.ring;
-        std::vector<Sum>& t = sums.t;
-        std::vector<Sum>& scratch = sums.scratch;
-        ring.resize(w * n);
-        t.assign(n, 0);
-        scratch.resize(2 * n);
-        auto slot = [&](int y) { return ring.data() + (static_cast<std::size_t>(y) % w) * n; };
+        // Plain pointers, which no store of a sample can be taken to move.
+        sums.ring.resize(w * n);
+        sums.t.assign(n, 0);
+        sums.scratch.resize(2 * n);
+        Sum* const ring = sums.ring.data();
+        Sum* const t = sums.t.data();
+        Sum* const scratch = sums.scratch.data();
+        auto slot = [&](int y) { return ring + (static_cast<std::size_t>(y) % w) * n; };
         const Divider byW(w_);
         const int lo = std::max(first, r_);
         const int hi = std::min(last, rows_ - r_);
         if (lo >= hi) {
             for (int y = first; y < last; ++y) {
-                rowSums(source[y], slot(y), scratch.data());
+                rowSums(source[y], slot(y), scratch);
                 storeDivided(lines_[y], slot(y), byW);
             }
             return;
         }
         for (int y = lo - r_; y < lo + r_; ++y) {
-            rowSums(source[y], slot(y), scratch.data());
-            add(t.data(), slot(y), n);
+            rowSums(source[y], slot(y), scratch);
+            add(t, slot(y), n);
         }
         for (int y = first; y < lo; ++y)
             storeDivided(lines_[y], slot(y), byW);
         for (int y = lo; y < hi; ++y) {
-            rowSums(source[y + r_], slot(y + r_), scratch.data());
-            storeMeans(lines_[y], t.data(), slot(y + r_), slot(y - r_), n);
+            rowSums(source[y + r_], slot(y + r_), scratch);
+            storeMeans(lines_[y], t, slot(y + r_), slot(y - r_), n);
         }
         for (int y = hi; y < last; ++y)
             storeDivided(lines_[y], slot(y), byW);

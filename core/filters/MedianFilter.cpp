@@ -430,10 +430,11 @@ void MedianFilter<T>::applyByHistograms(const PixelMatrix<T>& source, PixelMatri
     const std::size_t coarseBins = histogramBins / fineBins;
     // Column c's coarse histogram at coarse[c * 16]; bin b of its fine one at fine[(b * n + c) *
     // 16].
-    std::vector<Count>& coarse = histograms.coarse;
-    std::vector<Count>& fine = histograms.fine;
-    coarse.assign(n * coarseBins, 0);
-    fine.assign(coarseBins * n * fineBins, 0);
+    // Plain pointers, which no store in the loops below can be taken to move.
+    histograms.coarse.assign(n * coarseBins, 0);
+    histograms.fine.assign(coarseBins * n * fineBins, 0);
+    Count* const coarse = histograms.coarse.data();
+    Count* const fine = histograms.fine.data();
     auto bin = [low](T v) {
         return static_cast<unsigned>(static_cast<long long>(v) - static_cast<long long>(low));
     };

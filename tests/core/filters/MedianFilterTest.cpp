@@ -560,6 +560,35 @@ TYPED_TEST(MedianFilterTyped, PiecesGiveTheSameMediansAtEveryThreadCount)
         }
 }
 
+// Data large enough for several bands (2-D) and slabs (3-D), each piece taking a window or
+// histograms that earlier pieces used: the same bits at every thread count, and the
+// references at one; the last band and slab shorter than the others.
+TYPED_TEST(MedianFilterTyped, ManyPiecesReusingScratchGiveTheSameMediansAtEveryThreadCount)
+{
+    using T = TypeParam;
+    unsigned seed = 800;
+    for (const MedianData data : medianDataOf<T>()) {
+        for (int r : {2, 3}) {
+            std::mt19937 engine(++seed);
+            const PixelMatrix<T> m = matrixFrom<T>(
+                203, 331, [&](int i, int) { return medianSample<T>(data, engine, i); });
+            const auto planes = atEveryThreadCount([&] { return filtered(m, r); });
+            const PixelMatrix<T> reference =
+                data == MedianData::AmbiguousRows ? referenceCells(m, r) : referenceSorted(m, r);
+            ASSERT_TRUE(sameMatrix(planes[0], reference)) << "radius " << r;
+            ASSERT_TRUE(allSame(planes)) << "radius " << r;
+        }
+        std::mt19937 engine(++seed);
+        const VoxelMatrix<T> v = makeVolume<T>(
+            45, 43, 41, [&](int i, int, int) { return medianSample<T>(data, engine, i); });
+        const auto volumes = atEveryThreadCount([&] { return filtered(v, 1); });
+        const VoxelMatrix<T> cube =
+            data == MedianData::AmbiguousRows ? referenceCells(v, 1) : referenceSorted(v, 1);
+        ASSERT_TRUE(sameVolume(volumes[0], cube));
+        ASSERT_TRUE(allSame(volumes));
+    }
+}
+
 // One step per output row, rising to the last row from the pieces; at one thread every row.
 TEST(MedianFilter, ProgressRisesThroughThePiecesAtEveryThreadCount)
 {

@@ -153,20 +153,41 @@ private:
     {
         const int r = static_cast<int>(r_);
         const Acc w = static_cast<Acc>(w_);
-        for (int c = 0; c < channels_; ++c) {
-            const std::size_t ch = static_cast<std::size_t>(channels_);
+        // The channel count as a constant where it is one of the usual ones.
+        switch (channels_) {
+        case 1:
+            channelSums(src, h, 1, cols_, r, w);
+            break;
+        case 3:
+            channelSums(src, h, 3, cols_, r, w);
+            break;
+        case 4:
+            channelSums(src, h, 4, cols_, r, w);
+            break;
+        default:
+            channelSums(src, h, channels_, cols_, r, w);
+            break;
+        }
+    }
+
+    static inline __attribute__((always_inline)) void
+    channelSums(const unsigned char* __restrict src, Acc* __restrict h, const int channels,
+                const int cols, const int r, const Acc w)
+    {
+        for (int c = 0; c < channels; ++c) {
+            const std::size_t ch = static_cast<std::size_t>(channels);
             for (int x = 0; x < r; ++x) {
                 const std::size_t i = x * ch + c;
                 h[i] = w * static_cast<Acc>(Sample::load(src, i));
             }
-            for (int x = cols_ - r; x < cols_; ++x) {
+            for (int x = cols - r; x < cols; ++x) {
                 const std::size_t i = x * ch + c;
                 h[i] = w * static_cast<Acc>(Sample::load(src, i));
             }
             Acc s = 0;
             for (int x = 0; x < 2 * r; ++x)
                 s += Sample::load(src, x * ch + c);
-            for (int x = r; x < cols_ - r; ++x) {
+            for (int x = r; x < cols - r; ++x) {
                 s += Sample::load(src, (x + r) * ch + c);
                 h[x * ch + c] = s;
                 s -= Sample::load(src, (x - r) * ch + c);
@@ -174,16 +195,30 @@ private:
         }
     }
 
+    // One output row: the entering sums added, the means stored, the leaving ones taken off.
+    static void storeMeans(unsigned char* __restrict dst, Acc* __restrict t,
+                           const Acc* __restrict in, const Acc* __restrict out, std::size_t n,
+                           const Divider divider)
+    {
+        for (std::size_t i = 0; i < n; ++i) {
+            t[i] += in[i];
+            Sample::store(dst, i, divider(t[i]));
+            t[i] -= out[i];
+        }
+    }
+
     // Every row is a border row: each of rows first to last - 1 becomes its row sums divided
     // by w.
     void horizontalOnly(int first, int last)
     {
-        std::vector<Acc> h(samples_);
+        const std::size_t n = samples_;
+        std::vector<Acc> h(n);
         const Divider byW(w_);
         for (int y = first; y < last; ++y) {
-            rowSums(lines_[y], h.data());
-            for (std::size_t i = 0; i < samples_; ++i)
-                Sample::store(lines_[y], i, byW(h[i]));
+            unsigned char* const row = lines_[y];
+            rowSums(row, h.data());
+            for (std::size_t i = 0; i < n; ++i)
+                Sample::store(row, i, byW(h[i]));
         }
     }
 
@@ -192,60 +227,58 @@ private:
     // their values.
     void verticalOnly(const BandRows& source, int first, int last)
     {
+        const std::size_t n = samples_;
         const int r = static_cast<int>(r_);
         const int lo = std::max(first, r);
         const int hi = std::min(last, rows_ - r);
         if (lo >= hi) return;
-        std::vector<Acc> t(samples_, 0);
-        std::vector<Acc> ring(samples_ * static_cast<std::size_t>(w_));
-        auto slot = [&](std::int64_t y) { return ring.data() + (y % w_) * samples_; };
+        std::vector<Acc> t(n, 0);
+        std::vector<Acc> ring(n * static_cast<std::size_t>(w_));
+        auto slot = [&](std::int64_t y) { return ring.data() + (y % w_) * n; };
         auto keep = [&](int y) {
             Acc* s = slot(y);
-            for (std::size_t i = 0; i < samples_; ++i)
-                s[i] = Sample::load(source[y], i);
+            const unsigned char* const src = source[y];
+            for (std::size_t i = 0; i < n; ++i)
+                s[i] = Sample::load(src, i);
         };
         const Divider byW(w_);
         for (int y = lo - r; y < lo + r; ++y) {
             keep(y);
             const Acc* s = slot(y);
-            for (std::size_t i = 0; i < samples_; ++i)
+            for (std::size_t i = 0; i < n; ++i)
                 t[i] += s[i];
         }
         for (int y = lo; y < hi; ++y) {
             keep(y + r);
             const Acc* in = slot(y + r);
-            const Acc* out = slot(y - r);
-            unsigned char* dst = lines_[y];
-            for (std::size_t i = 0; i < samples_; ++i) {
-                t[i] += in[i];
-                Sample::store(dst, i, byW(t[i]));
-                t[i] -= out[i];
-            }
+            storeMeans(lines_[y], t.data(), in, slot(y - r), n, byW);
         }
     }
 
     // Output rows first to last - 1.
     void both(const BandRows& source, int first, int last, Sums& sums)
     {
+        // Locals, which no store of a sample can be taken to change.
+        const std::size_t n = samples_;
         // The 2r + 1 rows of row sums of the window, in the layout asked for; each is written
         // before it is read.
         const std::size_t w = static_cast<std::size_t>(w_);
         std::vector<Acc*> starts(w);
         if (contiguous_) {
-            sums.block.resize(w * samples_);
+            sums.block.resize(w * n);
             for (std::size_t k = 0; k < w; ++k)
-                starts[k] = sums.block.data() + k * samples_;
+                starts[k] = sums.block.data() + k * n;
         } else {
             sums.arrays.resize(w);
             for (std::size_t k = 0; k < w; ++k) {
-                sums.arrays[k].resize(samples_);
+                sums.arrays[k].resize(n);
                 starts[k] = sums.arrays[k].data();
             }
         }
         auto slot = [&](int y) { return starts[static_cast<std::size_t>(y) % w]; };
 
         // A plain pointer, which no store of a sample can be taken to move.
-        sums.t.assign(samples_, 0);
+        sums.t.assign(n, 0);
         Acc* const t = sums.t.data();
         const Divider byW(w_);
         const Divider byArea(w_ * w_);
@@ -257,8 +290,9 @@ private:
             for (int y = first; y < last; ++y) {
                 Acc* h = slot(y);
                 rowSums(source[y], h);
-                for (std::size_t i = 0; i < samples_; ++i)
-                    Sample::store(lines_[y], i, byW(h[i]));
+                unsigned char* const row = lines_[y];
+                for (std::size_t i = 0; i < n; ++i)
+                    Sample::store(row, i, byW(h[i]));
             }
             return;
         }
@@ -266,30 +300,26 @@ private:
         for (int y = lo - r; y < lo + r; ++y) {
             Acc* h = slot(y);
             rowSums(source[y], h);
-            for (std::size_t i = 0; i < samples_; ++i)
+            for (std::size_t i = 0; i < n; ++i)
                 t[i] += h[i];
         }
         // The top rows are read into their row sums above and may now be written.
         for (int y = first; y < lo; ++y) {
             const Acc* h = slot(y);
-            for (std::size_t i = 0; i < samples_; ++i)
-                Sample::store(lines_[y], i, byW(h[i]));
+            unsigned char* const row = lines_[y];
+            for (std::size_t i = 0; i < n; ++i)
+                Sample::store(row, i, byW(h[i]));
         }
         for (int y = lo; y < hi; ++y) {
             Acc* in = slot(y + r);
             rowSums(source[y + r], in);
-            const Acc* out = slot(y - r);
-            unsigned char* dst = lines_[y];
-            for (std::size_t i = 0; i < samples_; ++i) {
-                t[i] += in[i];
-                Sample::store(dst, i, byArea(t[i]));
-                t[i] -= out[i];
-            }
+            storeMeans(lines_[y], t, in, slot(y - r), n, byArea);
         }
         for (int y = hi; y < last; ++y) {
             const Acc* h = slot(y);
-            for (std::size_t i = 0; i < samples_; ++i)
-                Sample::store(lines_[y], i, byW(h[i]));
+            unsigned char* const row = lines_[y];
+            for (std::size_t i = 0; i < n; ++i)
+                Sample::store(row, i, byW(h[i]));
         }
     }
 

@@ -330,31 +330,42 @@ constexpr std::size_t histogramBins = 256;
 constexpr std::size_t fineBins = 16;
 using Count = std::uint16_t;
 
-// Histograms of 16 bins, added and subtracted whole.
+// Histograms of 16 bins, added and subtracted whole, two vectors of eight counts at a time (so
+// that a histogram kept across a loop stays in vector registers).
 static_assert(histogramBins / fineBins == fineBins);
+using CountVector = Count __attribute__((vector_size(16)));
+
+inline CountVector loadCounts(const Count* a)
+{
+    CountVector v;
+    std::memcpy(&v, a, sizeof v);
+    return v;
+}
+
+inline void storeCounts(Count* a, CountVector v) { std::memcpy(a, &v, sizeof v); }
+
 inline void addBins(Count* __restrict h, const Count* __restrict a)
 {
-    for (std::size_t f = 0; f < fineBins; ++f)
-        h[f] = static_cast<Count>(h[f] + a[f]);
+    storeCounts(h, loadCounts(h) + loadCounts(a));
+    storeCounts(h + 8, loadCounts(h + 8) + loadCounts(a + 8));
 }
 
 inline void subtractBins(Count* __restrict h, const Count* __restrict a)
 {
-    for (std::size_t f = 0; f < fineBins; ++f)
-        h[f] = static_cast<Count>(h[f] - a[f]);
+    storeCounts(h, loadCounts(h) - loadCounts(a));
+    storeCounts(h + 8, loadCounts(h + 8) - loadCounts(a + 8));
 }
 
 inline void moveBins(Count* __restrict h, const Count* __restrict in, const Count* __restrict out)
 {
-    for (std::size_t f = 0; f < fineBins; ++f)
-        h[f] = static_cast<Count>(h[f] + in[f] - out[f]);
+    storeCounts(h, loadCounts(h) + loadCounts(in) - loadCounts(out));
+    storeCounts(h + 8, loadCounts(h + 8) + loadCounts(in + 8) - loadCounts(out + 8));
 }
 
 // The bin of a 16-bin histogram that holds rank `rank` (0-based) when `below` values lie before
 // the first bin; below receives the count before that bin. Prefix sums in two vectors of eight
 // counts, without branches: on random data the exit of a scan is mispredicted at nearly every
 // pixel. Counts and rank stay below 2^16.
-using CountVector = Count __attribute__((vector_size(16)));
 
 inline CountVector prefixSums(CountVector v)
 {
@@ -506,6 +517,13 @@ inline std::size_t bandRows(int radius, int outputCols)
     return std::max<std::size_t>({32, windows, least});
 }
 
+// Output rows per piece of the histogram path: more than bandRows, since a piece's histograms
+// cost it clearing them and counting a window of rows.
+inline std::size_t histogramBandRows(int radius, int outputCols)
+{
+    return std::max<std::size_t>(64, bandRows(radius, outputCols));
+}
+
 // Output planes per piece of a 3-D pass.
 inline std::size_t slabPlanes(int outputRows, int outputCols)
 {
@@ -539,7 +557,8 @@ template <class T> void MedianFilter<T>::applyOnce(PixelMatrix<T>& matrix)
     T low{};
     if (r > 2 && r <= histogramRadius && detail::median::fitsHistograms(source, low)) {
         ScratchPool<Histograms> pool;
-        Parallel::forRanges(outputs, band, [&](std::size_t begin, std::size_t end) {
+        const std::size_t rowsPerBand = detail::median::histogramBandRows(r, cols - 2 * r);
+        Parallel::forRanges(outputs, rowsPerBand, [&](std::size_t begin, std::size_t end) {
             const auto histograms = pool.take();
             applyByHistograms(source, matrix, low, r + static_cast<int>(begin),
                               r + static_cast<int>(end), progress, *histograms);

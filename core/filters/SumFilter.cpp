@@ -58,6 +58,11 @@ template <class T> void sumLine(const T* src, T* dst, int n, int r)
     }
 }
 
+} // namespace
+
+// Named, not anonymous: pieces lend it from a pool that their lambdas capture.
+namespace detail {
+
 // The line rule along an axis whose positions are the n arrays line[0..n-1] of len elements:
 // element e of every position forms one line. The lines run side by side, each position's
 // array being read and written whole; the original values of the last 2r + 1 positions are
@@ -129,6 +134,11 @@ private:
     std::vector<Acc> sums_;
     std::vector<T> ring_;
 };
+} // namespace detail
+
+namespace {
+
+using detail::AxisSum;
 
 // Adds src[j + dc] to sum[j] for every j whose column j + dc lies in 0..cols-1.
 template <class T> void addShifted(PointSum<T>* sum, const T* src, int cols, int dc)
@@ -152,7 +162,8 @@ std::size_t rowsPerPiece(std::size_t rowElements)
 std::size_t columnsPerPiece(int rows)
 {
     const std::size_t height = static_cast<std::size_t>(std::max(rows, 1));
-    return columnBlock * std::max<std::size_t>(1, pieceElements / (columnBlock * height));
+    // At least four blocks: each piece sets up every row once, which narrow pieces repeat.
+    return columnBlock * std::max<std::size_t>(4, pieceElements / (columnBlock * height));
 }
 
 // The line rule along rows first to last - 1 of a matrix, a step after each.

@@ -9,17 +9,18 @@
 #include "core/filters/MedianFilter.h"
 #include "core/filters/MinFilter.h"
 #include "core/filters/SumFilter.h"
+#include "core/foundation/Parallel.h"
 #include "core/imaging/Image.h"
 
 using namespace voxira;
 
 // Each filter on a 2048 x 2048 image of 8-bit and of 16-bit samples and on a 256^3 float
-// volume, for half-widths 1 to 3; the rate is reported as megavoxels per second.
+// volume (the median also 128^3), for half-widths 1 to 3, at 1 and 8 threads; the rate is
+// reported as megavoxels per second.
 
 namespace {
 
 constexpr int side2D = 2048;
-constexpr int side3D = 256;
 
 Image randomImage(int depth)
 {
@@ -45,16 +46,18 @@ const PixelMatrix<unsigned short>& randomMatrix(int bits)
     return m;
 }
 
-const VoxelMatrix<float>& randomVolume()
+// A cube of the given side, 128 or 256.
+const VoxelMatrix<float>& randomVolume(int side)
 {
-    static VoxelMatrix<float> v;
+    static VoxelMatrix<float> volumes[2];
+    VoxelMatrix<float>& v = volumes[side == 256];
     if (v.getPlanes() == 0) {
-        v.setSize(side3D, side3D, side3D);
+        v.setSize(side, side, side);
         std::mt19937 engine(3);
         std::uniform_real_distribution<float> d(0.0f, 1000.0f);
-        for (int k = 0; k < side3D; ++k)
-            for (int i = 0; i < side3D; ++i)
-                for (int j = 0; j < side3D; ++j)
+        for (int k = 0; k < side; ++k)
+            for (int i = 0; i < side; ++i)
+                for (int j = 0; j < side; ++j)
                     v(i, j, k) = d(engine);
     }
     return v;
@@ -66,10 +69,11 @@ void reportRate(benchmark::State& state, double voxels)
         benchmark::Counter(voxels * 1e-6 * state.iterations(), benchmark::Counter::kIsRate);
 }
 
-// A fresh copy per iteration (not timed), filtered in place.
+// A fresh copy per iteration (not timed), filtered in place at the given thread count.
 template <class Filter, class Data>
-void run(benchmark::State& state, Filter& f, const Data& data, double voxels)
+void run(benchmark::State& state, Filter& f, const Data& data, double voxels, int threads)
 {
+    ThreadCountScope scope(threads);
     for (auto _ : state) {
         state.PauseTiming();
         Data copy = data;
@@ -81,20 +85,25 @@ void run(benchmark::State& state, Filter& f, const Data& data, double voxels)
 }
 
 constexpr double pixels = double(side2D) * side2D;
-constexpr double voxels = double(side3D) * side3D * side3D;
+
+// Arguments: half-width and threads; for volumes half-width, side and threads.
+int threadsOf(const benchmark::State& state, int index)
+{
+    return static_cast<int>(state.range(index));
+}
 
 void BM_Mean8(benchmark::State& state)
 {
     MeanFilter f;
     f.setRadius(static_cast<int>(state.range(0)));
-    run(state, f, randomImage(8), pixels);
+    run(state, f, randomImage(8), pixels, threadsOf(state, 1));
 }
 
 void BM_Mean16(benchmark::State& state)
 {
     MeanFilter f;
     f.setRadius(static_cast<int>(state.range(0)));
-    run(state, f, randomImage(16), pixels);
+    run(state, f, randomImage(16), pixels, threadsOf(state, 1));
 }
 
 void BM_ColormapExpansion(benchmark::State& state)
@@ -103,21 +112,22 @@ void BM_ColormapExpansion(benchmark::State& state)
     image.setGreyColormap(256);
     ColormapExpansion f;
     f.setTargetDepth(static_cast<int>(state.range(0)));
-    run(state, f, image, pixels);
+    run(state, f, image, pixels, 1);
 }
 
 template <template <class> class F> void matrixCase(benchmark::State& state, int bits)
 {
     F<unsigned short> f;
     f.setRadius(static_cast<int>(state.range(0)));
-    run(state, f, randomMatrix(bits), pixels);
+    run(state, f, randomMatrix(bits), pixels, threadsOf(state, 1));
 }
 
 template <template <class> class F> void volumeCase(benchmark::State& state)
 {
     F<float> f;
     f.setRadius(static_cast<int>(state.range(0)));
-    run(state, f, randomVolume(), voxels);
+    const int side = static_cast<int>(state.range(1));
+    run(state, f, randomVolume(side), double(side) * side * side, threadsOf(state, 2));
 }
 
 void BM_Median8(benchmark::State& s)
@@ -171,18 +181,40 @@ void BM_SumVolume(benchmark::State& s)
 
 } // namespace
 
-BENCHMARK(BM_Mean8)->DenseRange(1, 3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Mean16)->DenseRange(1, 3)->Unit(benchmark::kMillisecond);
+void planeArgs(benchmark::internal::Benchmark* b)
+{
+    for (int threads : {1, 8})
+        for (int r = 1; r <= 3; ++r)
+            b->Args({r, threads});
+}
+
+void volumeArgs(benchmark::internal::Benchmark* b)
+{
+    for (int threads : {1, 8})
+        for (int r = 1; r <= 3; ++r)
+            b->Args({r, 256, threads});
+}
+
+void medianVolumeArgs(benchmark::internal::Benchmark* b)
+{
+    for (int threads : {1, 8})
+        for (int side : {128, 256})
+            for (int r = 1; r <= 3; ++r)
+                b->Args({r, side, threads});
+}
+
+BENCHMARK(BM_Mean8)->Apply(planeArgs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Mean16)->Apply(planeArgs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ColormapExpansion)->Arg(8)->Arg(24)->Arg(32)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Median8)->DenseRange(1, 3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Median16)->DenseRange(1, 3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MedianVolume)->DenseRange(1, 3)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_Max8)->DenseRange(1, 3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Max16)->DenseRange(1, 3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MaxVolume)->DenseRange(1, 3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Min8)->DenseRange(1, 3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Min16)->DenseRange(1, 3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MinVolume)->DenseRange(1, 3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Sum8)->DenseRange(1, 3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Sum16)->DenseRange(1, 3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SumVolume)->DenseRange(1, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Median8)->Apply(planeArgs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Median16)->Apply(planeArgs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MedianVolume)->Apply(medianVolumeArgs)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Max8)->Apply(planeArgs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Max16)->Apply(planeArgs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MaxVolume)->Apply(volumeArgs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Min8)->Apply(planeArgs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Min16)->Apply(planeArgs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MinVolume)->Apply(volumeArgs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Sum8)->Apply(planeArgs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Sum16)->Apply(planeArgs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SumVolume)->Apply(volumeArgs)->Unit(benchmark::kMillisecond);

@@ -18,7 +18,9 @@
 #include <emmintrin.h>
 #endif
 
+#include "core/filters/NeighbourhoodFilter.h"
 #include "core/foundation/Exception.h"
+#include "core/foundation/Parallel.h"
 #include "core/foundation/ProgressSubject.h"
 #include "core/foundation/Vector.h"
 #include "core/imaging/PixelMatrix.h"
@@ -225,7 +227,15 @@ template <class T> struct AxisWork {
     std::vector<int> lines;
     std::vector<T*> out;
     std::vector<T> none;
+    // The masked passes' lines of values, results and mask values.
+    std::vector<T> in;
+    std::vector<T> result;
+    std::vector<T> gate;
 };
+
+// The scratch lent to the pieces of the passes: at one thread a single AxisWork serves every
+// pass, and at any count a large one is taken by many pieces in turn.
+template <class T> using AxisWorkPool = ScratchPool<AxisWork<T>>;
 
 // The extreme over the clipped window of every element of a line; plain lines by doubling
 // spans, the others by the running extreme.
@@ -310,47 +320,106 @@ void extremeAcross(T* const* pos, int n, int len, int r, AxisWork<T>& work)
             pos[p][work.lines[k]] = work.filtered[k * length + p];
 }
 
-// The unmasked rows pass, then columns pass, of a matrix (half-width r >= 1).
+// Elements a piece of a pass takes at least: fewer cost more in starting the piece than in
+// filtering them.
+constexpr std::size_t pieceElements = 32768;
+
+// Rows per piece of a rows pass over rows of `cols` elements.
+inline std::size_t rowsPerPiece(int cols)
+{
+    return std::max<std::size_t>(1, pieceElements / static_cast<std::size_t>(std::max(cols, 1)));
+}
+
+// Columns per piece of a columns pass over `rows` rows: a whole number of `block`s.
+inline std::size_t columnsPerPiece(int rows, std::size_t block)
+{
+    const std::size_t height = static_cast<std::size_t>(std::max(rows, 1));
+    return block * std::max<std::size_t>(1, pieceElements / (block * height));
+}
+
+// The unmasked rows pass over rows first to last - 1 of a matrix (half-width r >= 1).
+template <class Order, class T>
+void extremeRows(PixelMatrix<T>& m, int r, int first, int last, AxisWork<T>& work)
+{
+    Vector<T> line(m.getCols());
+    for (int i = first; i < last; ++i) {
+        filterRowLine<Order>(m[i].getData(), line.getData(), m.getCols(), r, work);
+        m[i].swap(line);
+    }
+}
+
+// The unmasked columns pass over columns first to last - 1.
+template <class Order, class T>
+void extremeColumns(PixelMatrix<T>& m, int r, int first, int last, AxisWork<T>& work)
+{
+    const int rows = m.getRows();
+    std::vector<T*> pos(static_cast<std::size_t>(rows));
+    for (int i = 0; i < rows; ++i)
+        pos[i] = m[i].getData() + first;
+    extremeAcross<Order>(pos.data(), rows, last - first, r, work);
+}
+
+// The unmasked rows pass, then columns pass, of a matrix (half-width r >= 1), on this thread.
 template <class Order, class T> void extremePlane(PixelMatrix<T>& m, int r, AxisWork<T>& work)
+{
+    extremeRows<Order>(m, r, 0, m.getRows(), work);
+    extremeColumns<Order>(m, r, 0, m.getCols(), work);
+}
+
+// The same in pieces: bands of rows, then bands of columns of whole strips, each piece with
+// scratch lent to it. Every line is filtered as on one thread.
+template <class Order, class T> void extremePlane(PixelMatrix<T>& m, int r)
 {
     const int rows = m.getRows();
     const int cols = m.getCols();
-    Vector<T> line(cols);
-    for (int i = 0; i < rows; ++i) {
-        filterRowLine<Order>(m[i].getData(), line.getData(), cols, r, work);
-        m[i].swap(line);
-    }
-    std::vector<T*> pos(static_cast<std::size_t>(rows));
-    for (int i = 0; i < rows; ++i)
-        pos[i] = m[i].getData();
-    extremeAcross<Order>(pos.data(), rows, cols, r, work);
-}
-
-template <class Order, class T> void extremePlane(PixelMatrix<T>& m, int r)
-{
-    AxisWork<T> work;
-    extremePlane<Order>(m, r, work);
+    AxisWorkPool<T> pool;
+    Parallel::forRanges(static_cast<std::size_t>(rows), rowsPerPiece(cols),
+                        [&](std::size_t first, std::size_t last) {
+                            const auto work = pool.take();
+                            extremeRows<Order>(m, r, static_cast<int>(first),
+                                               static_cast<int>(last), *work);
+                        });
+    const std::size_t strip = std::max<std::size_t>(1, stripBytes / sizeof(T));
+    Parallel::forRanges(static_cast<std::size_t>(cols), columnsPerPiece(rows, strip),
+                        [&](std::size_t first, std::size_t last) {
+                            const auto work = pool.take();
+                            extremeColumns<Order>(m, r, static_cast<int>(first),
+                                                  static_cast<int>(last), *work);
+                        });
 }
 
 // Columns of the masked passes are filtered in blocks gathered into contiguous lines.
 constexpr int columnBlock = 32;
 
-// The masked rows pass, then columns pass; the mask covers the matrix.
+// The masked rows pass over rows first to last - 1; the mask covers the matrix.
 template <class Order, class T>
-void maskedExtremePlane(PixelMatrix<T>& m, const PixelMatrix<T>& mask, int r)
+void maskedExtremeRows(PixelMatrix<T>& m, const PixelMatrix<T>& mask, int r, int first, int last)
 {
-    const int rows = m.getRows();
     const int cols = m.getCols();
     Vector<T> work(cols);
-    for (int i = 0; i < rows; ++i) {
+    for (int i = first; i < last; ++i) {
         maskedExtremeLine<Order>(m[i].getData(), work.getData(), mask[i].getData(), cols, r);
         m[i].swap(work);
     }
+}
+
+// The masked columns pass over the blocks of columns from first (a block start) to last - 1.
+template <class Order, class T>
+void maskedExtremeColumns(PixelMatrix<T>& m, const PixelMatrix<T>& mask, int r, int first, int last,
+                          AxisWork<T>& work)
+{
+    const int rows = m.getRows();
     if (rows == 0) return;
     const std::size_t n = static_cast<std::size_t>(rows);
-    std::vector<T> in(n * columnBlock), out(n * columnBlock), gate(n * columnBlock);
-    for (int c0 = 0; c0 < cols; c0 += columnBlock) {
-        const int b = std::min(columnBlock, cols - c0);
+    // Every value read below is written first.
+    work.in.resize(n * columnBlock);
+    work.result.resize(n * columnBlock);
+    work.gate.resize(n * columnBlock);
+    T* const in = work.in.data();
+    T* const out = work.result.data();
+    T* const gate = work.gate.data();
+    for (int c0 = first; c0 < last; c0 += columnBlock) {
+        const int b = std::min(columnBlock, last - c0);
         for (int i = 0; i < rows; ++i) {
             const T* row = m[i].getData() + c0;
             const T* maskRow = mask[i].getData() + c0;
@@ -360,8 +429,7 @@ void maskedExtremePlane(PixelMatrix<T>& m, const PixelMatrix<T>& mask, int r)
             }
         }
         for (int c = 0; c < b; ++c)
-            maskedExtremeLine<Order>(in.data() + c * n, out.data() + c * n, gate.data() + c * n,
-                                     rows, r);
+            maskedExtremeLine<Order>(in + c * n, out + c * n, gate + c * n, rows, r);
         for (int i = 0; i < rows; ++i) {
             T* row = m[i].getData() + c0;
             for (int c = 0; c < b; ++c)
@@ -370,22 +438,54 @@ void maskedExtremePlane(PixelMatrix<T>& m, const PixelMatrix<T>& mask, int r)
     }
 }
 
-// The pass along the planes of a volume whose planes have been filtered, row by row;
-// progress 2P + i + 1 of R + 2P after row i.
+// The masked rows pass, then columns pass, on this thread.
 template <class Order, class T>
-void extremeAlongPlanes(VoxelMatrix<T>& v, const VoxelMatrix<T>* mask, int r,
-                        ProgressSubject& progress, AxisWork<T>& work)
+void maskedExtremePlaneHere(PixelMatrix<T>& m, const PixelMatrix<T>& mask, int r,
+                            AxisWork<T>& work)
 {
-    const int rows = v.getRows();
+    maskedExtremeRows<Order>(m, mask, r, 0, m.getRows());
+    maskedExtremeColumns<Order>(m, mask, r, 0, m.getCols(), work);
+}
+
+// The same in pieces of rows, then of blocks of columns.
+template <class Order, class T>
+void maskedExtremePlane(PixelMatrix<T>& m, const PixelMatrix<T>& mask, int r)
+{
+    const int rows = m.getRows();
+    const int cols = m.getCols();
+    Parallel::forRanges(static_cast<std::size_t>(rows), rowsPerPiece(cols),
+                        [&](std::size_t first, std::size_t last) {
+                            maskedExtremeRows<Order>(m, mask, r, static_cast<int>(first),
+                                                     static_cast<int>(last));
+                        });
+    AxisWorkPool<T> pool;
+    Parallel::forRanges(static_cast<std::size_t>(cols), columnsPerPiece(rows, columnBlock),
+                        [&](std::size_t first, std::size_t last) {
+                            const auto work = pool.take();
+                            maskedExtremeColumns<Order>(m, mask, r, static_cast<int>(first),
+                                                        static_cast<int>(last), *work);
+                        });
+}
+
+// The pass along the planes of a volume whose planes have been filtered, for rows first to
+// last - 1; a step of progress after each row.
+template <class Order, class T>
+void extremeAlongPlanes(VoxelMatrix<T>& v, const VoxelMatrix<T>* mask, int r, int first, int last,
+                        StepProgress& progress, AxisWork<T>& work)
+{
     const int cols = v.getCols();
     const int planes = v.getPlanes();
-    const unsigned int total =
-        static_cast<unsigned int>(rows) + 2u * static_cast<unsigned int>(planes);
     const std::size_t n = static_cast<std::size_t>(planes);
     const std::size_t size = mask ? n * static_cast<std::size_t>(cols) : 0;
-    std::vector<T> in(size), out(size), gate(size);
+    // Every value read below is written first.
+    work.in.resize(size);
+    work.result.resize(size);
+    work.gate.resize(size);
+    T* const in = work.in.data();
+    T* const out = work.result.data();
+    T* const gate = work.gate.data();
     std::vector<T*> pos(n);
-    for (int i = 0; i < rows; ++i) {
+    for (int i = first; i < last; ++i) {
         if (!mask) {
             for (int p = 0; p < planes; ++p)
                 pos[p] = v[p][i].getData();
@@ -400,36 +500,57 @@ void extremeAlongPlanes(VoxelMatrix<T>& v, const VoxelMatrix<T>* mask, int r,
                 }
             }
             for (int c = 0; c < cols; ++c)
-                maskedExtremeLine<Order>(in.data() + c * n, out.data() + c * n, gate.data() + c * n,
-                                         planes, r);
+                maskedExtremeLine<Order>(in + c * n, out + c * n, gate + c * n, planes, r);
             for (int p = 0; p < planes; ++p) {
                 T* row = v[p][i].getData();
                 for (int c = 0; c < cols; ++c)
                     row[c] = out[c * n + p];
             }
         }
-        progress.notifyProgressed(
-            2u * static_cast<unsigned int>(planes) + static_cast<unsigned int>(i + 1), total);
+        progress.stepDone();
     }
 }
 
-// The 3-D operation: every plane (with its mask plane), then the lines along the planes.
+// The 3-D operation: every plane (with its mask plane), in slabs of planes, then the lines
+// along the planes in bands of rows. Progress: 2 (p + 1) of R + 2P after plane p, then
+// 2P + i + 1 after row i.
 template <class Order, class T>
 void extremeVolume(VoxelMatrix<T>& v, std::type_identity_t<const VoxelMatrix<T>*> mask, int r,
                    ProgressSubject& progress)
 {
-    const unsigned int total =
-        static_cast<unsigned int>(v.getRows()) + 2u * static_cast<unsigned int>(v.getPlanes());
-    AxisWork<T> work;
+    const unsigned int planes = static_cast<unsigned int>(v.getPlanes());
+    const unsigned int rows = static_cast<unsigned int>(v.getRows());
+    const unsigned int total = rows + 2u * planes;
     progress.notifyStarted("");
-    for (int p = 0; p < v.getPlanes(); ++p) {
-        if (mask)
-            maskedExtremePlane<Order>(v[p], (*mask)[p], r);
-        else
-            extremePlane<Order>(v[p], r, work);
-        progress.notifyProgressed(2u * static_cast<unsigned int>(p + 1), total);
+    AxisWorkPool<T> pool;
+    {
+        StepProgress planeSteps(progress, 0, 2, planes, total);
+        const std::size_t plane = static_cast<std::size_t>(std::max(v.getCols(), 1)) *
+                                  static_cast<std::size_t>(std::max(v.getRows(), 1));
+        const std::size_t slab = std::max<std::size_t>(1, pieceElements / plane);
+        Parallel::forRanges(planes, slab, [&](std::size_t first, std::size_t last) {
+            const auto work = pool.take();
+            for (std::size_t p = first; p < last; ++p) {
+                const int k = static_cast<int>(p);
+                if (mask)
+                    maskedExtremePlaneHere<Order>(v[k], (*mask)[k], r, *work);
+                else
+                    extremePlane<Order>(v[k], r, *work);
+                planeSteps.stepDone();
+            }
+        });
+        planeSteps.finish();
     }
-    extremeAlongPlanes<Order>(v, mask, r, progress, work);
+    StepProgress rowSteps(progress, 2u * planes, 1, rows, total);
+    const std::size_t lineElements =
+        static_cast<std::size_t>(std::max(v.getCols(), 1)) * std::max(v.getPlanes(), 1);
+    Parallel::forRanges(rows, std::max<std::size_t>(1, pieceElements / lineElements),
+                        [&](std::size_t first, std::size_t last) {
+                            const auto work = pool.take();
+                            extremeAlongPlanes<Order>(v, mask, r, static_cast<int>(first),
+                                                      static_cast<int>(last), rowSteps, *work);
+                        });
+    rowSteps.finish();
     progress.notifyFinished("");
 }
 

@@ -1,10 +1,13 @@
 #include "core/filters/MeanFilter.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <iostream>
 #include <memory>
 #include <vector>
+
+#include "core/foundation/Parallel.h"
 
 #include "core/imaging/Image.h"
 #include "core/imaging/ImageConversion.h"
@@ -16,6 +19,7 @@ namespace {
 // The samples of an image row: bytes (8, 24 and 32 bits) or host-order 16-bit samples.
 struct ByteSamples {
     static constexpr std::int64_t largest = 255;
+    static constexpr std::size_t bytes = 1;
     static unsigned load(const unsigned char* row, std::size_t i) { return row[i]; }
     static void store(unsigned char* row, std::size_t i, unsigned v)
     {
@@ -25,6 +29,7 @@ struct ByteSamples {
 
 struct WordSamples {
     static constexpr std::int64_t largest = 65535;
+    static constexpr std::size_t bytes = 2;
     static unsigned load(const unsigned char* row, std::size_t i)
     {
         std::uint16_t v;
@@ -53,6 +58,48 @@ private:
     double inverse_;
 };
 
+// Rows per piece of a pass over rows of `samples` samples with half-width r: sixteen windows
+// at least, so that the 2r rows of sums a piece takes before its first output stay few beside
+// the rows it sums.
+inline int bandRows(std::int64_t r, std::size_t samples)
+{
+    const std::int64_t windows = 16 * (2 * r + 1);
+    const std::int64_t elements =
+        static_cast<std::int64_t>(32768 / std::max<std::size_t>(samples, 1));
+    return static_cast<int>(std::min<std::int64_t>(std::max(windows, elements), INT32_MAX));
+}
+
+// The rows of an image as they were before a pass in bands of `band` rows wrote any: a band
+// reads the rows within r of its ends from a copy taken first, since the next band may have
+// written them; its own other rows it reads before it writes them.
+class BandRows {
+public:
+    BandRows(unsigned char* const* lines, int rows, std::size_t rowBytes, std::int64_t r, int band)
+        : rows_(lines, lines + rows)
+    {
+        std::vector<int> copied;
+        int next = 0;
+        for (std::int64_t b = band; b < rows; b += band) {
+            const int first = static_cast<int>(std::max<std::int64_t>(b - r, next));
+            const int last = static_cast<int>(std::min<std::int64_t>(rows, b + r));
+            for (int y = first; y < last; ++y)
+                copied.push_back(y);
+            next = std::max(next, last);
+        }
+        copy_.resize(copied.size() * rowBytes);
+        for (std::size_t k = 0; k < copied.size(); ++k) {
+            unsigned char* row = copy_.data() + k * rowBytes;
+            std::memcpy(row, lines[copied[k]], rowBytes);
+            rows_[copied[k]] = row;
+        }
+    }
+    const unsigned char* operator[](int y) const { return rows_[y]; }
+
+private:
+    std::vector<const unsigned char*> rows_;
+    std::vector<unsigned char> copy_;
+};
+
 // The box filter of all channels of an image whose rows hold `samples` interleaved samples of
 // `channels` channels. Acc holds the row and column sums; rows of row sums are kept only for
 // the 2r + 1 rows of the window.
@@ -70,34 +117,77 @@ public:
         const bool rowInterior = cols_ >= w_;
         const bool colInterior = rows_ >= w_;
         if (!rowInterior && !colInterior) return; // only corners: nothing changes
-        if (!colInterior)
-            horizontalOnly();
-        else if (!rowInterior)
-            verticalOnly();
-        else
-            both();
+        const int band = bandRows(r_, samples_);
+        const std::size_t count = static_cast<std::size_t>(rows_);
+        if (!colInterior) {
+            Parallel::forRanges(count, static_cast<std::size_t>(band),
+                                [&](std::size_t first, std::size_t last) {
+                                    horizontalOnly(static_cast<int>(first), static_cast<int>(last));
+                                });
+            return;
+        }
+        // Bands of output rows, each with sums lent to it.
+        const BandRows source(lines_, rows_, samples_ * Sample::bytes, r_, band);
+        ScratchPool<Sums> pool;
+        Parallel::forRanges(
+            count, static_cast<std::size_t>(band), [&](std::size_t first, std::size_t last) {
+                if (!rowInterior) {
+                    verticalOnly(source, static_cast<int>(first), static_cast<int>(last));
+                } else {
+                    const auto sums = pool.take();
+                    both(source, static_cast<int>(first), static_cast<int>(last), *sums);
+                }
+            });
     }
 
 private:
+    // The rows of row sums of a band's window, in one block or apart, and its column sums.
+    struct Sums {
+        std::vector<Acc> block;
+        std::vector<std::vector<Acc>> arrays;
+        std::vector<Acc> t;
+    };
+
     // Sums of the row windows, w times the sample at the border columns.
     void rowSums(const unsigned char* src, Acc* h) const
     {
         const int r = static_cast<int>(r_);
         const Acc w = static_cast<Acc>(w_);
-        for (int c = 0; c < channels_; ++c) {
-            const std::size_t ch = static_cast<std::size_t>(channels_);
+        // The channel count as a constant where it is one of the usual ones.
+        switch (channels_) {
+        case 1:
+            channelSums(src, h, 1, cols_, r, w);
+            break;
+        case 3:
+            channelSums(src, h, 3, cols_, r, w);
+            break;
+        case 4:
+            channelSums(src, h, 4, cols_, r, w);
+            break;
+        default:
+            channelSums(src, h, channels_, cols_, r, w);
+            break;
+        }
+    }
+
+    static inline __attribute__((always_inline)) void
+    channelSums(const unsigned char* __restrict src, Acc* __restrict h, const int channels,
+                const int cols, const int r, const Acc w)
+    {
+        for (int c = 0; c < channels; ++c) {
+            const std::size_t ch = static_cast<std::size_t>(channels);
             for (int x = 0; x < r; ++x) {
                 const std::size_t i = x * ch + c;
                 h[i] = w * static_cast<Acc>(Sample::load(src, i));
             }
-            for (int x = cols_ - r; x < cols_; ++x) {
+            for (int x = cols - r; x < cols; ++x) {
                 const std::size_t i = x * ch + c;
                 h[i] = w * static_cast<Acc>(Sample::load(src, i));
             }
             Acc s = 0;
             for (int x = 0; x < 2 * r; ++x)
                 s += Sample::load(src, x * ch + c);
-            for (int x = r; x < cols_ - r; ++x) {
+            for (int x = r; x < cols - r; ++x) {
                 s += Sample::load(src, (x + r) * ch + c);
                 h[x * ch + c] = s;
                 s -= Sample::load(src, (x - r) * ch + c);
@@ -105,102 +195,131 @@ private:
         }
     }
 
-    // Every row is a border row: each becomes its row sums divided by w.
-    void horizontalOnly()
+    // One output row: the entering sums added, the means stored, the leaving ones taken off.
+    static void storeMeans(unsigned char* __restrict dst, Acc* __restrict t,
+                           const Acc* __restrict in, const Acc* __restrict out, std::size_t n,
+                           const Divider divider)
     {
-        std::vector<Acc> h(samples_);
+        for (std::size_t i = 0; i < n; ++i) {
+            t[i] += in[i];
+            Sample::store(dst, i, divider(t[i]));
+            t[i] -= out[i];
+        }
+    }
+
+    // Every row is a border row: each of rows first to last - 1 becomes its row sums divided
+    // by w.
+    void horizontalOnly(int first, int last)
+    {
+        const std::size_t n = samples_;
+        std::vector<Acc> h(n);
         const Divider byW(w_);
-        for (int y = 0; y < rows_; ++y) {
-            rowSums(lines_[y], h.data());
-            for (std::size_t i = 0; i < samples_; ++i)
-                Sample::store(lines_[y], i, byW(h[i]));
+        for (int y = first; y < last; ++y) {
+            unsigned char* const row = lines_[y];
+            rowSums(row, h.data());
+            for (std::size_t i = 0; i < n; ++i)
+                Sample::store(row, i, byW(h[i]));
         }
     }
 
     // Every column is a border column, its row sums w times the sample: the interior rows
-    // take the mean of their column window, the border rows keep their values.
-    void verticalOnly()
+    // among rows first to last - 1 take the mean of their column window, the border rows keep
+    // their values.
+    void verticalOnly(const BandRows& source, int first, int last)
     {
-        std::vector<Acc> t(samples_, 0);
-        std::vector<Acc> ring(samples_ * static_cast<std::size_t>(w_));
-        auto slot = [&](std::int64_t y) { return ring.data() + (y % w_) * samples_; };
+        const std::size_t n = samples_;
+        const int r = static_cast<int>(r_);
+        const int lo = std::max(first, r);
+        const int hi = std::min(last, rows_ - r);
+        if (lo >= hi) return;
+        std::vector<Acc> t(n, 0);
+        std::vector<Acc> ring(n * static_cast<std::size_t>(w_));
+        auto slot = [&](std::int64_t y) { return ring.data() + (y % w_) * n; };
         auto keep = [&](int y) {
             Acc* s = slot(y);
-            for (std::size_t i = 0; i < samples_; ++i)
-                s[i] = Sample::load(lines_[y], i);
+            const unsigned char* const src = source[y];
+            for (std::size_t i = 0; i < n; ++i)
+                s[i] = Sample::load(src, i);
         };
         const Divider byW(w_);
-        const int r = static_cast<int>(r_);
-        for (int y = 0; y < 2 * r; ++y) {
+        for (int y = lo - r; y < lo + r; ++y) {
             keep(y);
             const Acc* s = slot(y);
-            for (std::size_t i = 0; i < samples_; ++i)
+            for (std::size_t i = 0; i < n; ++i)
                 t[i] += s[i];
         }
-        for (int y = r; y < rows_ - r; ++y) {
+        for (int y = lo; y < hi; ++y) {
             keep(y + r);
             const Acc* in = slot(y + r);
-            const Acc* out = slot(y - r);
-            unsigned char* dst = lines_[y];
-            for (std::size_t i = 0; i < samples_; ++i) {
-                t[i] += in[i];
-                Sample::store(dst, i, byW(t[i]));
-                t[i] -= out[i];
-            }
+            storeMeans(lines_[y], t.data(), in, slot(y - r), n, byW);
         }
     }
 
-    void both()
+    // Output rows first to last - 1.
+    void both(const BandRows& source, int first, int last, Sums& sums)
     {
-        // The 2r + 1 rows of row sums of the window, in the layout asked for.
+        // Locals, which no store of a sample can be taken to change.
+        const std::size_t n = samples_;
+        // The 2r + 1 rows of row sums of the window, in the layout asked for; each is written
+        // before it is read.
         const std::size_t w = static_cast<std::size_t>(w_);
-        std::unique_ptr<Acc[]> block;
-        std::vector<std::unique_ptr<Acc[]>> arrays;
         std::vector<Acc*> starts(w);
         if (contiguous_) {
-            block.reset(new Acc[w * samples_]);
+            sums.block.resize(w * n);
             for (std::size_t k = 0; k < w; ++k)
-                starts[k] = block.get() + k * samples_;
+                starts[k] = sums.block.data() + k * n;
         } else {
+            sums.arrays.resize(w);
             for (std::size_t k = 0; k < w; ++k) {
-                arrays.emplace_back(new Acc[samples_]);
-                starts[k] = arrays.back().get();
+                sums.arrays[k].resize(n);
+                starts[k] = sums.arrays[k].data();
             }
         }
         auto slot = [&](int y) { return starts[static_cast<std::size_t>(y) % w]; };
 
-        std::vector<Acc> t(samples_, 0);
+        // A plain pointer, which no store of a sample can be taken to move.
+        sums.t.assign(n, 0);
+        Acc* const t = sums.t.data();
         const Divider byW(w_);
         const Divider byArea(w_ * w_);
         const int r = static_cast<int>(r_);
+        const int lo = std::max(first, r);
+        const int hi = std::min(last, rows_ - r);
+        if (lo >= hi) {
+            // Border rows only, each its own row sums divided by w.
+            for (int y = first; y < last; ++y) {
+                Acc* h = slot(y);
+                rowSums(source[y], h);
+                unsigned char* const row = lines_[y];
+                for (std::size_t i = 0; i < n; ++i)
+                    Sample::store(row, i, byW(h[i]));
+            }
+            return;
+        }
 
-        for (int y = 0; y < 2 * r; ++y) {
+        for (int y = lo - r; y < lo + r; ++y) {
             Acc* h = slot(y);
-            rowSums(lines_[y], h);
-            for (std::size_t i = 0; i < samples_; ++i)
+            rowSums(source[y], h);
+            for (std::size_t i = 0; i < n; ++i)
                 t[i] += h[i];
         }
         // The top rows are read into their row sums above and may now be written.
-        for (int y = 0; y < r; ++y) {
+        for (int y = first; y < lo; ++y) {
             const Acc* h = slot(y);
-            for (std::size_t i = 0; i < samples_; ++i)
-                Sample::store(lines_[y], i, byW(h[i]));
+            unsigned char* const row = lines_[y];
+            for (std::size_t i = 0; i < n; ++i)
+                Sample::store(row, i, byW(h[i]));
         }
-        for (int y = r; y < rows_ - r; ++y) {
+        for (int y = lo; y < hi; ++y) {
             Acc* in = slot(y + r);
-            rowSums(lines_[y + r], in);
-            const Acc* out = slot(y - r);
-            unsigned char* dst = lines_[y];
-            for (std::size_t i = 0; i < samples_; ++i) {
-                t[i] += in[i];
-                Sample::store(dst, i, byArea(t[i]));
-                t[i] -= out[i];
-            }
+            rowSums(source[y + r], in);
+            storeMeans(lines_[y], t, in, slot(y - r), n, byArea);
         }
-        for (int y = rows_ - r; y < rows_; ++y) {
+        for (int y = hi; y < last; ++y) {
             const Acc* h = slot(y);
-            for (std::size_t i = 0; i < samples_; ++i)
-                Sample::store(lines_[y], i, byW(h[i]));
+            unsigned char* const row = lines_[y];
+            for (std::size_t i = 0; i < n; ++i)
+                Sample::store(row, i, byW(h[i]));
         }
     }
 
@@ -233,24 +352,62 @@ public:
     bool run()
     {
         if (r_ > largestRadius || rows_ < w_ || cols_ < w_ || !findInverse()) return false;
+        const int band = bandRows(r_, static_cast<std::size_t>(cols_));
+        const BandRows source(lines_, rows_, static_cast<std::size_t>(cols_), r_, band);
+        ScratchPool<Sums> pool;
+        Parallel::forRanges(static_cast<std::size_t>(rows_), static_cast<std::size_t>(band),
+                            [&](std::size_t first, std::size_t last) {
+                                const auto sums = pool.take();
+                                runBand(source, static_cast<int>(first), static_cast<int>(last),
+                                        *sums);
+                            });
+        return true;
+    }
+
+private:
+    // A band's ring of row sums, column sums and row scratch.
+    struct Sums {
+        std::vector<Sum> ring;
+        std::vector<Sum> t;
+        std::vector<Sum> scratch;
+    };
+
+    // Output rows first to last - 1, with sums lent to them; every row of the ring and value
+    // of the scratch is written before it is read.
+    void runBand(const BandRows& source, int first, int last, Sums& sums) const
+    {
         const std::size_t n = static_cast<std::size_t>(cols_);
         const std::size_t w = static_cast<std::size_t>(w_);
-        std::vector<Sum> ring(w * n), t(n, 0), scratch(2 * n);
-        auto slot = [&](int y) { return ring.data() + (static_cast<std::size_t>(y) % w) * n; };
+        // Plain pointers, which no store of a sample can be taken to move.
+        sums.ring.resize(w * n);
+        sums.t.assign(n, 0);
+        sums.scratch.resize(2 * n);
+        Sum* const ring = sums.ring.data();
+        Sum* const t = sums.t.data();
+        Sum* const scratch = sums.scratch.data();
+        auto slot = [&](int y) { return ring + (static_cast<std::size_t>(y) % w) * n; };
         const Divider byW(w_);
-        for (int y = 0; y < 2 * r_; ++y) {
-            rowSums(lines_[y], slot(y), scratch.data());
-            add(t.data(), slot(y), n);
+        const int lo = std::max(first, r_);
+        const int hi = std::min(last, rows_ - r_);
+        if (lo >= hi) {
+            for (int y = first; y < last; ++y) {
+                rowSums(source[y], slot(y), scratch);
+                storeDivided(lines_[y], slot(y), byW);
+            }
+            return;
         }
-        for (int y = 0; y < r_; ++y)
-            storeDivided(lines_[y], slot(y), byW);
-        for (int y = r_; y < rows_ - r_; ++y) {
-            rowSums(lines_[y + r_], slot(y + r_), scratch.data());
-            storeMeans(lines_[y], t.data(), slot(y + r_), slot(y - r_), n);
+        for (int y = lo - r_; y < lo + r_; ++y) {
+            rowSums(source[y], slot(y), scratch);
+            add(t, slot(y), n);
         }
-        for (int y = rows_ - r_; y < rows_; ++y)
+        for (int y = first; y < lo; ++y)
             storeDivided(lines_[y], slot(y), byW);
-        return true;
+        for (int y = lo; y < hi; ++y) {
+            rowSums(source[y + r_], slot(y + r_), scratch);
+            storeMeans(lines_[y], t, slot(y + r_), slot(y - r_), n);
+        }
+        for (int y = hi; y < last; ++y)
+            storeDivided(lines_[y], slot(y), byW);
     }
 
 private:

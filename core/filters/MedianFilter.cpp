@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/filters/MedianNetworks.h"
+#include "core/foundation/Parallel.h"
 
 namespace voxira {
 
@@ -94,7 +95,8 @@ template <class T, bool orEqual> int countBelow(const T* column, int k, T p)
 // previous median p: the values below and not above p are counted, and when h lies outside
 // the ranks of p the values next to it are taken one by one, the largest below p first when
 // walking down, the smallest above it first when walking up.
-template <class T> T MedianFilter<T>::selectFromColumns(T* const* columns, int m, int k, T p, int h)
+template <class T>
+T MedianFilter<T>::Window::selectFromColumns(T* const* columns, int m, int k, T p, int h)
 {
     int* at = columnIndex_.get();
     int below = 0;
@@ -149,10 +151,11 @@ template <class T> void MedianFilter<T>::apply(VoxelMatrix<T>& volume)
         applyIterated(volume);
 }
 
-template <class T> void MedianFilter<T>::allocateWindow(long long size)
+template <class T>
+MedianFilter<T>::Window::Window(int radius, int lines)
+    : radius_(radius), windowSize_(lines * (2 * radius + 1)), lineCount_(lines)
 {
-    windowSize_ = static_cast<int>(size);
-    const std::size_t side = static_cast<std::size_t>(2 * getRadius() + 1);
+    const std::size_t side = static_cast<std::size_t>(2 * radius + 1);
     sortedValues_.reset(new T[static_cast<std::size_t>(windowSize_)]);
     sortedColumns_.reset(new T[static_cast<std::size_t>(windowSize_)]);
     windowColumns_.reset(new T*[side]);
@@ -163,21 +166,7 @@ template <class T> void MedianFilter<T>::allocateWindow(long long size)
     }
 }
 
-template <class T> void MedianFilter<T>::allocateWindow2D()
-{
-    const long long side = 2LL * getRadius() + 1;
-    lineCount_ = static_cast<int>(side);
-    allocateWindow(side * side);
-}
-
-template <class T> void MedianFilter<T>::allocateWindow3D()
-{
-    const long long side = 2LL * getRadius() + 1;
-    lineCount_ = static_cast<int>(side * side);
-    allocateWindow(side * side * side);
-}
-
-template <class T> void MedianFilter<T>::resetWindow()
+template <class T> void MedianFilter<T>::Window::resetWindow()
 {
     const int w = windowSize_;
     sortedWindow[0] = WindowEntry{lowestBound<T>(), 0};
@@ -188,7 +177,7 @@ template <class T> void MedianFilter<T>::resetWindow()
         position[j] = static_cast<unsigned int>(j);
 }
 
-template <class T> void MedianFilter<T>::replaceCell(int cell, T value)
+template <class T> void MedianFilter<T>::Window::replaceCell(int cell, T value)
 {
     WindowEntry* s = sortedWindow.get();
     unsigned int* position = cellPositions.getData();
@@ -208,9 +197,10 @@ template <class T> void MedianFilter<T>::replaceCell(int cell, T value)
     position[cell] = i;
 }
 
-template <class T> void MedianFilter<T>::filterRowByCells(const T* const* lines, int cols, T* out)
+template <class T>
+void MedianFilter<T>::Window::filterRowByCells(const T* const* lines, int cols, T* out)
 {
-    const int r = getRadius();
+    const int r = radius_;
     const int w = windowSize_;
     const int k = lineCount_;
     const int middle = (w + 1) / 2;
@@ -228,9 +218,9 @@ template <class T> void MedianFilter<T>::filterRowByCells(const T* const* lines,
     }
 }
 
-template <class T> void MedianFilter<T>::filterRow(const T* const* lines, int cols, T* out)
+template <class T> void MedianFilter<T>::Window::filterRow(const T* const* lines, int cols, T* out)
 {
-    const int r = getRadius();
+    const int r = radius_;
     const int k = lineCount_;
     const int m = 2 * r + 1;
     const int middle = (windowSize_ - 1) / 2;
@@ -284,11 +274,12 @@ void splitColumns(const T* __restrict line, std::size_t n, T* __restrict even, T
 // columns are split by parity, so that every step runs over contiguous values: even column 2u,
 // odd column 2u + 1; a last odd pixel reads a copy of the last column beyond the row and is not
 // written.
-template <class T> void MedianFilter<T>::filterRowByNetwork(const T* const* lines, int cols, T* out)
+template <class T>
+void MedianFilter<T>::Window::filterRowByNetwork(const T* const* lines, int cols, T* out)
 {
     namespace net = detail::median;
     using net::splitColumns;
-    const int r = getRadius();
+    const int r = radius_;
     const int k = 2 * r + 1;
     const std::size_t pixels = static_cast<std::size_t>(cols - 2 * r);
     const std::size_t pairs = (pixels + 1) / 2;
@@ -339,31 +330,42 @@ constexpr std::size_t histogramBins = 256;
 constexpr std::size_t fineBins = 16;
 using Count = std::uint16_t;
 
-// Histograms of 16 bins, added and subtracted whole.
+// Histograms of 16 bins, added and subtracted whole, two vectors of eight counts at a time (so
+// that a histogram kept across a loop stays in vector registers).
 static_assert(histogramBins / fineBins == fineBins);
+using CountVector = Count __attribute__((vector_size(16)));
+
+inline CountVector loadCounts(const Count* a)
+{
+    CountVector v;
+    std::memcpy(&v, a, sizeof v);
+    return v;
+}
+
+inline void storeCounts(Count* a, CountVector v) { std::memcpy(a, &v, sizeof v); }
+
 inline void addBins(Count* __restrict h, const Count* __restrict a)
 {
-    for (std::size_t f = 0; f < fineBins; ++f)
-        h[f] = static_cast<Count>(h[f] + a[f]);
+    storeCounts(h, loadCounts(h) + loadCounts(a));
+    storeCounts(h + 8, loadCounts(h + 8) + loadCounts(a + 8));
 }
 
 inline void subtractBins(Count* __restrict h, const Count* __restrict a)
 {
-    for (std::size_t f = 0; f < fineBins; ++f)
-        h[f] = static_cast<Count>(h[f] - a[f]);
+    storeCounts(h, loadCounts(h) - loadCounts(a));
+    storeCounts(h + 8, loadCounts(h + 8) - loadCounts(a + 8));
 }
 
 inline void moveBins(Count* __restrict h, const Count* __restrict in, const Count* __restrict out)
 {
-    for (std::size_t f = 0; f < fineBins; ++f)
-        h[f] = static_cast<Count>(h[f] + in[f] - out[f]);
+    storeCounts(h, loadCounts(h) + loadCounts(in) - loadCounts(out));
+    storeCounts(h + 8, loadCounts(h + 8) + loadCounts(in + 8) - loadCounts(out + 8));
 }
 
 // The bin of a 16-bin histogram that holds rank `rank` (0-based) when `below` values lie before
 // the first bin; below receives the count before that bin. Prefix sums in two vectors of eight
 // counts, without branches: on random data the exit of a scan is mispredicted at nearly every
 // pixel. Counts and rank stay below 2^16.
-using CountVector = Count __attribute__((vector_size(16)));
 
 inline CountVector prefixSums(CountVector v)
 {
@@ -426,10 +428,11 @@ template <class T> bool fitsHistograms(const PixelMatrix<T>& m, T& low)
 // entering column and drops the leaving one, and the fine histogram of the coarse bin that holds
 // the median is brought up to date from the columns only when that bin is needed.
 template <class T>
-void MedianFilter<T>::applyByHistograms(const PixelMatrix<T>& source, PixelMatrix<T>& matrix, T low)
+void MedianFilter<T>::applyByHistograms(const PixelMatrix<T>& source, PixelMatrix<T>& matrix, T low,
+                                        int first, int last, detail::StepProgress& progress,
+                                        Histograms& histograms) const
 {
     const int r = getRadius();
-    const int rows = source.getRows();
     const int cols = source.getCols();
     const int w = 2 * r + 1;
     const int middle = (w * w - 1) / 2;
@@ -438,8 +441,11 @@ void MedianFilter<T>::applyByHistograms(const PixelMatrix<T>& source, PixelMatri
     const std::size_t coarseBins = histogramBins / fineBins;
     // Column c's coarse histogram at coarse[c * 16]; bin b of its fine one at fine[(b * n + c) *
     // 16].
-    std::vector<Count> coarse(n * coarseBins, 0);
-    std::vector<Count> fine(coarseBins * n * fineBins, 0);
+    // Plain pointers, which no store in the loops below can be taken to move.
+    histograms.coarse.assign(n * coarseBins, 0);
+    histograms.fine.assign(coarseBins * n * fineBins, 0);
+    Count* const coarse = histograms.coarse.data();
+    Count* const fine = histograms.fine.data();
     auto bin = [low](T v) {
         return static_cast<unsigned>(static_cast<long long>(v) - static_cast<long long>(low));
     };
@@ -449,7 +455,7 @@ void MedianFilter<T>::applyByHistograms(const PixelMatrix<T>& source, PixelMatri
     };
     const Count minus = static_cast<Count>(-1);
     for (int l = 0; l < w; ++l) {
-        const T* row = source[l].getData();
+        const T* row = source[first - r + l].getData();
         for (std::size_t c = 0; c < n; ++c)
             count(c, bin(row[c]), 1);
     }
@@ -457,9 +463,8 @@ void MedianFilter<T>::applyByHistograms(const PixelMatrix<T>& source, PixelMatri
     Count window[coarseBins];
     Count windowFine[coarseBins][fineBins];
     int updated[coarseBins];
-    const unsigned int total = static_cast<unsigned int>(rows - 2 * r);
-    for (int y = r; y < rows - r; ++y) {
-        if (y > r) {
+    for (int y = first; y < last; ++y) {
+        if (y > first) {
             const T* leaving = source[y - r - 1].getData();
             const T* entering = source[y + r].getData();
             for (std::size_t c = 0; c < n; ++c) {
@@ -494,9 +499,40 @@ void MedianFilter<T>::applyByHistograms(const PixelMatrix<T>& source, PixelMatri
                                     static_cast<long long>(b * fineBins + f));
             subtractBins(window, &coarse[static_cast<std::size_t>(x - r) * coarseBins]);
         }
-        this->notifyProgressed(static_cast<unsigned int>(y - r + 1), total);
+        progress.stepDone();
     }
 }
+
+namespace detail::median {
+
+// Output elements a piece takes at least, so that small data run in one piece.
+constexpr std::size_t pieceOutputs = 16384;
+
+// Output rows per piece of a 2-D pass: at least four windows high, so that the histograms a
+// piece starts from cost little beside the rows it moves them down.
+inline std::size_t bandRows(int radius, int outputCols)
+{
+    const std::size_t windows = 4 * (2 * static_cast<std::size_t>(radius) + 1);
+    const std::size_t least = pieceOutputs / static_cast<std::size_t>(std::max(outputCols, 1));
+    return std::max<std::size_t>({32, windows, least});
+}
+
+// Output rows per piece of the histogram path: more than bandRows, since a piece's histograms
+// cost it clearing them and counting a window of rows.
+inline std::size_t histogramBandRows(int radius, int outputCols)
+{
+    return std::max<std::size_t>(64, bandRows(radius, outputCols));
+}
+
+// Output planes per piece of a 3-D pass.
+inline std::size_t slabPlanes(int outputRows, int outputCols)
+{
+    const std::size_t plane = static_cast<std::size_t>(std::max(outputRows, 1)) *
+                              static_cast<std::size_t>(std::max(outputCols, 1));
+    return std::max<std::size_t>(1, pieceOutputs / plane);
+}
+
+} // namespace detail::median
 
 template <class T> void MedianFilter<T>::applyOnce(PixelMatrix<T>& matrix)
 {
@@ -509,14 +545,25 @@ template <class T> void MedianFilter<T>::applyOnce(PixelMatrix<T>& matrix)
         this->notifyFinished("");
         return;
     }
-    allocateWindow2D();
-    // Medians are taken from the copy; the matrix receives them.
+    // Medians are taken from the copy; the matrix receives them. Each piece takes a band of
+    // output rows, with a window lent to it.
     const PixelMatrix<T> source(matrix);
+    const unsigned int total = static_cast<unsigned int>(rows - 2 * r);
+    const std::size_t outputs = static_cast<std::size_t>(rows - 2 * r);
+    const std::size_t band = detail::median::bandRows(r, cols - 2 * r);
+    detail::StepProgress progress(*this, 0, 1, total, total);
     // Up to this half-width the histogram counts of a window fit their 16 bits.
     constexpr int histogramRadius = 127;
     T low{};
     if (r > 2 && r <= histogramRadius && detail::median::fitsHistograms(source, low)) {
-        applyByHistograms(source, matrix, low);
+        ScratchPool<Histograms> pool;
+        const std::size_t rowsPerBand = detail::median::histogramBandRows(r, cols - 2 * r);
+        Parallel::forRanges(outputs, rowsPerBand, [&](std::size_t begin, std::size_t end) {
+            const auto histograms = pool.take();
+            applyByHistograms(source, matrix, low, r + static_cast<int>(begin),
+                              r + static_cast<int>(end), progress, *histograms);
+        });
+        progress.finish();
         this->notifyFinished("");
         return;
     }
@@ -525,22 +572,28 @@ template <class T> void MedianFilter<T>::applyOnce(PixelMatrix<T>& matrix)
         for (int i = 0; i < rows; ++i)
             ambiguous[i] = hasAmbiguous(source[i].getData(), cols);
 
-    std::vector<const T*> lines(static_cast<std::size_t>(lineCount_));
-    const unsigned int total = static_cast<unsigned int>(rows - 2 * r);
-    for (int y = r; y < rows - r; ++y) {
-        bool exact = false;
-        for (int l = 0; l < lineCount_; ++l) {
-            lines[l] = source[y - r + l].getData();
-            exact = exact || ambiguous[y - r + l];
+    const int lineCount = static_cast<int>(side);
+    ScratchPool<Window> windows([&] { return std::make_unique<Window>(r, lineCount); });
+    Parallel::forRanges(outputs, band, [&](std::size_t begin, std::size_t end) {
+        const auto lease = windows.take();
+        Window& window = *lease;
+        std::vector<const T*> lines(static_cast<std::size_t>(lineCount));
+        for (int y = r + static_cast<int>(begin); y < r + static_cast<int>(end); ++y) {
+            bool exact = false;
+            for (int l = 0; l < lineCount; ++l) {
+                lines[l] = source[y - r + l].getData();
+                exact = exact || ambiguous[y - r + l];
+            }
+            if (exact)
+                window.filterRowByCells(lines.data(), cols, matrix[y].getData());
+            else if (r == 1 || r == 2)
+                window.filterRowByNetwork(lines.data(), cols, matrix[y].getData());
+            else
+                window.filterRow(lines.data(), cols, matrix[y].getData());
+            progress.stepDone();
         }
-        if (exact)
-            filterRowByCells(lines.data(), cols, matrix[y].getData());
-        else if (r == 1 || r == 2)
-            filterRowByNetwork(lines.data(), cols, matrix[y].getData());
-        else
-            filterRow(lines.data(), cols, matrix[y].getData());
-        this->notifyProgressed(static_cast<unsigned int>(y - r + 1), total);
-    }
+    });
+    progress.finish();
     this->notifyFinished("");
 }
 
@@ -557,34 +610,46 @@ template <class T> void MedianFilter<T>::applyOnce(VoxelMatrix<T>& volume)
         this->notifyFinished("");
         return;
     }
-    allocateWindow3D();
     const VoxelMatrix<T> source(volume);
     std::vector<char> ambiguous(static_cast<std::size_t>(rows) * planes, 0);
     if constexpr (std::is_floating_point_v<T>)
-        for (int p = 0; p < planes; ++p)
+        Parallel::forEach(static_cast<std::size_t>(planes), [&](std::size_t p) {
             for (int i = 0; i < rows; ++i)
-                ambiguous[static_cast<std::size_t>(p) * rows + i] =
-                    hasAmbiguous(source[p][i].getData(), cols);
+                ambiguous[p * rows + i] =
+                    hasAmbiguous(source[static_cast<int>(p)][i].getData(), cols);
+        });
 
-    // The lines of a neighbourhood, plane by plane and, within a plane, row by row: the order
-    // in which the window cells of one column are numbered.
-    std::vector<const T*> lines(static_cast<std::size_t>(lineCount_));
-    unsigned int done = 0;
-    for (int z = r; z < planes - r; ++z)
-        for (int y = r; y < rows - r; ++y) {
-            bool exact = false;
-            int l = 0;
-            for (int p = z - r; p <= z + r; ++p)
-                for (int i = y - r; i <= y + r; ++i, ++l) {
-                    lines[l] = source[p][i].getData();
-                    exact = exact || ambiguous[static_cast<std::size_t>(p) * rows + i];
-                }
-            if (exact)
-                filterRowByCells(lines.data(), cols, volume[z][y].getData());
-            else
-                filterRow(lines.data(), cols, volume[z][y].getData());
-            this->notifyProgressed(++done, total);
-        }
+    // Slabs of output planes in pieces, each with a window lent to it. The lines of a
+    // neighbourhood, plane by plane and, within a plane, row by row: the order in which the window
+    // cells of one column are numbered.
+    const int lineCount = static_cast<int>(side * side);
+    const unsigned int steps =
+        static_cast<unsigned int>(rows - 2 * r) * static_cast<unsigned int>(planes - 2 * r);
+    detail::StepProgress progress(*this, 0, 1, steps, total);
+    const std::size_t slab = detail::median::slabPlanes(rows - 2 * r, cols - 2 * r);
+    const std::size_t outputPlanes = static_cast<std::size_t>(planes - 2 * r);
+    ScratchPool<Window> windows([&] { return std::make_unique<Window>(r, lineCount); });
+    Parallel::forRanges(outputPlanes, slab, [&](std::size_t first, std::size_t last) {
+        const auto lease = windows.take();
+        Window& window = *lease;
+        std::vector<const T*> lines(static_cast<std::size_t>(lineCount));
+        for (int z = r + static_cast<int>(first); z < r + static_cast<int>(last); ++z)
+            for (int y = r; y < rows - r; ++y) {
+                bool exact = false;
+                int l = 0;
+                for (int p = z - r; p <= z + r; ++p)
+                    for (int i = y - r; i <= y + r; ++i, ++l) {
+                        lines[l] = source[p][i].getData();
+                        exact = exact || ambiguous[static_cast<std::size_t>(p) * rows + i];
+                    }
+                if (exact)
+                    window.filterRowByCells(lines.data(), cols, volume[z][y].getData());
+                else
+                    window.filterRow(lines.data(), cols, volume[z][y].getData());
+                progress.stepDone();
+            }
+    });
+    progress.finish();
     this->notifyFinished("");
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -42,44 +43,58 @@ private:
         int cell;
     };
 
-    void allocateWindow2D();
-    void allocateWindow3D();
+    // The scratch of the rows of a piece of a pass, lent to one piece at a time.
+    class Window {
+    public:
+        // A window of `lines` source lines of 2 radius + 1 values each.
+        Window(int radius, int lines);
+
+        // The medians of one output row, from the `lines` source rows of its neighbourhood
+        // into columns radius to cols - radius - 1 of out.
+        void filterRow(const T* const* lines, int cols, T* out);
+        // The same by the cell-numbered window, whose order of insertions decides which of
+        // several values that compare equal but differ (NaN, signed zeros) ends in the middle.
+        void filterRowByCells(const T* const* lines, int cols, T* out);
+        // The same for half-widths 1 and 2 by selection networks.
+        void filterRowByNetwork(const T* const* lines, int cols, T* out);
+
+    private:
+        T selectFromColumns(T* const* columns, int m, int k, T previous, int rank);
+        void resetWindow();
+        void replaceCell(int cell, T value);
+
+        int radius_;
+        int windowSize_;
+        int lineCount_;
+        // Entries 0 and W + 1 hold the bounds; 1 to W the window values in order.
+        std::unique_ptr<WindowEntry[]> sortedWindow;
+        // Element c: the index in sortedWindow of cell c's entry.
+        Vector<unsigned int> cellPositions;
+        // The plain path: the first window of a row, the sorted columns of the window (a ring
+        // of 2 radius + 1), views of them in window order and a position in each.
+        std::unique_ptr<T[]> sortedValues_;
+        std::unique_ptr<T[]> sortedColumns_;
+        std::unique_ptr<T*[]> windowColumns_;
+        std::unique_ptr<int[]> columnIndex_;
+        // The network path's columns, merged ranks and results.
+        std::vector<T> networkBuffer_;
+    };
+
     void applyOnce(PixelMatrix<T>& matrix);
     void applyOnce(VoxelMatrix<T>& volume);
     void applyIterated(PixelMatrix<T>& matrix);
     void applyIterated(VoxelMatrix<T>& volume);
 
-    // The medians of one output row, from the `lines` source rows of its neighbourhood into
-    // columns radius to cols - radius - 1 of out.
-    void filterRow(const T* const* lines, int cols, T* out);
-    // The same by the cell-numbered window, whose order of insertions decides which of
-    // several values that compare equal but differ (NaN, signed zeros) ends in the middle.
-    void filterRowByCells(const T* const* lines, int cols, T* out);
-    // The same for half-widths 1 and 2 by selection networks.
-    void filterRowByNetwork(const T* const* lines, int cols, T* out);
-    // All medians of a 2-D pass by column histograms, for integer values from low to
-    // low + 255.
-    void applyByHistograms(const PixelMatrix<T>& source, PixelMatrix<T>& matrix, T low);
-    T selectFromColumns(T* const* columns, int m, int k, T previous, int rank);
-    void resetWindow();
-    void replaceCell(int cell, T value);
+    // The column histograms of the histogram path, coarse and fine.
+    struct Histograms {
+        std::vector<std::uint16_t> coarse;
+        std::vector<std::uint16_t> fine;
+    };
 
-    void allocateWindow(long long size);
-
-    // Entries 0 and W + 1 hold the bounds; 1 to W the window values in order.
-    std::unique_ptr<WindowEntry[]> sortedWindow;
-    // Element c: the index in sortedWindow of cell c's entry.
-    Vector<unsigned int> cellPositions;
-    int windowSize_ = 0;
-    int lineCount_ = 0;
-    // The plain path: the first window of a row, the sorted columns of the window (a ring of
-    // 2 radius + 1), views of them in window order and a position in each.
-    std::unique_ptr<T[]> sortedValues_;
-    std::unique_ptr<T[]> sortedColumns_;
-    std::unique_ptr<T*[]> windowColumns_;
-    std::unique_ptr<int[]> columnIndex_;
-    // The network path's columns, merged ranks and results.
-    std::vector<T> networkBuffer_;
+    // The medians of output rows first to last - 1 of a 2-D pass by column histograms, for
+    // integer values from low to low + 255.
+    void applyByHistograms(const PixelMatrix<T>& source, PixelMatrix<T>& matrix, T low, int first,
+                           int last, detail::StepProgress& progress, Histograms& histograms) const;
 };
 
 #define VOXIRA_EXTERN_MEDIAN_FILTER(T) extern template class MedianFilter<T>;

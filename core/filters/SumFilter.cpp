@@ -1,8 +1,12 @@
 #include "core/filters/SumFilter.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <type_traits>
 #include <vector>
+
+#include "core/foundation/Parallel.h"
 
 namespace voxira {
 
@@ -53,6 +57,11 @@ template <class T> void sumLine(const T* src, T* dst, int n, int r)
         s -= L::in(src[k - 2 * r]);
     }
 }
+
+} // namespace
+
+// Named, not anonymous: pieces lend it from a pool that their lambdas capture.
+namespace detail {
 
 // The line rule along an axis whose positions are the n arrays line[0..n-1] of len elements:
 // element e of every position forms one line. The lines run side by side, each position's
@@ -125,6 +134,11 @@ private:
     std::vector<Acc> sums_;
     std::vector<T> ring_;
 };
+} // namespace detail
+
+namespace {
+
+using detail::AxisSum;
 
 // Adds src[j + dc] to sum[j] for every j whose column j + dc lies in 0..cols-1.
 template <class T> void addShifted(PointSum<T>* sum, const T* src, int cols, int dc)
@@ -133,6 +147,47 @@ template <class T> void addShifted(PointSum<T>* sum, const T* src, int cols, int
     const int last = dc > 0 ? cols - dc : cols;
     for (int j = first; j < last; ++j)
         sum[j] += static_cast<PointSum<T>>(src[j + dc]);
+}
+
+// Elements a piece takes at least, and the columns of a columns pass piece come in blocks
+// of this many.
+constexpr std::size_t pieceElements = 32768;
+constexpr std::size_t columnBlock = 128;
+
+std::size_t rowsPerPiece(std::size_t rowElements)
+{
+    return std::max<std::size_t>(1, pieceElements / std::max<std::size_t>(rowElements, 1));
+}
+
+std::size_t columnsPerPiece(int rows)
+{
+    const std::size_t height = static_cast<std::size_t>(std::max(rows, 1));
+    // At least four blocks: each piece sets up every row once, which narrow pieces repeat.
+    return columnBlock * std::max<std::size_t>(4, pieceElements / (columnBlock * height));
+}
+
+// The line rule along rows first to last - 1 of a matrix, a step after each.
+template <class T, class Step>
+void sumRows(PixelMatrix<T>& matrix, int r, std::size_t first, std::size_t last, Step step)
+{
+    const int cols = matrix.getCols();
+    Vector<T> buffer(cols);
+    for (std::size_t i = first; i < last; ++i) {
+        sumLine(matrix[static_cast<int>(i)].getData(), buffer.getData(), cols, r);
+        matrix[static_cast<int>(i)].swap(buffer);
+        step();
+    }
+}
+
+// The line rule along columns first to last - 1, side by side down the rows.
+template <class T>
+void sumColumns(PixelMatrix<T>& matrix, int r, std::size_t first, std::size_t last)
+{
+    const int rows = matrix.getRows();
+    std::vector<T*> line(static_cast<std::size_t>(rows));
+    for (int i = 0; i < rows; ++i)
+        line[i] = matrix[i].getData() + first;
+    AxisSum<T>(static_cast<int>(last - first), r).run(line.data(), rows);
 }
 
 } // namespace
@@ -160,6 +215,7 @@ template <class T> void SumFilter<T>::apply(VoxelMatrix<T>& volume)
         applyCube(volume);
 }
 
+// Rows in bands, then columns in bands; each line is summed as on one thread.
 template <class T> void SumFilter<T>::applySquare(PixelMatrix<T>& matrix)
 {
     const int r = getRadius();
@@ -170,25 +226,26 @@ template <class T> void SumFilter<T>::applySquare(PixelMatrix<T>& matrix)
     const unsigned int total = 2u * area;
     this->notifyStarted("");
 
-    Vector<T> buffer(cols);
-    for (int i = 0; i < rows; ++i) {
-        sumLine(matrix[i].getData(), buffer.getData(), cols, r);
-        matrix[i].swap(buffer);
-        this->notifyProgressed(static_cast<unsigned int>(i + 1) * static_cast<unsigned int>(cols),
-                               total);
-    }
+    detail::StepProgress rowSteps(*this, 0, static_cast<unsigned int>(cols),
+                                  static_cast<unsigned int>(rows), total);
+    Parallel::forRanges(static_cast<std::size_t>(rows),
+                        rowsPerPiece(static_cast<std::size_t>(cols)),
+                        [&](std::size_t first, std::size_t last) {
+                            sumRows(matrix, r, first, last, [&] { rowSteps.stepDone(); });
+                        });
+    rowSteps.finish();
 
     // The columns run side by side along the rows; each column's step is then reported.
-    std::vector<T*> line(static_cast<std::size_t>(rows));
-    for (int i = 0; i < rows; ++i)
-        line[i] = matrix[i].getData();
-    AxisSum<T>(cols, r).run(line.data(), rows);
+    Parallel::forRanges(
+        static_cast<std::size_t>(cols), columnsPerPiece(rows),
+        [&](std::size_t first, std::size_t last) { sumColumns(matrix, r, first, last); });
     for (int j = 0; j < cols; ++j)
         this->notifyProgressed(
             area + static_cast<unsigned int>(j + 1) * static_cast<unsigned int>(rows), total);
     this->notifyFinished("");
 }
 
+// Slabs of planes, then bands of rows along the planes.
 template <class T> void SumFilter<T>::applyCube(VoxelMatrix<T>& volume)
 {
     const int r = getRadius();
@@ -200,25 +257,44 @@ template <class T> void SumFilter<T>::applyCube(VoxelMatrix<T>& volume)
         2u * static_cast<unsigned int>(planes) + static_cast<unsigned int>(rows);
     this->notifyStarted("");
 
-    SumFilter<T> planeFilter;
-    planeFilter.setRadius(r);
-    for (int p = 0; p < planes; ++p) {
-        planeFilter.applySquare(volume[p]);
-        this->notifyProgressed(2u * static_cast<unsigned int>(p + 1), total);
+    {
+        detail::StepProgress planeSteps(*this, 0, 2, static_cast<unsigned int>(planes), total);
+        const std::size_t planeElements = static_cast<std::size_t>(std::max(cols, 1)) *
+                                          static_cast<std::size_t>(std::max(rows, 1));
+        Parallel::forRanges(static_cast<std::size_t>(planes), rowsPerPiece(planeElements),
+                            [&](std::size_t first, std::size_t last) {
+                                for (std::size_t p = first; p < last; ++p) {
+                                    PixelMatrix<T>& plane = volume[static_cast<int>(p)];
+                                    sumRows(plane, r, 0, static_cast<std::size_t>(rows), [] {});
+                                    sumColumns(plane, r, 0, static_cast<std::size_t>(cols));
+                                    planeSteps.stepDone();
+                                }
+                            });
+        planeSteps.finish();
     }
 
-    std::vector<T*> line(static_cast<std::size_t>(planes));
-    AxisSum<T> axis(cols, r);
-    for (int i = 0; i < rows; ++i) {
-        for (int p = 0; p < planes; ++p)
-            line[p] = volume[p][i].getData();
-        axis.run(line.data(), planes);
-        this->notifyProgressed(
-            2u * static_cast<unsigned int>(planes) + static_cast<unsigned int>(i + 1), total);
-    }
+    detail::StepProgress rowSteps(*this, 2u * static_cast<unsigned int>(planes), 1,
+                                  static_cast<unsigned int>(rows), total);
+    const std::size_t lineElements =
+        static_cast<std::size_t>(std::max(cols, 1)) * static_cast<std::size_t>(std::max(planes, 1));
+    // The sums and ring of a line, lent to one piece at a time.
+    ScratchPool<AxisSum<T>> axes([&] { return std::make_unique<AxisSum<T>>(cols, r); });
+    Parallel::forRanges(static_cast<std::size_t>(rows), rowsPerPiece(lineElements),
+                        [&](std::size_t first, std::size_t last) {
+                            std::vector<T*> line(static_cast<std::size_t>(planes));
+                            const auto axis = axes.take();
+                            for (std::size_t i = first; i < last; ++i) {
+                                for (int p = 0; p < planes; ++p)
+                                    line[p] = volume[p][static_cast<int>(i)].getData();
+                                axis->run(line.data(), planes);
+                                rowSteps.stepDone();
+                            }
+                        });
+    rowSteps.finish();
     this->notifyFinished("");
 }
 
+// Bands of output rows, each written by one piece from the untouched matrix.
 template <class T> void SumFilter<T>::applyDisc(PixelMatrix<T>& matrix) const
 {
     Vector<int> dr, dc;
@@ -228,23 +304,29 @@ template <class T> void SumFilter<T>::applyDisc(PixelMatrix<T>& matrix) const
     const int n = dr.getSize();
 
     PixelMatrix<T> result(rows, cols);
-    std::vector<PointSum<T>> sum(static_cast<std::size_t>(cols));
-    for (int i = 0; i < rows; ++i) {
-        for (int j = 0; j < cols; ++j)
-            sum[j] = 0;
-        // In list order, so that each element adds its neighbours in that order.
-        for (int k = 0; k < n; ++k) {
-            const int row = i + dr[k];
-            if (row < 0 || row >= rows) continue;
-            addShifted<T>(sum.data(), matrix[row].getData(), cols, dc[k]);
-        }
-        T* dst = result[i].getData();
-        for (int j = 0; j < cols; ++j)
-            dst[j] = static_cast<T>(sum[j]);
-    }
+    const std::size_t work = static_cast<std::size_t>(std::max(cols, 1)) * std::max(n, 1);
+    Parallel::forRanges(static_cast<std::size_t>(rows), rowsPerPiece(work),
+                        [&](std::size_t first, std::size_t last) {
+                            std::vector<PointSum<T>> sum(static_cast<std::size_t>(cols));
+                            for (int i = static_cast<int>(first); i < static_cast<int>(last); ++i) {
+                                for (int j = 0; j < cols; ++j)
+                                    sum[j] = 0;
+                                // In list order, so that each element adds its neighbours in that
+                                // order.
+                                for (int k = 0; k < n; ++k) {
+                                    const int row = i + dr[k];
+                                    if (row < 0 || row >= rows) continue;
+                                    addShifted<T>(sum.data(), matrix[row].getData(), cols, dc[k]);
+                                }
+                                T* dst = result[i].getData();
+                                for (int j = 0; j < cols; ++j)
+                                    dst[j] = static_cast<T>(sum[j]);
+                            }
+                        });
     matrix.swap(result);
 }
 
+// Bands of output rows numbered plane by plane.
 template <class T> void SumFilter<T>::applyBall(VoxelMatrix<T>& volume) const
 {
     Vector<int> dr, dc, dp;
@@ -256,9 +338,13 @@ template <class T> void SumFilter<T>::applyBall(VoxelMatrix<T>& volume) const
 
     VoxelMatrix<T> result(rows, cols, planes);
     result.setVoxelCalibration(volume.getVoxelCalibration());
-    std::vector<PointSum<T>> sum(static_cast<std::size_t>(cols));
-    for (int p = 0; p < planes; ++p)
-        for (int i = 0; i < rows; ++i) {
+    const std::size_t lines = static_cast<std::size_t>(rows) * static_cast<std::size_t>(planes);
+    const std::size_t work = static_cast<std::size_t>(std::max(cols, 1)) * std::max(n, 1);
+    Parallel::forRanges(lines, rowsPerPiece(work), [&](std::size_t first, std::size_t last) {
+        std::vector<PointSum<T>> sum(static_cast<std::size_t>(cols));
+        for (std::size_t q = first; q < last; ++q) {
+            const int p = static_cast<int>(q / static_cast<std::size_t>(rows));
+            const int i = static_cast<int>(q % static_cast<std::size_t>(rows));
             for (int j = 0; j < cols; ++j)
                 sum[j] = 0;
             for (int k = 0; k < n; ++k) {
@@ -271,6 +357,7 @@ template <class T> void SumFilter<T>::applyBall(VoxelMatrix<T>& volume) const
             for (int j = 0; j < cols; ++j)
                 dst[j] = static_cast<T>(sum[j]);
         }
+    });
     volume.swap(result);
 }
 

@@ -370,3 +370,72 @@ TYPED_TEST(ExtremeFilterTyped, WideMatricesWithTheTypesBoundsMatchTheReference)
                                PixelMatrix<T>(referenceCube(one, r, smaller)[0])));
     }
 }
+
+namespace {
+
+// Few distinct values with the type's bounds among them, and for the floating types lines
+// of NaN and zeros of either sign crossing the others.
+template <class T> T extremeSample(std::mt19937& engine, int i, int j)
+{
+    std::uniform_int_distribution<int> pick(0, 99);
+    const int p = pick(engine);
+    if constexpr (std::is_floating_point_v<T>)
+        if (i % 7 == 3 || j % 11 == 5)
+            return p < 10   ? std::numeric_limits<T>::quiet_NaN()
+                   : p < 50 ? T(-0.0)
+                   : p < 80 ? T(0.0)
+                            : T(1);
+    if (p == 0) return std::numeric_limits<T>::lowest();
+    if (p == 1) return std::numeric_limits<T>::max();
+    return static_cast<T>(lowSample<T>(3) + p % 7);
+}
+
+} // namespace
+
+// Bands of rows, then of columns (2-D), planes, then bands of rows (3-D): the same bits at
+// every thread count and, at one, the lines filtered one by one; sizes not a multiple of a
+// band and half-widths beyond the data.
+TYPED_TEST(ExtremeFilterTyped, PiecesGiveTheSameExtremesAtEveryThreadCount)
+{
+    using T = TypeParam;
+    std::mt19937 engine(77);
+    VoxelMatrix<T> one = makeVolume<T>(
+        301, 229, 1, [&](int i, int j, int) { return extremeSample<T>(engine, i, j); });
+    const PixelMatrix<T> m = one[0];
+    const VoxelMatrix<T> v = makeVolume<T>(
+        71, 37, 13, [&](int i, int j, int) { return extremeSample<T>(engine, i, j); });
+    for (int r : {1, 3, 400}) {
+        const auto maxima = atEveryThreadCount([&] { return filtered<MaxFilter>(m, r); });
+        ASSERT_TRUE(allSame(maxima)) << "radius " << r;
+        ASSERT_TRUE(sameMatrix(maxima[0], PixelMatrix<T>(lineByLine<MaxFilter>(one, r)[0])));
+        const auto minima = atEveryThreadCount([&] { return filtered<MinFilter>(m, r); });
+        ASSERT_TRUE(allSame(minima)) << "radius " << r;
+        ASSERT_TRUE(sameMatrix(minima[0], PixelMatrix<T>(lineByLine<MinFilter>(one, r)[0])));
+        const auto cubes = atEveryThreadCount([&] { return filtered<MaxFilter>(v, r); });
+        ASSERT_TRUE(allSame(cubes)) << "radius " << r;
+        ASSERT_TRUE(sameVolume(cubes[0], lineByLine<MaxFilter>(v, r)));
+        const auto hollows = atEveryThreadCount([&] { return filtered<MinFilter>(v, r); });
+        ASSERT_TRUE(allSame(hollows)) << "radius " << r;
+        ASSERT_TRUE(sameVolume(hollows[0], lineByLine<MinFilter>(v, r)));
+    }
+}
+
+// Two steps per plane, then one per row, rising through the pieces; at one thread every step.
+TEST(ExtremeFilter, VolumeProgressRisesThroughThePiecesAtEveryThreadCount)
+{
+    for (const int threads : kThreadCounts) {
+        ThreadCountScope scope(threads);
+        ProgressRecorder recorder;
+        MaxFilter<float> f;
+        f.attach(&recorder);
+        VoxelMatrix<float> v = randomVolume<float>(90, 400, 9, 0, 9, 4);
+        f.apply(v);
+        EXPECT_TRUE(risesTo(recorder.events, 108, 108)) << threads << " threads";
+        std::vector<std::string> steps = progressRange(2, 18, 2, 108);
+        const std::vector<std::string> rows = progressRange(19, 108, 1, 108);
+        steps.insert(steps.end() - 1, rows.begin() + 1, rows.end() - 1);
+        if (threads == 1) {
+            EXPECT_EQ(recorder.events, steps);
+        }
+    }
+}

@@ -15,12 +15,15 @@
 #include "tests/core/imaging/VoxelTestSupport.h"
 #include "tests/core/linalg/MatrixTestSupport.h"
 #include "tests/support/ProgressRecorder.h"
+#include "tests/support/ThreadCounts.h"
 
 namespace voxira::filtertest {
 
 using FilterTypes =
     ::testing::Types<short, unsigned short, int, unsigned int, float, double, long double>;
 
+using testing::atEveryThreadCount;
+using testing::kThreadCounts;
 using testing::ProgressRecorder;
 
 // "started", then done/total for each given done, then "finished".
@@ -42,6 +45,29 @@ inline std::vector<std::string> progressRange(unsigned int first, unsigned int l
         e.push_back(std::to_string(d) + "/" + std::to_string(total));
     e.push_back("finished");
     return e;
+}
+
+// Events of a parallel run: "started", done/total values that rise strictly and end at
+// last/total, then "finished".
+inline ::testing::AssertionResult risesTo(const std::vector<std::string>& events, unsigned int last,
+                                          unsigned int total)
+{
+    if (events.size() < 3 || events.front() != "started" || events.back() != "finished")
+        return ::testing::AssertionFailure() << "no start, progress and end";
+    long long previous = -1;
+    const std::string ofTotal = "/" + std::to_string(total);
+    for (std::size_t i = 1; i + 1 < events.size(); ++i) {
+        const std::string& e = events[i];
+        const std::size_t slash = e.find('/');
+        if (slash == std::string::npos || e.substr(slash) != ofTotal)
+            return ::testing::AssertionFailure() << "event " << e;
+        const long long done = std::stoll(e.substr(0, slash));
+        if (done <= previous) return ::testing::AssertionFailure() << "falls at " << e;
+        previous = done;
+    }
+    if (previous != static_cast<long long>(last))
+        return ::testing::AssertionFailure() << "ends at " << events[events.size() - 2];
+    return ::testing::AssertionSuccess();
 }
 
 // A matrix of the given rows (all of one length), each value converted to T.
@@ -109,6 +135,23 @@ template <class T>
                     return ::testing::AssertionFailure()
                            << "voxel (" << i << ", " << j << ", " << k << "): " << show(a(i, j, k))
                            << " vs " << show(b(i, j, k));
+    return ::testing::AssertionSuccess();
+}
+
+inline ::testing::AssertionResult sameData(const auto& a, const auto& b)
+{
+    if constexpr (requires { a.getPlanes(); })
+        return sameVolume(a, b);
+    else
+        return sameMatrix(a, b);
+}
+
+// Results of testing::atEveryThreadCount: each the same bits as the first (one thread).
+template <class Data>::testing::AssertionResult allSame(const std::vector<Data>& results)
+{
+    for (std::size_t i = 1; i < results.size(); ++i)
+        if (auto same = sameData(results[i], results[0]); !same)
+            return same << " at " << testing::kThreadCounts[i] << " threads";
     return ::testing::AssertionSuccess();
 }
 

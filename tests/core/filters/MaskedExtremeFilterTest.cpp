@@ -202,3 +202,37 @@ TYPED_TEST(MaskedExtremeTyped, MatchesTheReferenceOnRandomData)
                                            referenceMasked(v, mask, r, smaller)));
                 }
 }
+
+// Masked bands of rows, then of column blocks, and planes, then bands of rows: the same bits
+// at every thread count and, at one, the reference; sizes not a multiple of a band and a
+// half-width beyond the data (compared across thread counts only).
+TYPED_TEST(MaskedExtremeTyped, PiecesGiveTheSameExtremesAtEveryThreadCount)
+{
+    using T = TypeParam;
+    const auto larger = [](T a, T b) { return a > b; };
+    const auto smaller = [](T a, T b) { return a < b; };
+    const VoxelMatrix<T> flat = randomVolume<T>(331, 401, 1, lowSample<T>(9), 9, 81);
+    const VoxelMatrix<T> flatMask = randomVolume<T>(331, 401, 1, 0, 2, 82);
+    const PixelMatrix<T> m = flat[0];
+    const PixelMatrix<T> mask = flatMask[0];
+    const VoxelMatrix<T> v = randomVolume<T>(70, 37, 13, lowSample<T>(9), 9, 83);
+    const VoxelMatrix<T> volumeMask = randomVolume<T>(70, 37, 13, 0, 2, 84);
+    for (int r : {1, 3, 500}) {
+        const auto maxima = atEveryThreadCount([&] { return masked<MaxFilter>(m, mask, r); });
+        const auto minima = atEveryThreadCount([&] { return masked<MinFilter>(m, mask, r); });
+        const auto cubes = atEveryThreadCount([&] { return masked<MaxFilter>(v, volumeMask, r); });
+        const auto hollows =
+            atEveryThreadCount([&] { return masked<MinFilter>(v, volumeMask, r); });
+        ASSERT_TRUE(allSame(maxima)) << "radius " << r;
+        ASSERT_TRUE(allSame(minima)) << "radius " << r;
+        ASSERT_TRUE(allSame(cubes)) << "radius " << r;
+        ASSERT_TRUE(allSame(hollows)) << "radius " << r;
+        if (r > 3) continue;
+        ASSERT_TRUE(
+            sameMatrix(maxima[0], PixelMatrix<T>(referenceMasked(flat, flatMask, r, larger)[0])));
+        ASSERT_TRUE(
+            sameMatrix(minima[0], PixelMatrix<T>(referenceMasked(flat, flatMask, r, smaller)[0])));
+        ASSERT_TRUE(sameVolume(cubes[0], referenceMasked(v, volumeMask, r, larger)));
+        ASSERT_TRUE(sameVolume(hollows[0], referenceMasked(v, volumeMask, r, smaller)));
+    }
+}

@@ -10,6 +10,7 @@
 
 #include "core/imaging/Image.h"
 #include "tests/core/imaging/ConversionTestSupport.h"
+#include "tests/support/ThreadCounts.h"
 
 using namespace voxira;
 using namespace voxira::test;
@@ -294,4 +295,27 @@ TEST(MeanFilter, GreyImagesMatchTheReferenceUpToTheLargestSums)
     f.setRadius(7);
     f.apply(out);
     EXPECT_EQ(samples(out), referenceMean(full, 7));
+}
+
+// Bands of rows, each reading the rows next to it as they were: the same samples at every
+// thread count and, at one, the reference means; every depth, images whose rows or columns
+// are all border ones, heights not a multiple of a band and half-widths beyond the image.
+TEST(MeanFilter, BandsGiveTheSameMeansAtEveryThreadCount)
+{
+    unsigned seed = 900;
+    struct Case {
+        int cols, rows, r;
+    };
+    for (int depth : {8, 16, 24, 32})
+        for (const Case c : {Case{700, 301, 1}, Case{700, 301, 3}, Case{300, 250, 9},
+                             Case{4, 500, 3}, Case{700, 5, 3}, Case{90, 70, 40}}) {
+            const Image image = randomImage(c.cols, c.rows, depth, ++seed);
+            const auto results =
+                voxira::testing::atEveryThreadCount([&] { return samples(filtered(image, c.r)); });
+            for (std::size_t t = 1; t < results.size(); ++t)
+                ASSERT_EQ(results[t], results[0])
+                    << voxira::testing::kThreadCounts[t] << " threads";
+            ASSERT_EQ(results[0], referenceMean(image, c.r))
+                << "depth " << depth << ", " << c.rows << " x " << c.cols << ", radius " << c.r;
+        }
 }

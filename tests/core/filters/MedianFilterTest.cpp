@@ -12,6 +12,7 @@
 #include "core/filters/MedianNetworks.h"
 #include "tests/core/filters/FilterTestSupport.h"
 #include "tests/core/linalg/MatrixTestSupport.h"
+#include "tests/support/ThreadCounts.h"
 
 using namespace voxira;
 using namespace voxira::filtertest;
@@ -493,4 +494,122 @@ TEST(MedianFilter, WideWindowsCountPastFifteenBits)
     const PixelMatrix<unsigned short> m =
         matrixFrom<unsigned short>(84, 90, [&](int, int) { return 1000 + engine() % 256; });
     EXPECT_TRUE(sameMatrix(filtered(m, 40), referenceSorted(m, 40)));
+}
+
+namespace {
+
+// Values for the thread-count cases: a few distinct values (histograms for wide windows of
+// integers), many (sorted columns), or for the floating types rows holding NaN and zeros of
+// either sign among plain rows (the numbered window).
+enum class MedianData { FewValues, ManyValues, AmbiguousRows };
+
+template <class T> T medianSample(MedianData data, std::mt19937& engine, int row)
+{
+    std::uniform_int_distribution<int> pick(0, 99);
+    const int p = pick(engine);
+    if (data == MedianData::FewValues) return static_cast<T>(lowSample<T>(1) + p % 3);
+    if (data == MedianData::ManyValues || row % 9 != 0)
+        return static_cast<T>(lowSample<T>(500) + p * 11 % 1000);
+    if constexpr (std::is_floating_point_v<T>) {
+        if (p < 5) return std::numeric_limits<T>::quiet_NaN();
+        if (p < 35) return T(-0.0);
+        if (p < 50) return T(0.0);
+    }
+    return static_cast<T>(p % 7);
+}
+
+template <class T> std::vector<MedianData> medianDataOf()
+{
+    if constexpr (std::is_floating_point_v<T>)
+        return {MedianData::FewValues, MedianData::ManyValues, MedianData::AmbiguousRows};
+    else
+        return {MedianData::FewValues, MedianData::ManyValues};
+}
+
+} // namespace
+
+// Bands of rows (2-D) and planes (3-D) in pieces: the same bits at every thread count, and the
+// one-thread result that of the references; heights not a multiple of a band, and half-widths
+// beyond the data.
+TYPED_TEST(MedianFilterTyped, PiecesGiveTheSameMediansAtEveryThreadCount)
+{
+    using T = TypeParam;
+    unsigned seed = 700;
+    for (const MedianData data : medianDataOf<T>())
+        for (int r : {1, 2, 3, 5, 60}) {
+            std::mt19937 engine(++seed);
+            const PixelMatrix<T> m = matrixFrom<T>(
+                101, 23, [&](int i, int) { return medianSample<T>(data, engine, i); });
+            const auto planes = atEveryThreadCount([&] { return filtered(m, r); });
+            const PixelMatrix<T> reference =
+                data == MedianData::AmbiguousRows ? referenceCells(m, r) : referenceSorted(m, r);
+            ASSERT_TRUE(sameMatrix(planes[0], reference)) << "radius " << r;
+            for (std::size_t t = 1; t < planes.size(); ++t)
+                ASSERT_TRUE(sameMatrix(planes[t], planes[0]))
+                    << "radius " << r << ", " << kThreadCounts[t] << " threads";
+            if (r > 2) continue;
+            const VoxelMatrix<T> v = makeVolume<T>(
+                9, 8, 11, [&](int i, int, int) { return medianSample<T>(data, engine, i); });
+            const auto volumes = atEveryThreadCount([&] { return filtered(v, r); });
+            const VoxelMatrix<T> cube =
+                data == MedianData::AmbiguousRows ? referenceCells(v, r) : referenceSorted(v, r);
+            ASSERT_TRUE(sameVolume(volumes[0], cube)) << "radius " << r;
+            for (std::size_t t = 1; t < volumes.size(); ++t)
+                ASSERT_TRUE(sameVolume(volumes[t], volumes[0]))
+                    << "radius " << r << ", " << kThreadCounts[t] << " threads";
+        }
+}
+
+// Data large enough for several bands (2-D) and slabs (3-D), each piece taking a window or
+// histograms that earlier pieces used: the same bits at every thread count, and the
+// references at one; the last band and slab shorter than the others.
+TYPED_TEST(MedianFilterTyped, ManyPiecesReusingScratchGiveTheSameMediansAtEveryThreadCount)
+{
+    using T = TypeParam;
+    unsigned seed = 800;
+    for (const MedianData data : medianDataOf<T>()) {
+        for (int r : {2, 3}) {
+            std::mt19937 engine(++seed);
+            const PixelMatrix<T> m = matrixFrom<T>(
+                203, 331, [&](int i, int) { return medianSample<T>(data, engine, i); });
+            const auto planes = atEveryThreadCount([&] { return filtered(m, r); });
+            const PixelMatrix<T> reference =
+                data == MedianData::AmbiguousRows ? referenceCells(m, r) : referenceSorted(m, r);
+            ASSERT_TRUE(sameMatrix(planes[0], reference)) << "radius " << r;
+            ASSERT_TRUE(allSame(planes)) << "radius " << r;
+        }
+        std::mt19937 engine(++seed);
+        const VoxelMatrix<T> v = makeVolume<T>(
+            45, 43, 41, [&](int i, int, int) { return medianSample<T>(data, engine, i); });
+        const auto volumes = atEveryThreadCount([&] { return filtered(v, 1); });
+        const VoxelMatrix<T> cube =
+            data == MedianData::AmbiguousRows ? referenceCells(v, 1) : referenceSorted(v, 1);
+        ASSERT_TRUE(sameVolume(volumes[0], cube));
+        ASSERT_TRUE(allSame(volumes));
+    }
+}
+
+// One step per output row, rising to the last row from the pieces; at one thread every row.
+TEST(MedianFilter, ProgressRisesThroughThePiecesAtEveryThreadCount)
+{
+    for (const int threads : kThreadCounts) {
+        ThreadCountScope scope(threads);
+        for (int r : {2, 4}) {
+            PixelMatrix<int> m = randomMatrix<int>(150, 20, 0, r == 2 ? 1000 : 5, 31);
+            Median<int> f(r);
+            const auto events = eventsOf(f, m);
+            const unsigned int total = 150 - 2 * r;
+            EXPECT_TRUE(risesTo(events, total, total)) << threads << " threads";
+            if (threads == 1) {
+                EXPECT_EQ(events, progressRange(1, total, 1, total));
+            }
+        }
+        VoxelMatrix<float> v = randomVolume<float>(6, 7, 12, 0, 100, 32);
+        Median<float> g(1);
+        const auto events = eventsOf(g, v);
+        EXPECT_TRUE(risesTo(events, 4 * 10, 6 * 12)) << threads << " threads";
+        if (threads == 1) {
+            EXPECT_EQ(events, progressRange(1, 40, 1, 72));
+        }
+    }
 }

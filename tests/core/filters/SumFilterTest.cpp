@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -319,5 +321,96 @@ TYPED_TEST(SumFilterTyped, DiscAndBallMatchTheReferenceOnRandomData)
         PixelMatrix<T> m = planeOf(source, 2);
         sumFilter<T>(r, true).apply(m);
         ASSERT_TRUE(sameMatrix(m, referenceDisc(planeOf(source, 2), r))) << "radius " << r;
+    }
+}
+
+namespace {
+
+// For the floating types zeros of either sign among eighths, whose sums are exact, or among
+// sevenths and an occasional NaN, whose sums depend on their order.
+template <class T> T sumSample(std::mt19937& engine, bool nan)
+{
+    std::uniform_int_distribution<int> pick(0, 999);
+    const int p = pick(engine);
+    if constexpr (std::is_floating_point_v<T>) {
+        if (p == 0 && nan) return std::numeric_limits<T>::quiet_NaN();
+        if (p < 20) return T(-0.0);
+        if (p < 30) return T(0.0);
+        return static_cast<T>((p - 500) / (nan ? 7.0 : 8.0));
+    }
+    return static_cast<T>(lowSample<T>(500) + p);
+}
+
+} // namespace
+
+// Bands of rows, then of columns, planes, then bands of rows along the planes, and bands of
+// output rows for the disc and ball: the same bits at every thread count and, at one, the
+// reference sums; sizes not a multiple of a band and half-widths beyond the data. The reference
+// sums each window afresh, and a NaN stays in the running sum of the rest of its line: with
+// NaN and sevenths the square and cube results are compared among the thread counts only.
+TYPED_TEST(SumFilterTyped, PiecesGiveTheSameSumsAtEveryThreadCount)
+{
+    using T = TypeParam;
+    for (const bool nan : {false, true}) {
+        if (nan && !std::is_floating_point_v<T>) continue;
+        std::mt19937 engine(5);
+        auto sample = [&](int, int, int) { return sumSample<T>(engine, nan); };
+        const VoxelMatrix<T> flat = makeVolume<T>(257, 517, 1, sample);
+        const PixelMatrix<T> m = planeOf(flat, 0);
+        const VoxelMatrix<T> v = makeVolume<T>(150, 40, 12, sample);
+        for (int r : {1, 3, 300})
+            for (const bool ball : {false, true}) {
+                if (ball && r > 3) continue;
+                const auto planes = atEveryThreadCount([&] {
+                    PixelMatrix<T> out = m;
+                    sumFilter<T>(r, ball).apply(out);
+                    return out;
+                });
+                ASSERT_TRUE(allSame(planes)) << "radius " << r << (ball ? ", disc" : "");
+                if (ball) {
+                    ASSERT_TRUE(sameMatrix(planes[0], referenceDisc(m, r)));
+                } else if (!nan) {
+                    ASSERT_TRUE(sameMatrix(planes[0], planeOf(referenceCube(flat, r, false), 0)));
+                }
+                const auto volumes = atEveryThreadCount([&] {
+                    VoxelMatrix<T> out = v;
+                    sumFilter<T>(r, ball).apply(out);
+                    return out;
+                });
+                ASSERT_TRUE(allSame(volumes)) << "radius " << r << (ball ? ", ball" : "");
+                if (ball) {
+                    ASSERT_TRUE(sameVolume(volumes[0], referenceBall(v, r)));
+                } else if (!nan) {
+                    ASSERT_TRUE(sameVolume(volumes[0], referenceCube(v, r, true)));
+                }
+            }
+    }
+}
+
+// The steps of the rows, the columns and the planes rising through the pieces; at one thread
+// every step.
+TEST(SumFilter, ProgressRisesThroughThePiecesAtEveryThreadCount)
+{
+    for (const int threads : kThreadCounts) {
+        ThreadCountScope scope(threads);
+        ProgressRecorder matrixRecorder;
+        SumFilter<int> f = sumFilter<int>(2);
+        f.attach(&matrixRecorder);
+        PixelMatrix<int> m = randomMatrix<int>(300, 400, -5, 5, 4);
+        f.apply(m);
+        EXPECT_TRUE(risesTo(matrixRecorder.events, 240000, 240000)) << threads << " threads";
+        if (threads == 1) {
+            EXPECT_EQ(matrixRecorder.events.size(), 2u + 300u + 400u);
+        }
+
+        ProgressRecorder volumeRecorder;
+        SumFilter<int> g = sumFilter<int>(1);
+        g.attach(&volumeRecorder);
+        VoxelMatrix<int> v = randomVolume<int>(200, 300, 7, -5, 5, 5);
+        g.apply(v);
+        EXPECT_TRUE(risesTo(volumeRecorder.events, 214, 214)) << threads << " threads";
+        if (threads == 1) {
+            EXPECT_EQ(volumeRecorder.events.size(), 2u + 7u + 200u);
+        }
     }
 }

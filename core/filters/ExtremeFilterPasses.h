@@ -471,7 +471,7 @@ void maskedExtremePlane(PixelMatrix<T>& m, const PixelMatrix<T>& mask, int r)
 // last - 1; a step of progress after each row.
 template <class Order, class T>
 void extremeAlongPlanes(VoxelMatrix<T>& v, const VoxelMatrix<T>* mask, int r, int first, int last,
-                        StepProgress& progress, AxisWork<T>& work)
+                        PieceProgress& progress, AxisWork<T>& work)
 {
     const int cols = v.getCols();
     const int planes = v.getPlanes();
@@ -507,7 +507,7 @@ void extremeAlongPlanes(VoxelMatrix<T>& v, const VoxelMatrix<T>* mask, int r, in
                     row[c] = out[c * n + p];
             }
         }
-        progress.stepDone();
+        progress.pieceDone();
     }
 }
 
@@ -524,7 +524,7 @@ void extremeVolume(VoxelMatrix<T>& v, std::type_identity_t<const VoxelMatrix<T>*
     progress.notifyStarted("");
     AxisWorkPool<T> pool;
     {
-        StepProgress planeSteps(progress, 0, 2, planes, total);
+        PieceProgress planeSteps(&progress, total);
         const std::size_t plane = static_cast<std::size_t>(std::max(v.getCols(), 1)) *
                                   static_cast<std::size_t>(std::max(v.getRows(), 1));
         const std::size_t slab = std::max<std::size_t>(1, pieceElements / plane);
@@ -536,12 +536,12 @@ void extremeVolume(VoxelMatrix<T>& v, std::type_identity_t<const VoxelMatrix<T>*
                     maskedExtremePlaneHere<Order>(v[k], (*mask)[k], r, *work);
                 else
                     extremePlane<Order>(v[k], r, *work);
-                planeSteps.stepDone();
+                planeSteps.add(2);
             }
         });
         planeSteps.finish();
     }
-    StepProgress rowSteps(progress, 2u * planes, 1, rows, total);
+    PieceProgress rowSteps(&progress, total, 2u * planes);
     const std::size_t lineElements =
         static_cast<std::size_t>(std::max(v.getCols(), 1)) * std::max(v.getPlanes(), 1);
     Parallel::forRanges(rows, std::max<std::size_t>(1, pieceElements / lineElements),

@@ -429,7 +429,7 @@ template <class T> bool fitsHistograms(const PixelMatrix<T>& m, T& low)
 // the median is brought up to date from the columns only when that bin is needed.
 template <class T>
 void MedianFilter<T>::applyByHistograms(const PixelMatrix<T>& source, PixelMatrix<T>& matrix, T low,
-                                        int first, int last, detail::StepProgress& progress,
+                                        int first, int last, PieceProgress& progress,
                                         Histograms& histograms) const
 {
     const int r = getRadius();
@@ -499,7 +499,7 @@ void MedianFilter<T>::applyByHistograms(const PixelMatrix<T>& source, PixelMatri
                                     static_cast<long long>(b * fineBins + f));
             subtractBins(window, &coarse[static_cast<std::size_t>(x - r) * coarseBins]);
         }
-        progress.stepDone();
+        progress.pieceDone();
     }
 }
 
@@ -551,7 +551,7 @@ template <class T> void MedianFilter<T>::applyOnce(PixelMatrix<T>& matrix)
     const unsigned int total = static_cast<unsigned int>(rows - 2 * r);
     const std::size_t outputs = static_cast<std::size_t>(rows - 2 * r);
     const std::size_t band = detail::median::bandRows(r, cols - 2 * r);
-    detail::StepProgress progress(*this, 0, 1, total, total);
+    PieceProgress progress(this, total);
     // Up to this half-width the histogram counts of a window fit their 16 bits.
     constexpr int histogramRadius = 127;
     T low{};
@@ -590,7 +590,7 @@ template <class T> void MedianFilter<T>::applyOnce(PixelMatrix<T>& matrix)
                 window.filterRowByNetwork(lines.data(), cols, matrix[y].getData());
             else
                 window.filterRow(lines.data(), cols, matrix[y].getData());
-            progress.stepDone();
+            progress.pieceDone();
         }
     });
     progress.finish();
@@ -623,9 +623,7 @@ template <class T> void MedianFilter<T>::applyOnce(VoxelMatrix<T>& volume)
     // neighbourhood, plane by plane and, within a plane, row by row: the order in which the window
     // cells of one column are numbered.
     const int lineCount = static_cast<int>(side * side);
-    const unsigned int steps =
-        static_cast<unsigned int>(rows - 2 * r) * static_cast<unsigned int>(planes - 2 * r);
-    detail::StepProgress progress(*this, 0, 1, steps, total);
+    PieceProgress progress(this, total);
     const std::size_t slab = detail::median::slabPlanes(rows - 2 * r, cols - 2 * r);
     const std::size_t outputPlanes = static_cast<std::size_t>(planes - 2 * r);
     ScratchPool<Window> windows([&] { return std::make_unique<Window>(r, lineCount); });
@@ -646,7 +644,7 @@ template <class T> void MedianFilter<T>::applyOnce(VoxelMatrix<T>& volume)
                     window.filterRowByCells(lines.data(), cols, volume[z][y].getData());
                 else
                     window.filterRow(lines.data(), cols, volume[z][y].getData());
-                progress.stepDone();
+                progress.pieceDone();
             }
     });
     progress.finish();

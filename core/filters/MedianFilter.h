@@ -94,7 +94,7 @@ private:
     // The medians of output rows first to last - 1 of a 2-D pass by column histograms, for
     // integer values from low to low + 255.
     void applyByHistograms(const PixelMatrix<T>& source, PixelMatrix<T>& matrix, T low, int first,
-                           int last, detail::StepProgress& progress, Histograms& histograms) const;
+                           int last, PieceProgress& progress, Histograms& histograms) const;
 };
 
 #define VOXIRA_EXTERN_MEDIAN_FILTER(T) extern template class MedianFilter<T>;

@@ -99,14 +99,5 @@ void NeighbourhoodFilter::getBallOffsets(const int radius, Vector<int>& rows, Ve
         }
 }
 
-namespace detail {
-
-StepProgress::StepProgress(ProgressSubject& subject, unsigned int first, unsigned int size,
-                           unsigned int steps, unsigned int total)
-    : forward_(subject, first, size, total), pieces_(&forward_, steps)
-{
-}
-
-} // namespace detail
 
 } // namespace voxira

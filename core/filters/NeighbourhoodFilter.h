@@ -37,46 +37,5 @@ protected:
     bool ballMode_ = false;
 };
 
-namespace detail {
-
-// Progress of a loop of `steps` equal steps run in pieces: after d steps, wherever they ran,
-// the subject may receive first + d * size of total, sent from the calling thread only and
-// rising; finish() sends the value of the last step if it was not sent. On one thread every
-// step is sent as it ends.
-class StepProgress {
-public:
-    StepProgress(ProgressSubject& subject, unsigned int first, unsigned int size,
-                 unsigned int steps, unsigned int total);
-    StepProgress(const StepProgress&) = delete;
-    StepProgress& operator=(const StepProgress&) = delete;
-
-    void stepDone() { pieces_.pieceDone(); }
-    void finish() { pieces_.finish(); }
-
-private:
-    class Forward : public ProgressSubject {
-    public:
-        Forward(ProgressSubject& subject, unsigned int first, unsigned int size, unsigned int total)
-            : subject_(subject), first_(first), size_(size), total_(total)
-        {
-        }
-        using ProgressSubject::notifyProgressed;
-        void notifyProgressed(unsigned int done, unsigned int) override
-        {
-            subject_.notifyProgressed(first_ + done * size_, total_);
-        }
-
-    private:
-        ProgressSubject& subject_;
-        unsigned int first_;
-        unsigned int size_;
-        unsigned int total_;
-    };
-
-    Forward forward_;
-    PieceProgress pieces_;
-};
-
-} // namespace detail
 
 } // namespace voxira

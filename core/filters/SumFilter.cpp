@@ -226,12 +226,12 @@ template <class T> void SumFilter<T>::applySquare(PixelMatrix<T>& matrix)
     const unsigned int total = 2u * area;
     this->notifyStarted("");
 
-    detail::StepProgress rowSteps(*this, 0, static_cast<unsigned int>(cols),
-                                  static_cast<unsigned int>(rows), total);
+    PieceProgress rowSteps(this, total);
     Parallel::forRanges(static_cast<std::size_t>(rows),
                         rowsPerPiece(static_cast<std::size_t>(cols)),
                         [&](std::size_t first, std::size_t last) {
-                            sumRows(matrix, r, first, last, [&] { rowSteps.stepDone(); });
+                            sumRows(matrix, r, first, last,
+                                    [&] { rowSteps.add(static_cast<unsigned int>(cols)); });
                         });
     rowSteps.finish();
 
@@ -258,7 +258,7 @@ template <class T> void SumFilter<T>::applyCube(VoxelMatrix<T>& volume)
     this->notifyStarted("");
 
     {
-        detail::StepProgress planeSteps(*this, 0, 2, static_cast<unsigned int>(planes), total);
+        PieceProgress planeSteps(this, total);
         const std::size_t planeElements = static_cast<std::size_t>(std::max(cols, 1)) *
                                           static_cast<std::size_t>(std::max(rows, 1));
         Parallel::forRanges(static_cast<std::size_t>(planes), rowsPerPiece(planeElements),
@@ -267,14 +267,13 @@ template <class T> void SumFilter<T>::applyCube(VoxelMatrix<T>& volume)
                                     PixelMatrix<T>& plane = volume[static_cast<int>(p)];
                                     sumRows(plane, r, 0, static_cast<std::size_t>(rows), [] {});
                                     sumColumns(plane, r, 0, static_cast<std::size_t>(cols));
-                                    planeSteps.stepDone();
+                                    planeSteps.add(2);
                                 }
                             });
         planeSteps.finish();
     }
 
-    detail::StepProgress rowSteps(*this, 2u * static_cast<unsigned int>(planes), 1,
-                                  static_cast<unsigned int>(rows), total);
+    PieceProgress rowSteps(this, total, 2u * static_cast<unsigned int>(planes));
     const std::size_t lineElements =
         static_cast<std::size_t>(std::max(cols, 1)) * static_cast<std::size_t>(std::max(planes, 1));
     // The sums and ring of a line, lent to one piece at a time.
@@ -287,7 +286,7 @@ template <class T> void SumFilter<T>::applyCube(VoxelMatrix<T>& volume)
                                 for (int p = 0; p < planes; ++p)
                                     line[p] = volume[p][static_cast<int>(i)].getData();
                                 axis->run(line.data(), planes);
-                                rowSteps.stepDone();
+                                rowSteps.pieceDone();
                             }
                         });
     rowSteps.finish();

@@ -174,13 +174,15 @@ struct ThreadCountScope::Impl {
                   static_cast<std::size_t>(
                       std::max(threads, static_cast<int>(tbb::global_control::active_value(
                                             tbb::global_control::max_allowed_parallelism))))),
-          arena(threads), binding(&arena)
+          arena(threads), previous(currentArena)
     {
+        currentArena = &arena;
     }
+    ~Impl() { currentArena = previous; }
 
     tbb::global_control allowed;
     tbb::task_arena arena;
-    ArenaBinding binding;
+    tbb::task_arena* previous;
 };
 
 ThreadCountScope::ThreadCountScope(int threads) : threads_(std::max(1, threads))

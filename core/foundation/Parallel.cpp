@@ -9,6 +9,8 @@
 #include <tbb/partitioner.h>
 #include <tbb/task_arena.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <exception>
@@ -58,6 +60,16 @@ tbb::task_arena& programArena()
     static tbb::task_arena arena(threads);
     return arena;
 }
+
+// Freed memory is kept for the next large buffer instead of going back to the system at once:
+// once worker threads exist, giving the top of the heap back and faulting it in again costs
+// every core an interrupt, which made a one-thread filter pass several times slower than
+// the work itself. Blocks up to 64 MB come from the heap, and up to 128 MB of free heap stays.
+const bool heapKeptForReuse = [] {
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 128 << 20);
+    return true;
+}();
 
 // The arena of the loop this thread is running a piece of, or of the innermost scope open on
 // it; null: the program's arena.

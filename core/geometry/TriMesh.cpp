@@ -59,9 +59,8 @@ constexpr std::size_t fillGrain = 65536;
 // The lists of `lists` vertices of the m corners, as the counting sort by vertex gives them,
 // built in parallel: per piece of corners a count by block, then every piece's corners into
 // its blocks' runs after those of the earlier pieces (so a block's corners keep their order),
-// then per block a counting sort of its corners by vertex. With `where` set, a corner naming
-// no list is refused with UsageError before anything is written. Small inputs go through
-// build().
+// then per block a counting sort of its corners by vertex. A corner naming no list is refused
+// with UsageError before anything is written. Small inputs, and one thread, go through build().
 struct IncidenceBuilder {
     const unsigned int* corners;
     std::size_t m;
@@ -77,7 +76,9 @@ struct IncidenceBuilder {
     {
     }
 
-    bool parallel() const { return pieces > 1; }
+    // The lists are integers, the same by either way: one thread takes the sequential one,
+    // which does less.
+    bool parallel() const { return pieces > 1 && Parallel::threadCount() > 1; }
 
     // The counts; UsageError from `where` for a corner naming no list.
     void count(const char* where)
@@ -462,12 +463,9 @@ template <class T> void TriMesh<T>::computeNormals()
         return;
     }
     const std::size_t triangles = static_cast<std::size_t>(nTriangles());
-    if (Parallel::pieceCount(triangles, triangleGrain) > 1)
-        Parallel::forRanges(triangles, triangleGrain, [&](std::size_t begin, std::size_t end) {
-            for (std::size_t k = begin; k < end; ++k)
-                checkedTriangle(static_cast<int>(k), computeNormalsWhere);
-        });
-    else
+    const bool parallel = Parallel::pieceCount(triangles, triangleGrain) > 1 ||
+                          Parallel::pieceCount(static_cast<std::size_t>(n), vertexGrain) > 1;
+    if (!isFloating<T> || !parallel)
         for (int k = 0; k < nTriangles(); ++k)
             checkedTriangle(k, computeNormalsWhere);
     Vertices<T> normals(d, n, 0, 0);
@@ -479,11 +477,15 @@ template <class T> void TriMesh<T>::computeNormals()
     // Triangle<T>::normal forms it, added to its three vertices in triangle order.
     T* const fresh = normals.server()->freshCoordinates();
     if constexpr (isFloating<T>) {
-        if (fresh && (Parallel::pieceCount(triangles, triangleGrain) > 1 ||
-                      Parallel::pieceCount(static_cast<std::size_t>(n), vertexGrain) > 1)) {
-            sumNormals(fresh);
-            normals_ = normals;
-            return;
+        if (parallel) {
+            // Checks the triangles on the way, before the normals change.
+            if (fresh) {
+                sumNormals(fresh);
+                normals_ = normals;
+                return;
+            }
+            for (int k = 0; k < nTriangles(); ++k)
+                checkedTriangle(k, computeNormalsWhere);
         }
     }
     auto sumOf = [&](unsigned int v) {
@@ -530,27 +532,14 @@ template <class T> void TriMesh<T>::sumNormals(T* fresh)
     // normals are formed per triangle, then every vertex sums its list's in that order.
     const std::size_t n = static_cast<std::size_t>(this->size());
     const std::size_t triangles = corners_.size() / 3;
-    Starts ownStarts;
-    Incident ownIncident;
-    const Starts* starts = &incidenceStart_;
-    const Incident* incident = &incident_;
-    if (!listsExact_) {
-        // Every corner was checked against the vertex count.
-        IncidenceBuilder builder(corners_.data(), corners_.size(), n);
-        if (builder.parallel()) {
-            builder.count(computeNormalsWhere);
-            builder.scatter(ownStarts, ownIncident);
-        } else {
-            builder.build(ownStarts, ownIncident);
-        }
-        starts = &ownStarts;
-        incident = &ownIncident;
-    }
-    const std::size_t lists = starts->size() - 1;
     std::unique_ptr<T[]> units(new T[3 * triangles]);
+    const unsigned int vertices = static_cast<unsigned int>(n);
     Parallel::forRanges(triangles, triangleGrain, [&](std::size_t begin, std::size_t end) {
         for (std::size_t t = begin; t < end; ++t) {
             const std::size_t c = 3 * t;
+            if (corners_[c] >= vertices || corners_[c + 1] >= vertices ||
+                corners_[c + 2] >= vertices)
+                throwError<UsageError>(computeNormalsWhere, beyondVertices);
             const T* a = this->coordinatesOf(static_cast<int>(corners_[c]));
             const T* b = this->coordinatesOf(static_cast<int>(corners_[c + 1]));
             const T* e = this->coordinatesOf(static_cast<int>(corners_[c + 2]));
@@ -567,6 +556,23 @@ template <class T> void TriMesh<T>::sumNormals(T* fresh)
             normalizeThree(u, unit);
         }
     });
+    Starts ownStarts;
+    Incident ownIncident;
+    const Starts* starts = &incidenceStart_;
+    const Incident* incident = &incident_;
+    if (!listsExact_) {
+        // Every corner names a vertex now.
+        IncidenceBuilder builder(corners_.data(), corners_.size(), n);
+        if (builder.parallel()) {
+            builder.count(computeNormalsWhere);
+            builder.scatter(ownStarts, ownIncident);
+        } else {
+            builder.build(ownStarts, ownIncident);
+        }
+        starts = &ownStarts;
+        incident = &ownIncident;
+    }
+    const std::size_t lists = starts->size() - 1;
     const std::size_t* first = starts->data();
     const unsigned int* entries = incident->data();
     Parallel::forRanges(n, vertexGrain, [&](std::size_t begin, std::size_t end) {

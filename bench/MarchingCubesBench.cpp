@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <map>
+#include <vector>
 
 #include "bench/MarchingCubesBenchSupport.h"
 #include "core/foundation/Parallel.h"
@@ -78,6 +79,33 @@ void BM_ExtractPeerVolume(benchmark::State& state)
 }
 BENCHMARK(BM_ExtractPeerVolume)
     ->ArgsProduct({{0, 1}, {n, n / 2}, {1, 8}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The mesh stages after the slabs on the mesh of a peer volume (0 sphere, 1 blobs): the
+// triangles set again, with their incidence lists (0), or the vertex normals (1); threads.
+void BM_MeshStages(benchmark::State& state)
+{
+    const int which = static_cast<int>(state.range(0));
+    MarchingCubes<float> mc;
+    TriMesh<float> mesh = mc.extract(peerVolume(which), peerIso(which), false);
+    std::vector<unsigned int> corners;
+    for (int t = 0; t < mesh.nTriangles(); ++t)
+        for (int q = 0; q < 3; ++q)
+            corners.push_back(mesh.triangleIndices(t)[q]);
+    mesh.setTriangles(std::vector<unsigned int>(corners));
+    ThreadCountScope scope(static_cast<int>(state.range(2)));
+    for (auto _ : state) {
+        if (state.range(1) == 0)
+            mesh.setTriangles(std::vector<unsigned int>(corners));
+        else
+            mesh.computeNormals();
+        benchmark::DoNotOptimize(mesh.nTriangles());
+    }
+    state.counters["triangles"] = mesh.nTriangles();
+}
+BENCHMARK(BM_MeshStages)
+    ->ArgsProduct({{0, 1}, {0, 1}, {1, 8}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

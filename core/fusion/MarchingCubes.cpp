@@ -300,10 +300,8 @@ public:
     std::size_t corners() const { return corners_.size(); }
 
     // Moves the vertices into xyz (or the mesh's slots when xyz is null), list by list from
-    // the mesh numbers in starts, and the triangle corners as mesh numbers into numbers; a
-    // corner of the next slab's first row is numbered from next, that slab's starts.
-    void join(TriMesh<float>& mesh, float* xyz, const unsigned int (&starts)[4],
-              const unsigned int (&next)[4], unsigned int* numbers)
+    // the mesh numbers in starts.
+    void joinVertices(TriMesh<float>& mesh, float* xyz, const unsigned int (&starts)[4])
     {
         for (int list = 0; list < 4; ++list) {
             std::size_t n = starts[list];
@@ -315,6 +313,13 @@ public:
                 v[2] = p.x[2];
             });
         }
+    }
+
+    // Moves the triangle corners as mesh numbers into numbers; a corner of the next slab's
+    // first row is numbered from next, that slab's starts.
+    void joinCorners(const unsigned int (&starts)[4], const unsigned int (&next)[4],
+                     unsigned int* numbers)
+    {
         std::size_t q = 0;
         corners_.drain([&](unsigned int c) {
             const unsigned int axis = (axisTags_[q >> 2] >> (2 * (q & 3))) & 3u;
@@ -690,6 +695,17 @@ TriMesh<float> extractBySlabs(const MarchingCubes<T>& mc, const VoxelMatrix<T>& 
     TriMesh<float> mesh(3, static_cast<int>(total), 0, 0);
     float* xyz = nullptr;
     std::vector<unsigned int> numbers;
+    auto startsOf = [&](std::size_t q, unsigned int (&from)[4], unsigned int (&next)[4]) {
+        for (int list = 0; list < 4; ++list) {
+            from[list] = starts[q][list];
+            next[list] = starts[q + 1][list];
+        }
+    };
+    auto joinVertices = [&](std::size_t q) {
+        unsigned int from[4], next[4];
+        startsOf(q, from, next);
+        slabs[q]->joinVertices(mesh, xyz, from);
+    };
     auto make = [&](std::size_t q) {
         if (q == 1) {
             numbers.resize(cornerStarts[count]);
@@ -699,27 +715,27 @@ TriMesh<float> extractBySlabs(const MarchingCubes<T>& mc, const VoxelMatrix<T>& 
         mesh.resize(total);
         // A new store takes the coordinates in one array, without a slot object per vertex.
         xyz = mesh.server()->freshCoordinates();
+        // The slabs' vertices are joined meanwhile.
+        if (xyz != nullptr)
+            Parallel::forEach(count, joinVertices);
+        else
+            for (std::size_t s = 0; s < count; ++s)
+                joinVertices(s);
     };
-    // The mesh's lists and the corner list are made side by side, but for one slab.
+    // The mesh's lists and vertices and the corner list are made side by side, but for one
+    // slab.
     if (count > 1)
         Parallel::forEach(2, make);
     else
         for (std::size_t q = 0; q < 2; ++q)
             make(q);
-    auto join = [&](std::size_t q) {
+    auto joinCorners = [&](std::size_t q) {
         unsigned int from[4], next[4];
-        for (int list = 0; list < 4; ++list) {
-            from[list] = starts[q][list];
-            next[list] = starts[q + 1][list];
-        }
-        slabs[q]->join(mesh, xyz, from, next, numbers.data() + cornerStarts[q]);
+        startsOf(q, from, next);
+        slabs[q]->joinCorners(from, next, numbers.data() + cornerStarts[q]);
         slabs[q].reset();
     };
-    if (xyz != nullptr)
-        Parallel::forEach(count, join);
-    else
-        for (std::size_t q = 0; q < count; ++q)
-            join(q);
+    Parallel::forEach(count, joinCorners);
     mesh.setTriangles(std::move(numbers));
     mesh.computeNormals();
     return mesh;

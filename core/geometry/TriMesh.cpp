@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <typeinfo>
+#include <vector>
 
 #include "core/foundation/ElementTypes.h"
 #include "core/foundation/Exception.h"
+#include "core/foundation/Parallel.h"
 
 namespace voxira {
 
@@ -39,6 +42,132 @@ template <class T> void normalizeThree(Vector<T>& v, T* x)
         v.normalize();
     }
 }
+
+using Starts = std::vector<std::size_t, UninitialisedAllocator<std::size_t>>;
+using Incident = std::vector<unsigned int, UninitialisedAllocator<unsigned int>>;
+
+// Corners per piece of the parallel list building (whole triangles), and vertices per block:
+// the corners are first sorted by block, piece after piece, then each block's by vertex.
+constexpr std::size_t cornerGrain = 3 * 16384;
+constexpr unsigned int blockShift = 11;
+constexpr std::size_t blockVertices = std::size_t(1) << blockShift;
+// Triangles, vertices and list starts per piece of the other loops.
+constexpr std::size_t triangleGrain = 16384;
+constexpr std::size_t vertexGrain = 8192;
+constexpr std::size_t fillGrain = 65536;
+
+// The lists of `lists` vertices of the m corners, as the counting sort by vertex gives them,
+// built in parallel: per piece of corners a count by block, then every piece's corners into
+// its blocks' runs after those of the earlier pieces (so a block's corners keep their order),
+// then per block a counting sort of its corners by vertex. A corner naming no list is refused
+// with UsageError before anything is written. Small inputs, and one thread, go through build().
+struct IncidenceBuilder {
+    const unsigned int* corners;
+    std::size_t m;
+    std::size_t lists;
+    std::size_t pieces;
+    std::size_t blocks;
+    // Per piece and block the count of corners, then the position of the first one.
+    std::vector<std::size_t> runs;
+
+    IncidenceBuilder(const unsigned int* c, std::size_t count, std::size_t listCount)
+        : corners(c), m(count), lists(listCount), pieces(Parallel::pieceCount(count, cornerGrain)),
+          blocks(Parallel::pieceCount(listCount, blockVertices))
+    {
+    }
+
+    // The lists are integers, the same by either way: one thread takes the sequential one,
+    // which does less.
+    bool parallel() const { return pieces > 1 && Parallel::threadCount() > 1; }
+
+    // The counts; UsageError from `where` for a corner naming no list.
+    void count(const char* where)
+    {
+        runs.resize(pieces * blocks);
+        Parallel::forEach(pieces, [&](std::size_t p) {
+            std::size_t* row = runs.data() + p * blocks;
+            std::fill(row, row + blocks, std::size_t(0));
+            const std::size_t end = std::min(m, (p + 1) * cornerGrain);
+            for (std::size_t c = p * cornerGrain; c < end; ++c) {
+                const unsigned int v = corners[c];
+                if (v >= lists) throwError<UsageError>(where, noList);
+                ++row[v >> blockShift];
+            }
+        });
+    }
+
+    // The lists into starts (lists + 1 entries) and incident (m entries).
+    void scatter(Starts& starts, Incident& incident)
+    {
+        starts.resize(lists + 1);
+        incident.clear();
+        incident.resize(m);
+        // Block by block, and within a block piece by piece.
+        std::vector<std::size_t> blockStart(blocks + 1);
+        std::size_t at = 0;
+        for (std::size_t b = 0; b < blocks; ++b) {
+            blockStart[b] = at;
+            for (std::size_t p = 0; p < pieces; ++p) {
+                std::size_t& run = runs[p * blocks + b];
+                const std::size_t n = run;
+                run = at;
+                at += n;
+            }
+        }
+        blockStart[blocks] = at;
+        unsigned int* out = incident.data();
+        Parallel::forEach(pieces, [&](std::size_t p) {
+            std::size_t* next = runs.data() + p * blocks;
+            const std::size_t end = std::min(m, (p + 1) * cornerGrain);
+            for (std::size_t c = p * cornerGrain; c < end; ++c)
+                out[next[corners[c] >> blockShift]++] = static_cast<unsigned int>(c);
+        });
+        std::size_t* first = starts.data();
+        Parallel::forEach(blocks, [&](std::size_t b) {
+            const std::size_t begin = blockStart[b], end = blockStart[b + 1];
+            const std::size_t v0 = b * blockVertices;
+            const std::size_t width = std::min(lists, v0 + blockVertices) - v0;
+            std::vector<unsigned int> corner(out + begin, out + end);
+            std::vector<unsigned short> local(end - begin);
+            std::vector<std::size_t> next(width + 1, 0);
+            for (std::size_t e = 0; e < corner.size(); ++e) {
+                const auto v = static_cast<unsigned short>(corners[corner[e]] - v0);
+                local[e] = v;
+                ++next[v + 1];
+            }
+            std::size_t position = begin;
+            for (std::size_t v = 0; v < width; ++v) {
+                first[v0 + v] = position;
+                const std::size_t n = next[v + 1];
+                next[v] = position;
+                position += n;
+            }
+            for (std::size_t e = 0; e < corner.size(); ++e)
+                out[next[local[e]]++] = corner[e] / 3;
+        });
+        first[lists] = m;
+    }
+
+    // Today's counting sort by vertex, for inputs of one piece.
+    void build(Starts& starts, Incident& incident) const
+    {
+        starts.resize(lists + 1);
+        std::fill(starts.begin(), starts.end(), 0);
+        for (std::size_t c = 0; c < m; ++c)
+            ++starts[corners[c] + 1];
+        for (std::size_t v = 0; v < lists; ++v)
+            starts[v + 1] += starts[v];
+        incident.clear();
+        incident.resize(m);
+        // The starts serve as the fill positions, each ending at the next list's start; then
+        // they move back one list.
+        for (std::size_t c = 0; c < m; ++c)
+            incident[starts[corners[c]]++] = static_cast<unsigned int>(c / 3);
+        for (std::size_t v = lists; v > 0; --v)
+            starts[v] = starts[v - 1];
+        starts[0] = 0;
+    }
+};
 } // namespace
 
 template <class T> TriMesh<T>::TriMesh() = default;
@@ -59,7 +188,8 @@ template <class T> TriMesh<T>::TriMesh(const std::string& fileName) : TriMesh()
 template <class T>
 TriMesh<T>::TriMesh(const TriMesh& other)
     : Vertices<T>(other), corners_(other.corners_), normals_(other.normals_),
-      incidenceStart_(other.incidenceStart_), incident_(other.incident_)
+      incidenceStart_(other.incidenceStart_), incident_(other.incident_),
+      listsExact_(other.listsExact_)
 {
     // The normals are handed out by reference for writing, so copies keep their own.
     normals_.detach();
@@ -80,8 +210,10 @@ template <class T> void TriMesh<T>::takeOver(TriMesh& other)
     other.normals_ = Vertices<T>();
     incidenceStart_ = std::move(other.incidenceStart_);
     incident_ = std::move(other.incident_);
+    listsExact_ = other.listsExact_;
     other.incidenceStart_.assign(1, 0);
     other.incident_.clear();
+    other.listsExact_ = true;
 }
 
 template <class T> TriMesh<T>::~TriMesh() = default;
@@ -111,6 +243,7 @@ template <class T> void TriMesh<T>::copy(const VertexClient<T>& other)
     normals_.detach();
     incidenceStart_ = mesh->incidenceStart_;
     incident_ = mesh->incident_;
+    listsExact_ = mesh->listsExact_;
 }
 
 template <class T> TriMesh<T>* TriMesh<T>::clone() const
@@ -159,32 +292,23 @@ template <class T> void TriMesh<T>::pointAt(Triangle<T>& view, const Vector<unsi
 template <class T> void TriMesh<T>::addTriangle(unsigned int a, unsigned int b, unsigned int c)
 {
     corners_.insert(corners_.end(), {a, b, c});
+    listsExact_ = false;
 }
 
 template <class T> void TriMesh<T>::resizeLists(int n)
 {
     const std::size_t end = incidenceStart_.back();
-    incidenceStart_.resize(static_cast<std::size_t>(n) + 1, end);
+    const std::size_t old = incidenceStart_.size();
+    const std::size_t size = static_cast<std::size_t>(n) + 1;
+    if (size < old && !corners_.empty()) listsExact_ = false;
+    incidenceStart_.resize(size);
+    if (size > old) {
+        std::size_t* added = incidenceStart_.data() + old;
+        Parallel::forRanges(size - old, fillGrain, [&](std::size_t begin, std::size_t stop) {
+            std::fill(added + begin, added + stop, end);
+        });
+    }
     incident_.resize(incidenceStart_.back());
-}
-
-template <class T> void TriMesh<T>::rebuildIncidence()
-{
-    // A counting sort by vertex, so every list ascends.
-    const int lists = nLists();
-    std::fill(incidenceStart_.begin(), incidenceStart_.end(), 0);
-    for (unsigned int v : corners_)
-        ++incidenceStart_[v + 1];
-    for (int v = 0; v < lists; ++v)
-        incidenceStart_[v + 1] += incidenceStart_[v];
-    incident_.resize(corners_.size());
-    // The starts serve as the fill positions, each ending at the next list's start; then they
-    // move back one list.
-    for (std::size_t c = 0; c < corners_.size(); ++c)
-        incident_[incidenceStart_[corners_[c]]++] = static_cast<unsigned int>(c / 3);
-    for (int v = lists; v > 0; --v)
-        incidenceStart_[v] = incidenceStart_[v - 1];
-    incidenceStart_[0] = 0;
 }
 
 template <class T>
@@ -193,12 +317,23 @@ void TriMesh<T>::takeTriangles(std::vector<unsigned int>& numbers, const char* w
     const std::size_t lists = static_cast<std::size_t>(nLists());
     if (numbers.size() % 3 != 0)
         throwError<UsageError>(where, "The vertex numbers do not make whole triangles");
-    for (unsigned int v : numbers)
-        if (v >= lists) throwError<UsageError>(where, noList);
+    IncidenceBuilder builder(numbers.data(), numbers.size(), lists);
+    if (builder.parallel()) {
+        // The counts check the numbers on the way.
+        builder.count(where);
+    } else {
+        for (unsigned int v : numbers)
+            if (v >= lists) throwError<UsageError>(where, noList);
+    }
     corners_.swap(numbers);
     // Rebuilt, not appended to: entries of earlier triangles would name triangles that no
     // longer exist.
-    rebuildIncidence();
+    builder.corners = corners_.data();
+    if (builder.parallel())
+        builder.scatter(incidenceStart_, incident_);
+    else
+        builder.build(incidenceStart_, incident_);
+    listsExact_ = true;
 }
 
 template <class T> void TriMesh<T>::setTriangles(const std::vector<Vector<unsigned int>>& triangles)
@@ -327,8 +462,12 @@ template <class T> void TriMesh<T>::computeNormals()
         normals_ = zeros;
         return;
     }
-    for (int k = 0; k < nTriangles(); ++k)
-        checkedTriangle(k, computeNormalsWhere);
+    const std::size_t triangles = static_cast<std::size_t>(nTriangles());
+    const bool parallel = Parallel::pieceCount(triangles, triangleGrain) > 1 ||
+                          Parallel::pieceCount(static_cast<std::size_t>(n), vertexGrain) > 1;
+    if (!isFloating<T> || !parallel)
+        for (int k = 0; k < nTriangles(); ++k)
+            checkedTriangle(k, computeNormalsWhere);
     Vertices<T> normals(d, n, 0, 0);
 
     // The sums gather in the new store's coordinate array (no slot object per vertex) and the
@@ -337,6 +476,18 @@ template <class T> void TriMesh<T>::computeNormals()
     // per-vertex forms give them: the unit normal (B - A) x (C - B) of each triangle, as
     // Triangle<T>::normal forms it, added to its three vertices in triangle order.
     T* const fresh = normals.server()->freshCoordinates();
+    if constexpr (isFloating<T>) {
+        if (parallel) {
+            // Checks the triangles on the way, before the normals change.
+            if (fresh) {
+                sumNormals(fresh);
+                normals_ = normals;
+                return;
+            }
+            for (int k = 0; k < nTriangles(); ++k)
+                checkedTriangle(k, computeNormalsWhere);
+        }
+    }
     auto sumOf = [&](unsigned int v) {
         return fresh ? fresh + 3 * static_cast<std::size_t>(v)
                      : normals.vertex(static_cast<int>(v)).getData();
@@ -372,6 +523,75 @@ template <class T> void TriMesh<T>::computeNormals()
         normalizeThree(view, sum);
     }
     normals_ = normals;
+}
+
+template <class T> void TriMesh<T>::sumNormals(T* fresh)
+{
+    // The triangle loop of computeNormals adds to vertex v the unit normals of the triangles
+    // of its corners in corner order, which is the order of v's exact list: here the unit
+    // normals are formed per triangle, then every vertex sums its list's in that order.
+    const std::size_t n = static_cast<std::size_t>(this->size());
+    const std::size_t triangles = corners_.size() / 3;
+    std::unique_ptr<T[]> units(new T[3 * triangles]);
+    const unsigned int vertices = static_cast<unsigned int>(n);
+    Parallel::forRanges(triangles, triangleGrain, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t t = begin; t < end; ++t) {
+            const std::size_t c = 3 * t;
+            if (corners_[c] >= vertices || corners_[c + 1] >= vertices ||
+                corners_[c + 2] >= vertices)
+                throwError<UsageError>(computeNormalsWhere, beyondVertices);
+            const T* a = this->coordinatesOf(static_cast<int>(corners_[c]));
+            const T* b = this->coordinatesOf(static_cast<int>(corners_[c + 1]));
+            const T* e = this->coordinatesOf(static_cast<int>(corners_[c + 2]));
+            T ab[3], bc[3];
+            for (int i = 0; i < 3; ++i) {
+                ab[i] = b[i] - a[i];
+                bc[i] = e[i] - b[i];
+            }
+            T* unit = &units[c];
+            unit[0] = ab[1] * bc[2] - ab[2] * bc[1];
+            unit[1] = ab[2] * bc[0] - ab[0] * bc[2];
+            unit[2] = ab[0] * bc[1] - ab[1] * bc[0];
+            Vector<T> u(ShallowView{}, unit, 3);
+            normalizeThree(u, unit);
+        }
+    });
+    Starts ownStarts;
+    Incident ownIncident;
+    const Starts* starts = &incidenceStart_;
+    const Incident* incident = &incident_;
+    if (!listsExact_) {
+        // Every corner names a vertex now.
+        IncidenceBuilder builder(corners_.data(), corners_.size(), n);
+        if (builder.parallel()) {
+            builder.count(computeNormalsWhere);
+            builder.scatter(ownStarts, ownIncident);
+        } else {
+            builder.build(ownStarts, ownIncident);
+        }
+        starts = &ownStarts;
+        incident = &ownIncident;
+    }
+    const std::size_t lists = starts->size() - 1;
+    const std::size_t* first = starts->data();
+    const unsigned int* entries = incident->data();
+    Parallel::forRanges(n, vertexGrain, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t v = begin; v < end; ++v) {
+            T sum[3] = {T(0), T(0), T(0)};
+            if (v < lists)
+                for (std::size_t e = first[v]; e < first[v + 1]; ++e) {
+                    const T* unit = &units[3 * static_cast<std::size_t>(entries[e])];
+                    for (int i = 0; i < 3; ++i)
+                        sum[i] = static_cast<T>(sum[i] + unit[i]);
+                }
+            Vector<T> view(ShallowView{}, sum, 3);
+            normalizeThree(view, sum);
+            T* out = fresh + 3 * v;
+            out[0] = sum[0];
+            out[1] = sum[1];
+            out[2] = sum[2];
+        }
+    });
 }
 
 template <class T> bool TriMesh<T>::hasPlainCoordinates() const

@@ -2,6 +2,8 @@
 
 #include <iosfwd>
 #include <list>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "core/foundation/Vector.h"
@@ -24,6 +26,21 @@ namespace voxira {
 // Square roots and normalisations throw TypeError for int; volume then computes in integers.
 template <class T> class Edge;
 template <class T> class TriMeshInsideRows;
+
+// An allocator whose vectors leave new elements of a plain type uninitialised when resized
+// without a value, for arrays that are written in full before they are read.
+template <class E> struct UninitialisedAllocator : std::allocator<E> {
+    template <class U> struct rebind {
+        using other = UninitialisedAllocator<U>;
+    };
+    UninitialisedAllocator() = default;
+    template <class U> UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept {}
+    template <class U> void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
+    template <class U, class... A> void construct(U* p, A&&... a)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+    }
+};
 
 template <class T> class TriMesh : public Vertices<T> {
 public:
@@ -64,7 +81,12 @@ public:
     int nTriangles() const { return static_cast<int>(corners_.size() / 3); }
     // A view of the three stored vertex numbers of triangle i, valid until the triangles
     // change; it cannot be resized. No range test.
-    Vector<unsigned int> triangleIndices(int i) { return corners(i); }
+    Vector<unsigned int> triangleIndices(int i)
+    {
+        // The view may change the corners behind the lists' back.
+        listsExact_ = false;
+        return corners(i);
+    }
     const Vector<unsigned int> triangleIndices(int i) const { return corners(i); }
     // A closed view of triangle i sharing this mesh's server. ValueError for i beyond the
     // triangles.
@@ -158,7 +180,8 @@ private:
     Triangle<T> makeView() const;
     // Checks every number against the lists, then takes the corners and rebuilds the lists.
     void takeTriangles(std::vector<unsigned int>& numbers, const char* where);
-    void rebuildIncidence();
+    // computeNormals for a 3-D mesh of a floating type whose normal store is the fresh array.
+    void sumNormals(T* fresh);
     int nLists() const { return static_cast<int>(incidenceStart_.size()) - 1; }
     // The lists gain or lose entries at the end, new ones empty.
     void resizeLists(int n);
@@ -169,8 +192,12 @@ private:
     std::vector<unsigned int> corners_;
     Vertices<T> normals_;
     // List v is incident_[incidenceStart_[v]] up to incidenceStart_[v + 1].
-    std::vector<std::size_t> incidenceStart_{0};
-    std::vector<unsigned int> incident_;
+    std::vector<std::size_t, UninitialisedAllocator<std::size_t>> incidenceStart_{0};
+    std::vector<unsigned int, UninitialisedAllocator<unsigned int>> incident_;
+    // Whether every corner names a list and list v holds, ascending, every triangle once per
+    // corner naming v: true from the last rebuild of the lists on, until a triangle is added or
+    // a view that may change the corners is handed out, or lists are cut off.
+    bool listsExact_ = true;
 };
 
 #define VOXIRA_EXTERN_TRI_MESH(T) extern template class TriMesh<T>;

@@ -67,6 +67,7 @@ template <class T> int TriMesh<T>::read(std::istream& is)
     normals_ = fresh.normals_;
     incidenceStart_.swap(fresh.incidenceStart_);
     incident_.swap(fresh.incident_);
+    listsExact_ = fresh.listsExact_;
     return code;
 }
 

@@ -1,14 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <limits>
 #include <list>
 #include <memory>
+#include <random>
 #include <typeinfo>
 #include <vector>
 
 #include "core/geometry/TriMesh.h"
 #include "tests/core/geometry/MeshTestSupport.h"
 #include "tests/support/ExpectError.h"
+#include "tests/support/ThreadCounts.h"
 
 using namespace voxira;
 using namespace voxira::test;
@@ -376,3 +381,303 @@ TYPED_TEST(FloatTriMeshTest, MovesTakeTheTrianglesNormalsAndLists)
     EXPECT_EQ(assigned.normal(0)[0], T(5));
     EXPECT_EQ(mesh.nNormals(), 4);
 }
+
+// --- The stages at every thread count ---
+
+namespace {
+
+// The sequential routines the mesh had before its stages ran in parallel.
+
+struct ReferenceLists {
+    std::vector<std::size_t> starts;
+    std::vector<unsigned int> incident;
+};
+
+// The counting sort by vertex of the corners into `lists` lists.
+ReferenceLists referenceLists(const std::vector<unsigned int>& corners, std::size_t lists)
+{
+    ReferenceLists r;
+    r.starts.assign(lists + 1, 0);
+    for (unsigned int v : corners)
+        ++r.starts[v + 1];
+    for (std::size_t v = 0; v < lists; ++v)
+        r.starts[v + 1] += r.starts[v];
+    r.incident.resize(corners.size());
+    for (std::size_t c = 0; c < corners.size(); ++c)
+        r.incident[r.starts[corners[c]]++] = static_cast<unsigned int>(c / 3);
+    for (std::size_t v = lists; v > 0; --v)
+        r.starts[v] = r.starts[v - 1];
+    r.starts[0] = 0;
+    return r;
+}
+
+template <class T> void referenceNormalize(T* x)
+{
+    T s = 0;
+    for (int i = 0; i < 3; ++i)
+        s = static_cast<T>(s + x[i] * x[i]);
+    const T m = std::sqrt(s);
+    if (m > 0)
+        for (int i = 0; i < 3; ++i)
+            x[i] = x[i] / m;
+}
+
+// The vertex normals of the vertices (three coordinates each): every triangle's unit normal
+// (B - A) x (C - B) added to its three vertices in triangle order, then each sum normalised.
+template <class T>
+std::vector<T> referenceNormals(const std::vector<T>& xyz, const std::vector<unsigned int>& corners)
+{
+    std::vector<T> sums(xyz.size(), T(0));
+    T unit[3];
+    for (std::size_t c = 0; c < corners.size(); c += 3) {
+        const T* a = &xyz[3 * std::size_t(corners[c])];
+        const T* b = &xyz[3 * std::size_t(corners[c + 1])];
+        const T* e = &xyz[3 * std::size_t(corners[c + 2])];
+        T ab[3], bc[3];
+        for (int i = 0; i < 3; ++i) {
+            ab[i] = b[i] - a[i];
+            bc[i] = e[i] - b[i];
+        }
+        unit[0] = ab[1] * bc[2] - ab[2] * bc[1];
+        unit[1] = ab[2] * bc[0] - ab[0] * bc[2];
+        unit[2] = ab[0] * bc[1] - ab[1] * bc[0];
+        referenceNormalize(unit);
+        for (int q = 0; q < 3; ++q) {
+            T* sum = &sums[3 * std::size_t(corners[c + q])];
+            for (int i = 0; i < 3; ++i)
+                sum[i] = static_cast<T>(sum[i] + unit[i]);
+        }
+    }
+    for (std::size_t v = 0; v < xyz.size() / 3; ++v)
+        referenceNormalize(&sums[3 * v]);
+    return sums;
+}
+
+// A mesh of n vertices and m triangles, most of them joining vertices near each other in
+// numbering, some joining far vertices, some degenerate (a vertex repeated, or three times),
+// with NaN, -0 and repeated coordinates among the vertices, and vertices in no triangle.
+template <class T> struct BigMesh {
+    std::vector<T> xyz;
+    std::vector<unsigned int> corners;
+
+    BigMesh(std::size_t n, std::size_t m, unsigned int seed)
+    {
+        std::mt19937 random(seed);
+        std::uniform_real_distribution<double> coordinate(-10, 10);
+        xyz.resize(3 * n);
+        for (std::size_t v = 0; v < n; ++v)
+            for (int i = 0; i < 3; ++i)
+                xyz[3 * v + i] = static_cast<T>(coordinate(random));
+        for (std::size_t v = 0; v < n; v += 997)
+            xyz[3 * v + v % 3] = std::numeric_limits<T>::quiet_NaN();
+        for (std::size_t v = 5; v < n; v += 1231)
+            xyz[3 * v + 1] = -T(0);
+        for (std::size_t v = 7; v + 1 < n; v += 613)
+            for (int i = 0; i < 3; ++i)
+                xyz[3 * (v + 1) + i] = xyz[3 * v + i];
+        auto vertex = [&](std::size_t near) {
+            if (random() % 64 == 0) return static_cast<unsigned int>(random() % n);
+            const std::size_t v = (near + random() % 12) % n;
+            // Every 11th vertex stays out of the local triangles.
+            return static_cast<unsigned int>(v % 11 == 3 ? (v + 1) % n : v);
+        };
+        for (std::size_t t = 0; t < m; ++t) {
+            const std::size_t near = t * n / m;
+            unsigned int a = vertex(near), b = vertex(near), c = vertex(near);
+            if (t % 101 == 0) b = a;
+            if (t % 103 == 0) c = a;
+            if (t % 997 == 0) b = c = a;
+            corners.insert(corners.end(), {a, b, c});
+        }
+    }
+
+    std::size_t size() const { return xyz.size() / 3; }
+
+    // The vertices in a mesh of their own, with a list per vertex.
+    TriMesh<T> vertices() const
+    {
+        TriMesh<T> mesh(3, static_cast<int>(size()), 0, 0);
+        mesh.resize(static_cast<unsigned int>(size()));
+        for (int v = 0; v < mesh.size(); ++v)
+            for (int i = 0; i < 3; ++i)
+                mesh.vertex(v)[i] = xyz[3 * std::size_t(v) + i];
+        return mesh;
+    }
+};
+
+// What a mesh holds, to be compared exactly.
+template <class T> struct MeshState {
+    std::vector<unsigned int> corners;
+    std::vector<std::vector<unsigned int>> lists;
+    std::vector<T> normals;
+
+    MeshState() = default;
+    explicit MeshState(const TriMesh<T>& mesh)
+    {
+        for (int t = 0; t < mesh.nTriangles(); ++t)
+            for (int q = 0; q < 3; ++q)
+                corners.push_back(mesh.triangleIndices(t)[q]);
+        for (int v = 0; v < mesh.size(); ++v) {
+            const std::list<unsigned int> list = mesh.incidentTriangles(v);
+            lists.emplace_back(list.begin(), list.end());
+        }
+        for (int v = 0; v < mesh.nNormals(); ++v) {
+            const T* x = mesh.normalCoordinatesOf(v);
+            normals.insert(normals.end(), x, x + 3);
+        }
+    }
+
+    bool sameNormals(const MeshState& o) const
+    {
+        return normals.size() == o.normals.size() &&
+               voxira::testing::sameBits(normals.data(), o.normals.data(), normals.size());
+    }
+    bool operator==(const MeshState& o) const
+    {
+        return corners == o.corners && lists == o.lists && sameNormals(o);
+    }
+};
+
+// The lists of the first `corners` corners of the mesh.
+template <class T>
+std::vector<std::vector<unsigned int>> referenceListsOf(const BigMesh<T>& big, std::size_t corners)
+{
+    const ReferenceLists r = referenceLists(
+        std::vector<unsigned int>(big.corners.begin(),
+                                  big.corners.begin() + static_cast<std::ptrdiff_t>(corners)),
+        big.size());
+    std::vector<std::vector<unsigned int>> lists;
+    for (std::size_t v = 0; v < big.size(); ++v)
+        lists.emplace_back(r.incident.begin() + static_cast<std::ptrdiff_t>(r.starts[v]),
+                           r.incident.begin() + static_cast<std::ptrdiff_t>(r.starts[v + 1]));
+    return lists;
+}
+
+// The state the reference routines give.
+template <class T> MeshState<T> referenceState(const BigMesh<T>& big)
+{
+    MeshState<T> state;
+    state.corners = big.corners;
+    state.lists = referenceListsOf(big, big.corners.size());
+    state.normals = referenceNormals(big.xyz, big.corners);
+    return state;
+}
+
+template <class T> class TriMeshParallelTest : public ::testing::Test {
+};
+TYPED_TEST_SUITE(TriMeshParallelTest, FloatGeometryTypes);
+
+// How the triangles reach the mesh: the lists built from them at once (flat numbers or
+// vectors), or added one by one after the first ten, the normals then building lists of their
+// own.
+enum class Filling { flatNumbers, vectors, added };
+
+template <class T> TriMesh<T> filledMesh(const BigMesh<T>& big, Filling filling)
+{
+    TriMesh<T> mesh = big.vertices();
+    const std::size_t first = std::min<std::size_t>(30, big.corners.size());
+    switch (filling) {
+    case Filling::flatNumbers:
+        mesh.setTriangles(std::vector<unsigned int>(big.corners));
+        break;
+    case Filling::vectors: {
+        std::vector<Vector<unsigned int>> triangles;
+        for (std::size_t c = 0; c < big.corners.size(); c += 3) {
+            Vector<unsigned int> t(3);
+            for (int q = 0; q < 3; ++q)
+                t[q] = big.corners[c + q];
+            triangles.push_back(t);
+        }
+        mesh.setTriangles(triangles);
+        break;
+    }
+    case Filling::added:
+        mesh.setTriangles(std::vector<unsigned int>(
+            big.corners.begin(), big.corners.begin() + static_cast<std::ptrdiff_t>(first)));
+        for (std::size_t c = first; c < big.corners.size(); c += 3)
+            mesh.addTriangle(big.corners[c], big.corners[c + 1], big.corners[c + 2]);
+        break;
+    }
+    mesh.computeNormals();
+    return mesh;
+}
+
+TYPED_TEST(TriMeshParallelTest, ListsAndNormalsAtEveryThreadCount)
+{
+    using T = TypeParam;
+    struct Case {
+        std::size_t vertices, triangles;
+        Filling filling;
+    };
+    // Sizes that are no multiples of the pieces, a few pieces, one piece, no triangles, no
+    // vertices.
+    const Case cases[] = {{100003, 200003, Filling::flatNumbers},
+                          {70001, 150001, Filling::vectors},
+                          {90001, 170003, Filling::added},
+                          {2049, 16385, Filling::flatNumbers},
+                          {300, 500, Filling::added},
+                          {50001, 0, Filling::flatNumbers},
+                          {0, 0, Filling::flatNumbers}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.vertices << " vertices, " << c.triangles
+                                          << " triangles, filling " << static_cast<int>(c.filling));
+        const BigMesh<T> big(c.vertices, c.triangles, static_cast<unsigned int>(c.vertices));
+        MeshState<T> expected = referenceState(big);
+        if (c.filling == Filling::added)
+            expected.lists = referenceListsOf(big, std::min<std::size_t>(30, big.corners.size()));
+        const auto results = voxira::testing::atEveryThreadCount(
+            [&] { return MeshState<T>(filledMesh(big, c.filling)); });
+        for (std::size_t i = 0; i < results.size(); ++i)
+            EXPECT_TRUE(results[i] == expected)
+                << "differs at " << voxira::testing::kThreadCounts[i] << " threads";
+    }
+}
+
+// Normals again after the corners or the lists changed: a corner changed through a view, a
+// removed triangle and vertex.
+TYPED_TEST(TriMeshParallelTest, NormalsAfterEditsAtEveryThreadCount)
+{
+    using T = TypeParam;
+    const BigMesh<T> big(60007, 120011, 7);
+    BigMesh<T> changed = big;
+    changed.corners[3 * 500 + 1] = 12;
+    const MeshState<T> expected = referenceState(changed);
+    voxira::testing::expectSameAtEveryThreadCount([&] {
+        TriMesh<T> mesh = filledMesh(big, Filling::flatNumbers);
+        mesh.triangleIndices(500)[1] = 12;
+        mesh.computeNormals();
+        EXPECT_TRUE(MeshState<T>(mesh).sameNormals(expected));
+        mesh.removeTriangle(77);
+        mesh.removeVertex(40000);
+        mesh.computeNormals();
+        return MeshState<T>(mesh);
+    });
+}
+
+// A number naming no list, or no vertex, is refused as before, and nothing changes.
+TYPED_TEST(TriMeshParallelTest, RefusalsAtEveryThreadCount)
+{
+    using T = TypeParam;
+    const BigMesh<T> big(40009, 90001, 3);
+    std::vector<unsigned int> wrong = big.corners;
+    wrong[3 * 70000 + 2] = 40009;
+    wrong[3 * 80000] = 50000;
+    const MeshState<T> expected = referenceState(big);
+    voxira::testing::expectSameAtEveryThreadCount([&] {
+        TriMesh<T> mesh = filledMesh(big, Filling::flatNumbers);
+        std::vector<unsigned int> numbers = wrong;
+        expectError<UsageError>([&] { mesh.setTriangles(std::move(numbers)); },
+                                "void TriMesh<T>::setTriangles(std::vector<unsigned int>&&)",
+                                "Vertex without an incidence list");
+        EXPECT_EQ(numbers, wrong);
+        EXPECT_TRUE(MeshState<T>(mesh) == expected);
+        // The vertices from 40000 on go with their lists; the normals meet corners beyond them.
+        TriMesh<T> cut = mesh;
+        cut.resize(40000);
+        expectError<UsageError>([&] { cut.computeNormals(); }, "void TriMesh<T>::computeNormals()",
+                                "Triangle vertex number beyond the vertex count");
+        return MeshState<T>(mesh);
+    });
+}
+
+} // namespace

@@ -363,20 +363,6 @@ struct LabelledVolume {
     }
 };
 
-// Cancels its subject once it reports at least the given step done (a parallel run may
-// report several steps at once).
-class CancelFrom : public Recorder {
-public:
-    explicit CancelFrom(unsigned int done) : done_(done) {}
-    void subjectProgressed(unsigned int done, unsigned int total) override
-    {
-        Recorder::subjectProgressed(done, total);
-        if (done >= done_) getCurrentSubject()->cancel();
-    }
-
-private:
-    unsigned int done_;
-};
 
 template <class T> LabelledVolume labelled(VoxelMatrix<T> v)
 {

@@ -29,6 +29,7 @@ using namespace voxira;
 namespace linepasses {
 
 using voxira::optest::Recorder;
+using voxira::optest::CancelFrom;
 using voxira::testing::atEveryThreadCount;
 using voxira::testing::expectSameAtEveryThreadCount;
 
@@ -332,19 +333,6 @@ TYPED_TEST(LinePassesTyped, IsotropyAtEveryThreadCount)
     }
 }
 
-// A recorder that cancels its subject once it reports a count at or past the given one.
-class CancelFrom : public Recorder {
-public:
-    explicit CancelFrom(unsigned int done) : done_(done) {}
-    void subjectProgressed(unsigned int done, unsigned int total) override
-    {
-        Recorder::subjectProgressed(done, total);
-        if (done >= done_) getCurrentSubject()->cancel();
-    }
-
-private:
-    unsigned int done_;
-};
 
 // A cancel request stops the sweeps within a piece: the volume keeps its values and no end is
 // reported; at one thread the steps stop where the request was made, as in one sweep.

@@ -54,6 +54,21 @@ private:
     unsigned int done_;
 };
 
+// A recorder that cancels its subject once it reports a count at or past the given one (a
+// parallel run may report several steps at once).
+class CancelFrom : public Recorder {
+public:
+    explicit CancelFrom(unsigned int done) : done_(done) {}
+    void subjectProgressed(unsigned int done, unsigned int total) override
+    {
+        Recorder::subjectProgressed(done, total);
+        if (done >= done_) getCurrentSubject()->cancel();
+    }
+
+private:
+    unsigned int done_;
+};
+
 // "started", then the steps 1/total ... total/total, then "finished" (when finished).
 inline std::vector<std::string> steps(unsigned int total, bool finished = true)
 {

@@ -42,6 +42,17 @@ int labellingSlab(int count, long long size)
     return static_cast<int>(std::min<long long>(count, std::max(bySize, byCount)));
 }
 
+// The root of a label in a table where every parent is smaller than its child, with path
+// halving: a label's new parent is its grandparent, which is smaller still.
+int rootByHalving(int* parent, int label)
+{
+    while (parent[label] != label) {
+        parent[label] = parent[parent[label]];
+        label = parent[label];
+    }
+    return label;
+}
+
 } // namespace
 
 // Outside the anonymous namespace: the lambdas of ComponentLabelling's members capture them.
@@ -160,16 +171,7 @@ private:
         return k;
     }
 
-    int rootOf(int label)
-    {
-        // Path halving: a label's new parent is its grandparent, which is smaller still.
-        int* parent = table_.getData();
-        while (parent[label] != label) {
-            parent[label] = parent[parent[label]];
-            label = parent[label];
-        }
-        return label;
-    }
+    int rootOf(int label) { return rootByHalving(table_.getData(), label); }
 
     // The smaller of the roots of a and b, made the parent of the other.
     int joinLabels(int a, int b)
@@ -323,15 +325,7 @@ private:
         return l <= slabs_[s].sheet ? sheetBase_[s] + l : laterBase_[s] + l;
     }
 
-    int rootOf(int label)
-    {
-        int* parent = joint_.getData();
-        while (parent[label] != label) {
-            parent[label] = parent[parent[label]];
-            label = parent[label];
-        }
-        return label;
-    }
+    int rootOf(int label) { return rootByHalving(joint_.getData(), label); }
 
     void join(int a, int b)
     {

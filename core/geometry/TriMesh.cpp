@@ -43,6 +43,21 @@ template <class T> void normalizeThree(Vector<T>& v, T* x)
     }
 }
 
+// The unit normal of the triangle (a, b, e): (b - a) x (e - b), normalised as above.
+template <class T> void unitNormal(const T* a, const T* b, const T* e, T* unit)
+{
+    T ab[3], bc[3];
+    for (int i = 0; i < 3; ++i) {
+        ab[i] = b[i] - a[i];
+        bc[i] = e[i] - b[i];
+    }
+    unit[0] = ab[1] * bc[2] - ab[2] * bc[1];
+    unit[1] = ab[2] * bc[0] - ab[0] * bc[2];
+    unit[2] = ab[0] * bc[1] - ab[1] * bc[0];
+    Vector<T> u(ShallowView{}, unit, 3);
+    normalizeThree(u, unit);
+}
+
 using Starts = std::vector<std::size_t, UninitialisedAllocator<std::size_t>>;
 using Incident = std::vector<unsigned int, UninitialisedAllocator<unsigned int>>;
 
@@ -497,20 +512,10 @@ template <class T> void TriMesh<T>::computeNormals()
         sum[0] = sum[1] = sum[2] = T(0);
     }
     T unit[3];
-    Vector<T> u(ShallowView{}, unit, 3);
     for (std::size_t c = 0; c < corners_.size(); c += 3) {
-        const T* a = this->coordinatesOf(static_cast<int>(corners_[c]));
-        const T* b = this->coordinatesOf(static_cast<int>(corners_[c + 1]));
-        const T* e = this->coordinatesOf(static_cast<int>(corners_[c + 2]));
-        T ab[3], bc[3];
-        for (int i = 0; i < 3; ++i) {
-            ab[i] = b[i] - a[i];
-            bc[i] = e[i] - b[i];
-        }
-        unit[0] = ab[1] * bc[2] - ab[2] * bc[1];
-        unit[1] = ab[2] * bc[0] - ab[0] * bc[2];
-        unit[2] = ab[0] * bc[1] - ab[1] * bc[0];
-        normalizeThree(u, unit);
+        unitNormal(this->coordinatesOf(static_cast<int>(corners_[c])),
+                   this->coordinatesOf(static_cast<int>(corners_[c + 1])),
+                   this->coordinatesOf(static_cast<int>(corners_[c + 2])), unit);
         for (int q = 0; q < 3; ++q) {
             T* sum = sumOf(corners_[c + q]);
             for (int i = 0; i < 3; ++i)
@@ -540,20 +545,9 @@ template <class T> void TriMesh<T>::sumNormals(T* fresh)
             if (corners_[c] >= vertices || corners_[c + 1] >= vertices ||
                 corners_[c + 2] >= vertices)
                 throwError<UsageError>(computeNormalsWhere, beyondVertices);
-            const T* a = this->coordinatesOf(static_cast<int>(corners_[c]));
-            const T* b = this->coordinatesOf(static_cast<int>(corners_[c + 1]));
-            const T* e = this->coordinatesOf(static_cast<int>(corners_[c + 2]));
-            T ab[3], bc[3];
-            for (int i = 0; i < 3; ++i) {
-                ab[i] = b[i] - a[i];
-                bc[i] = e[i] - b[i];
-            }
-            T* unit = &units[c];
-            unit[0] = ab[1] * bc[2] - ab[2] * bc[1];
-            unit[1] = ab[2] * bc[0] - ab[0] * bc[2];
-            unit[2] = ab[0] * bc[1] - ab[1] * bc[0];
-            Vector<T> u(ShallowView{}, unit, 3);
-            normalizeThree(u, unit);
+            unitNormal(this->coordinatesOf(static_cast<int>(corners_[c])),
+                       this->coordinatesOf(static_cast<int>(corners_[c + 1])),
+                       this->coordinatesOf(static_cast<int>(corners_[c + 2])), &units[c]);
         }
     });
     Starts ownStarts;
